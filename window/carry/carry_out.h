@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "planning/plan_item.h"
+
+namespace zolvane {
+
+// Carries a plan out on disk with the standard library and the operating
+// system only (no Qt, no ICU), so it can be built and tested on its own.
+
+enum class ItemOutcome { done, skipped, failed };
+
+struct ItemResult {
+    ItemOutcome outcome = ItemOutcome::done;
+    std::error_code error;  // set when outcome is failed
+};
+
+struct RunFailure {
+    std::filesystem::path src;
+    std::filesystem::path dst;
+    std::string description;  // the operating system's own text, e.g. "File exists"
+};
+
+struct RunReport {
+    std::size_t applied = 0;
+    std::vector<RunFailure> failures;  // in plan order
+};
+
+// Moves src to dst within one folder; never replaces an existing entry at dst.
+[[nodiscard]] std::error_code move_no_replace(const std::filesystem::path& src,
+                                              const std::filesystem::path& dst);
+
+// Copies src to dst with contents and metadata; never replaces an existing
+// entry at dst, and removes a target it created itself if the copy fails.
+[[nodiscard]] std::error_code copy_no_replace(const std::filesystem::path& src,
+                                              const std::filesystem::path& dst);
+
+// One item: "rename" skips when src and dst resolve to the same file.
+[[nodiscard]] ItemResult carry_out_item(const RenamePlanItem& item);
+
+// Every item in order; a failing item never stops the later ones.
+[[nodiscard]] RunReport carry_out_plan(const RenamePlan& plan);
+
+}  // namespace zolvane
