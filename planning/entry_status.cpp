@@ -1,0 +1,79 @@
+#include "planning/entry_status.h"
+
+#include <system_error>
+
+#include "planning/rename_plan.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <sys/stat.h>
+#endif
+
+namespace zolvane::planning {
+
+#ifdef _WIN32
+
+namespace {
+bool means_absent(const std::error_code& ec)
+{
+    switch (ec.value()) {
+    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_NOT_READY:
+    case ERROR_INVALID_NAME: case ERROR_CANT_RESOLVE_FILENAME:
+        return ec.category() == std::system_category();
+    default:
+        return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory ||
+               ec == std::errc::too_many_symbolic_link_levels;
+    }
+}
+}  // namespace
+
+EntryKind entry_kind(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec && !means_absent(ec)) throw FileSystemError(ec.message(), path);
+    switch (status.type()) {
+    case std::filesystem::file_type::not_found: return EntryKind::absent;
+    case std::filesystem::file_type::none: return EntryKind::absent;
+    case std::filesystem::file_type::regular: return EntryKind::regular_file;
+    case std::filesystem::file_type::directory: return EntryKind::folder;
+    default: return EntryKind::other;
+    }
+}
+
+bool has_hidden_flag(const std::filesystem::path& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+}
+
+#else
+
+EntryKind entry_kind(const std::filesystem::path& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR || err == ELOOP) return EntryKind::absent;
+        throw FileSystemError(std::generic_category().message(err), path);
+    }
+    if (S_ISREG(st.st_mode)) return EntryKind::regular_file;
+    if (S_ISDIR(st.st_mode)) return EntryKind::folder;
+    return EntryKind::other;
+}
+
+bool has_hidden_flag([[maybe_unused]] const std::filesystem::path& path)
+{
+#if defined(UF_HIDDEN)
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && (st.st_flags & UF_HIDDEN) != 0;
+#else
+    return false;
+#endif
+}
+
+#endif
+
+}  // namespace zolvane::planning

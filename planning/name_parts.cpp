@@ -1,0 +1,51 @@
+#include "planning/name_parts.h"
+
+#include "planning/text.h"
+
+namespace zolvane::planning {
+
+std::u32string name_of(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    const std::u8string utf8 = path.filename().u8string();
+    return decode_text(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
+#else
+    return decode_text(path.filename().native());
+#endif
+}
+
+std::filesystem::path join_name(const std::filesystem::path& folder, std::u32string_view name)
+{
+    const std::string bytes = encode_text(name);
+#ifdef _WIN32
+    return folder / std::u8string(bytes.begin(), bytes.end());
+#else
+    return folder / bytes;
+#endif
+}
+
+std::pair<std::u32string, std::u32string> split_stem_ext(std::u32string_view name)
+{
+    const auto dot = name.rfind(U'.');
+    if (dot != std::u32string_view::npos && dot > 0 && dot + 1 < name.size()) {
+        return {std::u32string(name.substr(0, dot)), std::u32string(name.substr(dot))};
+    }
+    return {std::u32string(name), std::u32string()};
+}
+
+std::pair<std::u32string, std::u32string> _split_stem_ext(const std::filesystem::path& path)
+{
+    return split_stem_ext(name_of(path));
+}
+
+std::u32string _build_output_name(std::u32string_view stem, std::u32string_view extension,
+                                  std::u32string_view new_format)
+{
+    std::u32string name;
+    name.reserve(stem.size() + extension.size() + new_format.size() + 1);
+    name.append(stem).append(extension);
+    if (!new_format.empty()) name.append(U".").append(new_format);
+    return name;
+}
+
+}  // namespace zolvane::planning

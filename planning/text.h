@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zolvane::planning {
+
+// Names and typed texts are worked on as code points. Bytes that are not
+// valid UTF-8 become U+DC80..U+DCFF and encode back to the same byte, so a
+// name survives the round trip unchanged whatever it holds.
+[[nodiscard]] std::u32string decode_text(std::string_view bytes);
+[[nodiscard]] std::string encode_text(std::u32string_view text);
+
+[[nodiscard]] bool is_white_space(char32_t c) noexcept;
+[[nodiscard]] std::u32string_view trim(std::u32string_view text) noexcept;
+
+}  // namespace zolvane::planning
