@@ -1,0 +1,226 @@
+#include "planning/rename_plan.h"
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "temp_folder.h"
+
+namespace zolvane {
+namespace {
+
+using namespace zolvane::testing;
+
+const std::string replace_all = "完全替换";
+const std::string prefix = "前面追加";
+const std::string suffix = "后面追加";
+const std::string partial = "部分替换";
+
+struct Settings {
+    std::string mode = replace_all;
+    std::string new_name;
+    std::string old_text;
+    bool case_sensitive = true;
+    std::string scope = "全部";
+    std::optional<std::int64_t> count;
+    bool to_output = false;
+    std::string format;
+};
+
+// "src>dst" per item, names only; or the failure's text.
+std::vector<std::string> outcome(const std::filesystem::path& folder, const Settings& s,
+                                 const std::optional<std::filesystem::path>& output = {})
+{
+    try {
+        const auto plan = build_rename_plan(folder, s.mode, s.new_name, s.old_text, s.case_sensitive,
+                                            s.scope, s.count, output, s.format);
+        std::vector<std::string> lines;
+        const auto target_folder = output ? *output : folder;
+        for (const auto& item : plan) {
+            EXPECT_EQ(item.op, output ? "copy" : "rename");
+            EXPECT_EQ(item.src.parent_path(), folder);
+            EXPECT_EQ(item.dst.parent_path(), target_folder);
+            lines.push_back(item.src.filename().string() + ">" + item.dst.filename().string());
+        }
+        return lines;
+    } catch (const std::exception& e) {
+        return {e.what()};
+    }
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(BuildPlan, FormsTheNamesOfEveryMode)
+{
+    struct Case {
+        const char* what;
+        Settings settings;
+        Lines result;
+    } cases[] = {
+        {"numbered", {.new_name = "trip"}, {"a.jpg>trip_1.jpg", "b.txt>trip_2.txt", "c>trip_3"}},
+        {"base trimmed", {.new_name = " trip "}, {"a.jpg>trip_1.jpg", "b.txt>trip_2.txt", "c>trip_3"}},
+        {"one keyword and a comma", {.new_name = "trip,"},
+         {"a.jpg>trip_1.jpg", "b.txt>trip_2.txt", "c>trip_3"}},
+        {"keywords", {.new_name = "x, y, z"}, {"a.jpg>x.jpg", "b.txt>y.txt", "c>z"}},
+        {"surplus keywords", {.new_name = "x,y,z,w"}, {"a.jpg>x.jpg", "b.txt>y.txt", "c>z"}},
+        {"equal keywords", {.new_name = "x,x,y"}, {"a.jpg>x.jpg", "b.txt>x.txt", "c>y"}},
+        {"keywords short", {.new_name = "x,y"}, {"missing_keywords:1"}},
+        {"commas only", {.new_name = ",,"}, {"a.jpg>,,_1.jpg", "b.txt>,,_2.txt", "c>,,_3"}},
+        {"prefix", {.mode = prefix, .new_name = "2024_"},
+         {"a.jpg>2024_a.jpg", "b.txt>2024_b.txt", "c>2024_c"}},
+        {"prefix untrimmed", {.mode = prefix, .new_name = " x "},
+         {"a.jpg> x a.jpg", "b.txt> x b.txt", "c> x c"}},
+        {"prefix with commas", {.mode = prefix, .new_name = "a,b"},
+         {"a.jpg>a,ba.jpg", "b.txt>a,bb.txt", "c>a,bc"}},
+        {"suffix", {.mode = suffix, .new_name = " (copy)"},
+         {"a.jpg>a (copy).jpg", "b.txt>b (copy).txt", "c>c (copy)"}},
+        {"blank name", {.mode = prefix, .new_name = "   "}, {"missing_new_name"}},
+        {"blank name replace all", {.new_name = "\u3000"}, {"missing_new_name"}},
+        {"format", {.new_name = "trip", .format = "png"},
+         {"a.jpg>trip_1.jpg.png", "b.txt>trip_2.txt.png", "c>trip_3.png"}},
+        {"format list", {.new_name = "trip", .format = "png,gif,,webp"},
+         {"a.jpg>trip_1.jpg.png", "b.txt>trip_2.txt.gif", "c>trip_3.webp"}},
+        {"format list short", {.new_name = "trip", .format = "png,gif"}, {"missing_formats:1"}},
+        {"formats before keywords", {.new_name = "x,y", .format = "png,gif"}, {"missing_formats:1"}},
+        {"formats before old text", {.mode = partial, .format = "png,gif"}, {"missing_formats:1"}},
+        {"format only dots", {.mode = prefix, .new_name = "p", .format = "..."},
+         {"a.jpg>pa.jpg", "b.txt>pb.txt", "c>pc"}},
+        {"format commas", {.mode = prefix, .new_name = "p", .format = ",,"},
+         {"a.jpg>pa.jpg.,,", "b.txt>pb.txt.,,", "c>pc.,,"}},
+        {"partial", {.mode = partial, .new_name = "B", .old_text = "b"},
+         {"a.jpg>a(1).jpg", "b.txt>B.txt", "c>c(1)"}},
+        {"partial case-insensitive", {.mode = partial, .new_name = "x", .old_text = "A", .case_sensitive = false},
+         {"a.jpg>x.jpg", "b.txt>b(1).txt", "c>c(1)"}},
+        {"partial blank old text", {.mode = partial, .new_name = "x", .old_text = " "}, {"missing_old_text"}},
+        {"partial empties a name", {.mode = partial, .new_name = "", .old_text = "c"},
+         {"invalid_name:"}},
+        {"unknown mode", {.mode = "whatever", .new_name = "x"}, {"unknown_mode"}},
+        {"unknown mode, no name", {.mode = "whatever"}, {"unknown_mode"}},
+        {"separator in keyword", {.new_name = "2024/a,b,c"}, {"invalid_name:2024/a.jpg"}},
+        {"separator in prefix", {.mode = prefix, .new_name = "../"}, {"invalid_name:../a.jpg"}},
+        {"dot dot", {.new_name = "a,b,.."}, {"invalid_name:.."}},
+        {"dot", {.new_name = "a,b,."}, {"invalid_name:."}},
+        {"nul", {.mode = suffix, .new_name = std::string("\0", 1)}, {"invalid_name:a"}},  // what() ends at the NUL
+        {"short keywords before bad name", {.new_name = "a/b,c"}, {"missing_keywords:1"}},
+    };
+    TempFolder folder{file("b.txt"), file("a.jpg"), file("c")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(outcome(folder.path(), c.settings), c.result);
+    }
+    EXPECT_EQ(folder.names(), (Lines{"a.jpg", "b.txt", "c"}));  // planning touches nothing
+}
+
+TEST(BuildPlan, PadsNumbersToTheWidthOfTheFileCount)
+{
+    struct Case {
+        int files;
+        std::string first, seventh, last;
+    } cases[] = {
+        {1, "trip.jpg", "", "trip.jpg"},
+        {9, "trip_1.jpg", "trip_7.jpg", "trip_9.jpg"},
+        {12, "trip_01.jpg", "trip_07.jpg", "trip_12.jpg"},
+        {100, "trip_001.jpg", "trip_007.jpg", "trip_100.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.files);
+        TempFolder folder;
+        for (int i = 0; i < c.files; ++i) folder.add(file("f" + std::to_string(1000 + i) + ".jpg"));
+        const auto lines = outcome(folder.path(), {.new_name = "trip"});
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.files));
+        EXPECT_EQ(lines.front().substr(lines.front().find('>') + 1), c.first);
+        if (c.files >= 7) EXPECT_EQ(lines[6].substr(lines[6].find('>') + 1), c.seventh);
+        EXPECT_EQ(lines.back().substr(lines.back().find('>') + 1), c.last);
+    }
+}
+
+TEST(BuildPlan, TakenNamesAreMovedAside)
+{
+    struct Case {
+        const char* what;
+        std::initializer_list<Entry> entries;
+        Settings settings;
+        Lines result;
+    } cases[] = {
+        {"keywords onto existing names", {file("1.txt"), file("2.txt")}, {.new_name = "2,3"},
+         {"1.txt>2(1).txt", "2.txt>3.txt"}},
+        {"equal keywords, same extension", {file("a.txt"), file("b.txt"), file("c.txt")},
+         {.new_name = "x,x,y"}, {"a.txt>x.txt", "b.txt>x(1).txt", "c.txt>y.txt"}},
+        {"numbering again", {file("trip_1.jpg"), file("trip_2.txt"), file("trip_3")},
+         {.new_name = "trip"}, {"trip_1.jpg>trip_1(1).jpg", "trip_2.txt>trip_2(1).txt", "trip_3>trip_3(1)"}},
+        {"partial deletes", {file("IMG_1.jpg"), file("DSC_2.jpg")},
+         {.mode = partial, .new_name = "", .old_text = "IMG"}, {"DSC_2.jpg>DSC_2(1).jpg", "IMG_1.jpg>_1.jpg"}},
+        {"dangling link is free", {file("a.jpg"), link_to("x_a.jpg", "nowhere")},
+         {.mode = prefix, .new_name = "x_"}, {"a.jpg>x_a.jpg"}},
+        {"folder takes a name", {file("a.jpg"), subfolder("x_a.jpg")},
+         {.mode = prefix, .new_name = "x_"}, {"a.jpg>x_a(1).jpg"}},
+        {"empty folder, blank name", {subfolder("sub"), file(".hidden")}, {.mode = prefix, .new_name = " "}, {}},
+        {"empty folder, unknown mode", {}, {.mode = "?"}, {}},
+        {"empty folder, short formats", {}, {.new_name = "x", .format = "a,b"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder(c.entries);
+        EXPECT_EQ(outcome(folder.path(), c.settings), c.result);
+    }
+}
+
+TEST(BuildPlan, CopiesIntoTheOutputFolder)
+{
+    TempFolder source{file("b.txt"), file("a.jpg"), file("c")};
+    TempFolder output{file("trip_1.jpg")};
+    EXPECT_EQ(outcome(source.path(), {.new_name = "trip"}, output.path()),
+              (Lines{"a.jpg>trip_1(1).jpg", "b.txt>trip_2.txt", "c>trip_3"}));
+    // The source folder as output folder still copies, beside the originals.
+    EXPECT_EQ(outcome(source.path(), {.mode = partial, .new_name = "b", .old_text = "b"}, source.path()),
+              (Lines{"a.jpg>a(1).jpg", "b.txt>b(1).txt", "c>c(1)"}));
+}
+
+TEST(BuildPlan, ChecksTheFoldersFirst)
+{
+    TempFolder source{file("a.jpg"), link_to("dir_link", "."), link_to("dangling", "nowhere")};
+    const Settings blank_name{.mode = prefix};
+    struct Case {
+        std::filesystem::path folder;
+        std::optional<std::filesystem::path> output;
+        std::string result;
+    } cases[] = {
+        {"", {}, "invalid_folder"},
+        {source / "missing", {}, "invalid_folder"},
+        {source / "a.jpg", {}, "invalid_folder"},
+        {source / "dangling", {}, "invalid_folder"},
+        {source / "a.jpg" / "x", {}, "invalid_folder"},
+        {source.path(), source / "missing", "invalid_output_folder"},
+        {source.path(), source / "a.jpg", "invalid_output_folder"},
+        {source / "missing", source / "missing", "invalid_folder"},
+        {source / "dir_link", {}, "missing_new_name"},
+        {source.path(), source / "dir_link", "missing_new_name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.string());
+        EXPECT_EQ(outcome(c.folder, blank_name, c.output), Lines{c.result});
+    }
+}
+
+TEST(BuildPlan, FileSystemFailuresCarryTheSystemsTextAndPath)
+{
+    TempFolder parent;
+    const auto locked = parent.path() / "locked";
+    std::filesystem::create_directory(locked);
+    std::ofstream(locked / "a.jpg") << "x";
+    ::chmod(parent.path().c_str(), 0755);
+    ::chmod(locked.c_str(), 0700);
+    const std::string denied = run_unprivileged([&] {
+        return outcome(locked, {.new_name = "x"}).front();
+    });
+    EXPECT_EQ(denied, "Permission denied: '" + locked.string() + "'");
+
+    TempFolder folder{file("a.jpg")};
+    const std::string long_prefix(300, 'p');
+    EXPECT_EQ(outcome(folder.path(), {.mode = prefix, .new_name = long_prefix}),
+              Lines{"File name too long: '" + (folder / (long_prefix + "a.jpg")).string() + "'"});
+}
+
+}  // namespace
+}  // namespace zolvane

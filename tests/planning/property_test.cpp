@@ -1,0 +1,133 @@
+#include "planning/rename_plan.h"
+
+#include <random>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "planning/listing.h"
+#include "planning/name_parts.h"
+#include "planning/text.h"
+#include "planning/unicode_case.h"
+#include "temp_folder.h"
+
+namespace zolvane {
+namespace {
+
+using namespace zolvane::testing;
+
+// The numbering rule counted from 1 for every file, as a reference for the
+// builder, which resumes where the last search for the same name stopped.
+std::filesystem::path plain_unique_path(const std::filesystem::path& target,
+                                        const std::set<std::filesystem::path>& occupied)
+{
+    const auto taken = [&](const std::filesystem::path& p) {
+        return occupied.contains(p) || std::filesystem::exists(p);
+    };
+    if (!taken(target)) return target;
+    const auto [stem, extension] = planning::_split_stem_ext(target);
+    for (int i = 1;; ++i) {
+        auto name = planning::encode_text(stem) + "(" + std::to_string(i) + ")" +
+                    planning::encode_text(extension);
+        auto candidate = target.parent_path() / name;
+        if (!taken(candidate)) return candidate;
+    }
+}
+
+TEST(PlanProperties, ManyFilesWantingOneNameMatchThePlainRule)
+{
+    // Numbered names already on disk leave gaps the search has to skip.
+    TempFolder folder{file("x.jpg"), file("x(2).jpg"), file("x(3).jpg"), file("x(7).jpg"),
+                      file("x(1)(1).jpg"), file("x(10).jpg")};
+    for (int i = 0; i < 300; ++i) {
+        folder.add(file("f" + std::to_string(i) + (i % 3 == 0 ? ".png" : ".jpg")));
+    }
+    std::string keywords;
+    for (int i = 0; i < 306; ++i) keywords += "x,";
+    const auto plan = build_rename_plan(folder.path(), "完全替换", keywords, "", true, "全部", {}, {}, "");
+    ASSERT_EQ(plan.size(), 306u);
+    std::set<std::filesystem::path> occupied;
+    for (const auto& item : plan) {
+        SCOPED_TRACE(item.src.string());
+        const auto name = planning::encode_text(planning::_split_stem_ext(item.src).second);
+        const auto expected = plain_unique_path(folder / ("x" + name), occupied);
+        EXPECT_EQ(item.dst, expected);
+        occupied.insert(expected);
+    }
+}
+
+std::string random_name(std::mt19937& rng)
+{
+    static const std::vector<std::string> parts = {"a", "A", "b", "x", "1", "(1)", ".", ".jpg",
+                                                   ".JPG", "_", " ", "中", "İ", "\xFF", "ı", "ſ"};
+    std::string name;
+    const int n = std::uniform_int_distribution<int>(1, 4)(rng);
+    for (int i = 0; i < n; ++i) name += parts[rng() % parts.size()];
+    return name;
+}
+
+TEST(PlanProperties, SuccessfulPlansAreCompleteAndCollisionFree)
+{
+    std::mt19937 rng(20261215);
+    const std::vector<std::string> modes = {"完全替换", "前面追加", "后面追加", "部分替换"};
+    const std::vector<std::string> scopes = {"全部", "前面", "中间", "后面"};
+    const std::vector<std::string> texts = {"x", "a", "A", "x,y", "a,b,c,d,e,f,g,h,i,j,k,l",
+                                            "(1)", " ", "", "İ", "中", ".jpg"};
+    const std::vector<std::string> formats = {"", "png", "jpg,png,gif,a,b,c,d,e,f,g,h,i,j,k,l",
+                                              ".JPG", "..."};
+    int plans = 0;
+    for (int round = 0; round < 300; ++round) {
+        const NameRule rule = round % 2 ? NameRule::lower_cased : NameRule::exact;
+        TempFolder source;
+        TempFolder output;
+        const int count = std::uniform_int_distribution<int>(0, 12)(rng);
+        for (int i = 0; i < count; ++i) {
+            const auto name = random_name(rng);
+            if (std::filesystem::exists(source / name)) continue;
+            switch (rng() % 6) {
+            case 0: source.add(subfolder(name)); break;
+            case 1: source.add(link_to(name, "nowhere")); break;
+            default: source.add(file(name)); break;
+            }
+            if (rng() % 4 == 0) output.add(file(random_name(rng)));
+        }
+        const bool copy = rng() % 3 == 0;
+        const auto target_folder = copy ? output.path() : source.path();
+        std::set<std::string> on_disk;
+        for (const auto& e : std::filesystem::directory_iterator(target_folder)) {
+            on_disk.insert(e.path().filename().string());
+        }
+        RenamePlan plan;
+        try {
+            plan = build_rename_plan(source.path(), modes[rng() % modes.size()], texts[rng() % texts.size()],
+                                     texts[rng() % texts.size()], rng() % 2, scopes[rng() % scopes.size()],
+                                     static_cast<std::int64_t>(rng() % 5), copy ? std::optional(output.path()) : std::nullopt,
+                                     formats[rng() % formats.size()], rule);
+        } catch (const PlanError&) {
+            continue;
+        }
+        ++plans;
+        const auto files = planning::_list_visible_files(source.path(), rule);
+        ASSERT_EQ(plan.size(), files.size());
+        std::set<std::string> targets;
+        for (std::size_t k = 0; k < plan.size(); ++k) {
+            const auto& item = plan[k];
+            EXPECT_EQ(item.src, files[k]);
+            EXPECT_EQ(item.op, copy ? "copy" : "rename");
+            EXPECT_EQ(item.dst.parent_path(), target_folder);
+            const auto name = item.dst.filename().string();
+            EXPECT_FALSE(on_disk.contains(name)) << name;
+            std::string key = name;
+            if (rule == NameRule::lower_cased) {
+                std::u32string lowered;
+                for (char32_t c : planning::decode_text(name)) lowered += planning::simple_lower(c);
+                key = planning::encode_text(lowered);
+            }
+            EXPECT_TRUE(targets.insert(key).second) << name;
+        }
+    }
+    EXPECT_GT(plans, 100);
+}
+
+}  // namespace
+}  // namespace zolvane

@@ -1,0 +1,71 @@
+#include "planning/unique_path.h"
+
+#include <gtest/gtest.h>
+
+#include "temp_folder.h"
+
+namespace zolvane::planning {
+namespace {
+
+using namespace zolvane::testing;
+
+TEST(UniquePath, MovesATakenTargetToTheFirstFreeNumber)
+{
+    struct Case {
+        std::string target;
+        std::vector<std::string> occupied;
+        std::string result;
+    } cases[] = {
+        {"free.txt", {}, "free.txt"},
+        {"a.txt", {}, "a(2).txt"},             // 'a.txt' and 'a(1).txt' on disk
+        {"a.txt", {"a(2).txt"}, "a(3).txt"},
+        {"a(1).txt", {}, "a(1)(1).txt"},
+        {"a.txt.md", {}, "a.txt(1).md"},
+        {"Makefile", {}, "Makefile(1)"},
+        {"x.", {}, "x.(1)"},
+        {"sub", {}, "sub(1)"},                 // a folder takes the name too
+        {"to_file", {}, "to_file(1)"},         // so does a link that resolves
+        {"dangling", {}, "dangling"},          // a dangling link does not
+        {"loop", {}, "loop"},
+        {"new.txt", {"new.txt"}, "new(1).txt"},
+        {"a.txt/x", {}, "a.txt/x"},            // a file is no folder: absent
+    };
+    TempFolder folder{file("a.txt"), file("a(1).txt"), file("a.txt.md"), file("Makefile"),
+                      file("x."), subfolder("sub"), link_to("to_file", "a.txt"),
+                      link_to("dangling", "nowhere"), link_to("loop", "loop")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        OccupiedSet occupied(NameRule::exact);
+        for (const auto& name : c.occupied) occupied.insert(folder / name);
+        EXPECT_EQ(_safe_unique_path(folder / c.target, occupied), folder / c.result);
+    }
+}
+
+TEST(UniquePath, ComparesNamesByTheRule)
+{
+    TempFolder folder;
+    OccupiedSet exact(NameRule::exact);
+    OccupiedSet lower(NameRule::lower_cased);
+    for (OccupiedSet* set : {&exact, &lower}) {
+        set->insert(folder / "a.txt");
+        set->insert(folder / "ǅ.txt");
+    }
+    EXPECT_EQ(_safe_unique_path(folder / "A.TXT", exact), folder / "A.TXT");
+    EXPECT_EQ(_safe_unique_path(folder / "A.TXT", lower), folder / "A(1).TXT");
+    EXPECT_EQ(_safe_unique_path(folder / "Ǆ.txt", lower), folder / "Ǆ(1).txt");
+    EXPECT_TRUE(lower.contains(folder / "A.txt"));
+    EXPECT_FALSE(exact.contains(folder / "A.txt"));
+}
+
+TEST(UniquePath, RepeatedCallsWithoutInsertGiveTheSameAnswer)
+{
+    TempFolder folder{file("a.txt")};
+    OccupiedSet occupied(NameRule::exact);
+    EXPECT_EQ(_safe_unique_path(folder / "a.txt", occupied), folder / "a(1).txt");
+    EXPECT_EQ(_safe_unique_path(folder / "a.txt", occupied), folder / "a(1).txt");
+    occupied.insert(folder / "a(1).txt");
+    EXPECT_EQ(_safe_unique_path(folder / "a.txt", occupied), folder / "a(2).txt");
+}
+
+}  // namespace
+}  // namespace zolvane::planning
