@@ -4,15 +4,20 @@
 
 namespace zolvane::planning {
 
-std::u32string name_of(const std::filesystem::path& path)
+std::string name_bytes(const std::filesystem::path& path)
 {
 #ifdef _WIN32
     const std::u8string utf8 = path.filename().u8string();
-    return decode_text(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
+    return std::string(utf8.begin(), utf8.end());
 #else
-    return decode_text(path.filename().native());
+    // Cheaper than filename(), which splits the whole path into components;
+    // this runs several times per file of a plan.
+    const std::string& native = path.native();
+    return native.substr(native.rfind('/') + 1);
 #endif
 }
+
+std::u32string name_of(const std::filesystem::path& path) { return decode_text(name_bytes(path)); }
 
 std::filesystem::path join_name(const std::filesystem::path& folder, std::u32string_view name)
 {

@@ -6,7 +6,9 @@
 
 namespace zolvane::planning {
 
-// The last component of a path, as code points.
+// The last component of a path: as the system's bytes (UTF-8 on Windows), and
+// as code points.
+[[nodiscard]] std::string name_bytes(const std::filesystem::path& path);
 [[nodiscard]] std::u32string name_of(const std::filesystem::path& path);
 
 // A name as the last component of a path in `folder`.

@@ -59,6 +59,7 @@ public:
         : target_folder_(std::move(target_folder)), op_(std::move(op)), occupied_(rule)
     {
         plan_.reserve(size);
+        occupied_.reserve(size);
     }
 
     void add(const std::filesystem::path& source, const std::u32string& name)

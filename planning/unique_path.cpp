@@ -27,10 +27,9 @@ std::u32string decimal(std::uint64_t n)
 
 std::string OccupiedSet::key_of(const std::filesystem::path& path) const
 {
+    if (rule_ == NameRule::exact) return name_bytes(path);
     std::u32string name = name_of(path);
-    if (rule_ == NameRule::lower_cased) {
-        for (char32_t& c : name) c = simple_lower(c);
-    }
+    for (char32_t& c : name) c = simple_lower(c);
     return encode_text(name);
 }
 
@@ -50,7 +49,7 @@ std::filesystem::path _safe_unique_path(const std::filesystem::path& target,
     const auto [stem, extension] = _split_stem_ext(target);
     // Keyed by the exact name: under the Windows rule 'A.TXT' and 'a.txt'
     // try differently spelled candidates, which the disk may judge apart.
-    const std::string wanted = encode_text(name_of(target));
+    const std::string wanted = name_bytes(target);
     std::uint64_t& next = occupied.next_numbers().try_emplace(wanted, 1).first->second;
     for (std::uint64_t i = next;; ++i) {
         std::u32string name = stem;

@@ -18,6 +18,7 @@ public:
 
     [[nodiscard]] bool contains(const std::filesystem::path& path) const;
     void insert(const std::filesystem::path& path);
+    void reserve(std::size_t count) { members_.reserve(count); }
     [[nodiscard]] NameRule rule() const noexcept { return rule_; }
 
     // For each wanted target, the first number not yet known to be taken.
