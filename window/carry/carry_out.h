@@ -31,16 +31,20 @@ struct RunReport {
     std::vector<RunFailure> failures;  // in plan order
 };
 
-// Moves src to dst within one folder; never replaces an existing entry at dst.
+// Moves src to dst within one folder; never replaces an existing entry at dst,
+// a dangling link included. A taken dst gives std::errc::file_exists (on
+// Windows the system's ERROR_ALREADY_EXISTS).
 [[nodiscard]] std::error_code move_no_replace(const std::filesystem::path& src,
                                               const std::filesystem::path& dst);
 
-// Copies src to dst with contents and metadata; never replaces an existing
-// entry at dst, and removes a target it created itself if the copy fails.
+// Copies src to dst with contents, permission bits, access and modification
+// times and extended attributes; never replaces an existing entry at dst, and
+// removes a target it created itself if the copy fails.
 [[nodiscard]] std::error_code copy_no_replace(const std::filesystem::path& src,
                                               const std::filesystem::path& dst);
 
-// One item: "rename" skips when src and dst resolve to the same file.
+// One item: "rename" is skipped when src and dst resolve to the same path;
+// any op other than "rename" or "copy" fails with std::errc::invalid_argument.
 [[nodiscard]] ItemResult carry_out_item(const RenamePlanItem& item);
 
 // Every item in order; a failing item never stops the later ones.

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <system_error>
+
+namespace zolvane::carry_detail {
+
+// move_no_replace and copy_no_replace pick their way at run time, by what the
+// file system accepts. These entry points force one way, so the fallbacks can
+// be exercised on a file system that would never need them.
+
+#if !defined(_WIN32)
+enum class MoveWay {
+    exclusive_rename,   // renameat2 RENAME_NOREPLACE / renamex_np RENAME_EXCL
+    link_then_unlink,   // a new hard link refuses a taken name, then the old name goes
+    check_then_rename,  // only for file systems without either of the above
+};
+
+[[nodiscard]] std::error_code move_no_replace_by(MoveWay way, const std::filesystem::path& src,
+                                                 const std::filesystem::path& dst);
+#endif
+
+#if !defined(_WIN32) && !defined(__APPLE__)
+enum class ContentWay {
+    copy_file_range,  // in the kernel; falls back to read_write where refused
+    read_write,
+};
+
+[[nodiscard]] std::error_code copy_no_replace_by(ContentWay way, const std::filesystem::path& src,
+                                                 const std::filesystem::path& dst);
+#endif
+
+}  // namespace zolvane::carry_detail
