@@ -1,0 +1,249 @@
+#include "window/carry/carry_out.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "carry_fixture.h"
+
+namespace zolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+class CarryOutTest : public ::testing::Test {
+protected:
+    TempFolder dir;
+};
+
+// One line per failure with the names only, as a person reading the report
+// would see them; a mismatch then prints readably.
+std::vector<std::string> failure_lines(const RunReport& report) {
+    std::vector<std::string> lines;
+    for (const RunFailure& failure : report.failures) {
+        lines.push_back(failure.src.filename().string() + " -> " + failure.dst.filename().string() + ": " +
+                        failure.description);
+    }
+    return lines;
+}
+
+TEST_F(CarryOutTest, CarriesOutEveryItemAndCountsThem) {
+    testing::write_file(dir / "a.txt", "a\n");
+    testing::write_file(dir / "b.txt", "b\n");
+    fs::create_directory(dir / "out");
+
+    const RunReport report = carry_out_plan({
+        {dir / "a.txt", dir / "2024_a.txt", "rename"},
+        {dir / "b.txt", dir / "out" / "b.txt", "copy"},
+    });
+
+    EXPECT_EQ(report.applied, 2U);
+    EXPECT_TRUE(report.failures.empty());
+    EXPECT_FALSE(testing::entry_exists(dir / "a.txt"));
+    EXPECT_EQ(testing::read_file(dir / "2024_a.txt"), "a\n");
+    EXPECT_EQ(testing::read_file(dir / "b.txt"), "b\n");
+    EXPECT_EQ(testing::read_file(dir / "out" / "b.txt"), "b\n");
+}
+
+TEST_F(CarryOutTest, RenameOntoItselfIsSkippedNotCounted) {
+    fs::create_directory(dir / "real");
+    fs::create_directory_symlink("real", dir / "alias");
+    testing::write_file(dir / "real" / "a.txt", "a\n");
+    struct Row {
+        const char* label;
+        fs::path src;
+        fs::path dst;
+    };
+    const Row rows[] = {
+        {"same path", dir / "real/a.txt", dir / "real/a.txt"},
+        {"source through a linked folder", dir / "alias/a.txt", dir / "real/a.txt"},
+        {"target through a linked folder", dir / "real/a.txt", dir / "alias/a.txt"},
+        {"dot segments", dir / "real/a.txt", dir / "real/../real/./a.txt"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const RenamePlanItem item{row.src, row.dst, "rename"};
+
+        const ItemResult result = carry_out_item(item);
+        const RunReport report = carry_out_plan({item});
+
+        EXPECT_EQ(result.outcome, ItemOutcome::skipped);
+        EXPECT_FALSE(result.error);
+        EXPECT_EQ(report.applied, 0U);
+        EXPECT_TRUE(report.failures.empty());
+        EXPECT_EQ(testing::read_file(dir / "real/a.txt"), "a\n");
+    }
+}
+
+TEST_F(CarryOutTest, FailuresCarryTheSystemsTextAndTouchNothing) {
+    testing::write_file(dir / "a.txt", "a\n");
+    testing::write_file(dir / "b.txt", "theirs\n");
+    fs::create_symlink("a.txt", dir / "to-a.txt");
+    fs::create_directory(dir / "folder");
+    fs::create_directory(dir / "out");
+    struct Row {
+        const char* label;
+        RenamePlanItem item;
+        const char* description;
+    };
+    const Row rows[] = {
+        {"rename onto a file", {dir / "a.txt", dir / "b.txt", "rename"}, "File exists"},
+        // Resolving stops at the target's folder: a link there, even to the
+        // source itself, is an entry in the way and not the same path.
+        {"rename onto a link to the source", {dir / "a.txt", dir / "to-a.txt", "rename"}, "File exists"},
+        {"rename of a missing source", {dir / "gone.txt", dir / "c.txt", "rename"}, "No such file or directory"},
+        {"rename into a missing folder",
+         {dir / "a.txt", dir / "nowhere" / "c.txt", "rename"},
+         "No such file or directory"},
+        {"copy onto a file", {dir / "a.txt", dir / "b.txt", "copy"}, "File exists"},
+        {"copy of a folder", {dir / "folder", dir / "out" / "folder", "copy"}, "Is a directory"},
+        {"copy of a missing source", {dir / "gone.txt", dir / "out" / "c.txt", "copy"}, "No such file or directory"},
+        {"unknown operation", {dir / "a.txt", dir / "c.txt", "move"}, "Invalid argument"},
+    };
+    RenamePlan plan;
+    std::vector<std::string> expected;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        plan.push_back(row.item);
+        expected.push_back(row.item.src.filename().string() + " -> " + row.item.dst.filename().string() +
+                           ": " + row.description);
+
+        const ItemResult result = carry_out_item(row.item);
+
+        EXPECT_EQ(result.outcome, ItemOutcome::failed);
+        EXPECT_EQ(result.error.message(), row.description);
+    }
+
+    const RunReport report = carry_out_plan(plan);
+
+    EXPECT_EQ(report.applied, 0U);
+    EXPECT_EQ(failure_lines(report), expected);
+    ASSERT_EQ(report.failures.size(), plan.size());
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        EXPECT_EQ(report.failures[i].src, plan[i].src);
+        EXPECT_EQ(report.failures[i].dst, plan[i].dst);
+    }
+    EXPECT_EQ(testing::read_file(dir / "a.txt"), "a\n");
+    EXPECT_EQ(testing::read_file(dir / "b.txt"), "theirs\n");
+    EXPECT_EQ(fs::read_symlink(dir / "to-a.txt"), "a.txt");
+    EXPECT_FALSE(testing::entry_exists(dir / "c.txt"));
+    EXPECT_TRUE(fs::is_empty(dir / "out"));
+}
+
+TEST_F(CarryOutTest, MissingSourceDoesNotStopLaterItems) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        testing::write_file(dir / name, name);
+    }
+
+    const RunReport report = carry_out_plan({
+        {dir / "a.txt", dir / "A.txt", "rename"},
+        {dir / "gone.txt", dir / "G.txt", "rename"},
+        {dir / "b.txt", dir / "B.txt", "rename"},
+        {dir / "lost.txt", dir / "L.txt", "rename"},
+        {dir / "c.txt", dir / "C.txt", "rename"},
+    });
+
+    EXPECT_EQ(report.applied, 3U);
+    EXPECT_EQ(failure_lines(report), (std::vector<std::string>{
+                                         "gone.txt -> G.txt: No such file or directory",
+                                         "lost.txt -> L.txt: No such file or directory",
+                                     }));
+    EXPECT_EQ(testing::read_file(dir / "A.txt"), "a.txt");
+    EXPECT_EQ(testing::read_file(dir / "B.txt"), "b.txt");
+    EXPECT_EQ(testing::read_file(dir / "C.txt"), "c.txt");
+}
+
+TEST_F(CarryOutTest, TwentyFiveFailuresAreAllReportedInPlanOrder) {
+    RenamePlan plan;
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 25; ++i) {
+        const std::string n = std::to_string(i);
+        plan.push_back({dir / ("gone-" + n + ".txt"), dir / ("new-" + n + ".txt"), "rename"});
+        expected.push_back("gone-" + n + ".txt -> new-" + n + ".txt: No such file or directory");
+    }
+
+    const RunReport report = carry_out_plan(plan);
+
+    EXPECT_EQ(report.applied, 0U);
+    EXPECT_EQ(failure_lines(report), expected);
+}
+
+TEST_F(CarryOutTest, DeniedAccessIsReportedAndChangesNothing) {
+    // The child must reach into the folder, so that only the rights on the
+    // folders below can be what denies it.
+    fs::permissions(dir.path(), fs::perms(0755));
+    fs::create_directory(dir / "locked");
+    testing::write_file(dir / "locked/a.txt", "a\n");
+    fs::permissions(dir / "locked/a.txt", fs::perms(0644));
+    fs::permissions(dir / "locked", fs::perms(0555));
+    fs::create_directory(dir / "open");
+    fs::permissions(dir / "open", fs::perms(0777));
+    testing::write_file(dir / "open/x.txt", "x\n");
+    fs::permissions(dir / "open/x.txt", fs::perms(0666));
+    testing::write_file(dir / "secret.txt", "secret\n");
+    fs::permissions(dir / "secret.txt", fs::perms::none);
+    const RenamePlan plan = {
+        {dir / "open/x.txt", dir / "open/y.txt", "rename"},  // the child can act at all
+        {dir / "locked/a.txt", dir / "locked/b.txt", "rename"},
+        {dir / "locked/a.txt", dir / "locked/c.txt", "copy"},
+        {dir / "secret.txt", dir / "open/secret.txt", "copy"},
+    };
+
+    // Root ignores permission bits, so as root the child becomes nobody first.
+    const std::string answer = testing::run_in_child([&]() -> std::string {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            return "cannot drop to uid 65534";
+        }
+        const RunReport report = carry_out_plan(plan);
+        std::string text = "applied " + std::to_string(report.applied);
+        for (const std::string& line : failure_lines(report)) {
+            text += "\n" + line;
+        }
+        return text;
+    });
+
+    EXPECT_EQ(answer,
+              "applied 1\n"
+              "a.txt -> b.txt: Permission denied\n"
+              "a.txt -> c.txt: Permission denied\n"
+              "secret.txt -> secret.txt: Permission denied");
+    EXPECT_EQ(testing::read_file(dir / "locked/a.txt"), "a\n");
+    EXPECT_FALSE(testing::entry_exists(dir / "locked/b.txt"));
+    EXPECT_FALSE(testing::entry_exists(dir / "locked/c.txt"));
+    EXPECT_FALSE(testing::entry_exists(dir / "open/secret.txt"));
+    EXPECT_EQ(testing::read_file(dir / "open/y.txt"), "x\n");
+}
+
+TEST_F(CarryOutTest, NamesThatAreNotUtf8KeepTheirBytes) {
+    const std::string renamed_from = "a\xff.txt";
+    const std::string renamed_to = "b\xfe.txt";
+    const std::string copied_from = "c\xfd.txt";
+    const std::string copied_to = "d\xfc\x80.txt";
+    testing::write_file(dir / renamed_from, "renamed\n");
+    testing::write_file(dir / copied_from, "copied\n");
+
+    const RunReport report = carry_out_plan({
+        {dir / renamed_from, dir / renamed_to, "rename"},
+        {dir / copied_from, dir / copied_to, "copy"},
+    });
+
+    EXPECT_EQ(report.applied, 2U);
+    EXPECT_TRUE(report.failures.empty());
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
+        names.insert(entry.path().filename().native());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{renamed_to, copied_from, copied_to}));
+    EXPECT_EQ(testing::read_file(dir / renamed_to), "renamed\n");
+    EXPECT_EQ(testing::read_file(dir / copied_to), "copied\n");
+}
+
+}  // namespace
+}  // namespace zolvane

@@ -1,0 +1,212 @@
+#include "window/carry/carry_out.h"
+
+#include <csignal>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <fcntl.h>
+
+#include <gtest/gtest.h>
+
+#include "carry_fixture.h"
+#include "window/carry/carry_ways.h"
+
+namespace zolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_view_literals;
+using carry_detail::ContentWay;
+using testing::TempFolder;
+
+struct ContentCase {
+    const char* label;
+    ContentWay way;
+};
+
+void PrintTo(const ContentCase& row, std::ostream* out) { *out << row.label; }
+
+const ContentCase content_cases[] = {
+    {"copy_file_range", ContentWay::copy_file_range},
+    {"read_write", ContentWay::read_write},
+};
+
+class CopyNoReplaceTest : public ::testing::TestWithParam<ContentCase> {
+protected:
+    std::error_code copy(const fs::path& src, const fs::path& dst) const {
+        return carry_detail::copy_no_replace_by(GetParam().way, src, dst);
+    }
+
+    TempFolder dir;
+};
+
+std::string patterned(std::size_t size) {
+    std::string text(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        text[i] = static_cast<char>((i * 131 + i / 4096) & 0xff);
+    }
+    return text;
+}
+
+class UmaskGuard {
+public:
+    explicit UmaskGuard(mode_t mask) : _old(::umask(mask)) {}
+    UmaskGuard(const UmaskGuard&) = delete;
+    UmaskGuard& operator=(const UmaskGuard&) = delete;
+    ~UmaskGuard() { ::umask(_old); }
+
+private:
+    mode_t _old;
+};
+
+// The first of the usual places whose file system keeps user. attributes.
+std::optional<fs::path> folder_with_user_attributes() {
+    std::error_code ec;
+    for (const fs::path& base : {fs::temp_directory_path(), fs::path("/dev/shm"), fs::current_path()}) {
+        if (!fs::is_directory(base, ec)) {
+            continue;
+        }
+        try {
+            TempFolder probe(base);
+            testing::write_file(probe / "probe", "");
+            if (::setxattr((probe / "probe").c_str(), "user.zolvane.probe", "1", 1, 0) == 0) {
+                return base;
+            }
+        } catch (const std::exception&) {
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_P(CopyNoReplaceTest, KeepsContentsPermissionBitsTimesAndUserAttribute) {
+    const std::optional<fs::path> base = folder_with_user_attributes();
+    if (!base) {
+        GTEST_SKIP() << "no file system here keeps user. extended attributes "
+                        "(tried the temp folder, /dev/shm and the working folder)";
+    }
+    TempFolder attr_dir(*base);
+    constexpr std::string_view attribute = "kept\0\xff bytes"sv;
+    // Odd nanoseconds, so that a copy through microseconds or seconds shows.
+    const timespec atime{1'000'000'001, 123'456'789};
+    const timespec mtime{1'234'567'890, 987'654'321};
+    struct Row {
+        mode_t mode;
+        std::size_t size;
+    };
+    const Row rows[] = {
+        {0640, (std::size_t{1} << 20) + 17},  // more than one read/write buffer
+        {0400, 5},                            // read-only: the copy must not need to reopen it
+        {0755, 0},
+    };
+    // Masks group and other bits, so that a copy leaving the mode to the creation call shows.
+    const UmaskGuard umask_guard(077);
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << std::oct << "mode " << row.mode << std::dec << ", size "
+                                          << row.size);
+        const fs::path src = attr_dir / ("src-" + std::to_string(row.mode));
+        const fs::path dst = attr_dir / ("dst-" + std::to_string(row.mode));
+        const std::string contents = patterned(row.size);
+        testing::write_file(src, contents);
+        ASSERT_EQ(::setxattr(src.c_str(), "user.zolvane.note", attribute.data(), attribute.size(), 0), 0);
+        ASSERT_EQ(::chmod(src.c_str(), row.mode), 0);
+        const timespec times[2] = {atime, mtime};
+        ASSERT_EQ(::utimensat(AT_FDCWD, src.c_str(), times, 0), 0);
+
+        ASSERT_FALSE(copy(src, dst));
+
+        // Stat before reading: reading the copy may move its access time.
+        struct stat st {};
+        ASSERT_EQ(::stat(dst.c_str(), &st), 0);
+        EXPECT_EQ(testing::read_file(dst), contents);
+        EXPECT_EQ(st.st_mode & 07777, row.mode);
+        EXPECT_EQ(st.st_atim.tv_sec, atime.tv_sec);
+        EXPECT_EQ(st.st_atim.tv_nsec, atime.tv_nsec);
+        EXPECT_EQ(st.st_mtim.tv_sec, mtime.tv_sec);
+        EXPECT_EQ(st.st_mtim.tv_nsec, mtime.tv_nsec);
+        std::string value(64, '\0');
+        const ssize_t size = ::getxattr(dst.c_str(), "user.zolvane.note", value.data(), value.size());
+        ASSERT_GE(size, 0) << std::error_code(errno, std::generic_category()).message();
+        value.resize(static_cast<std::size_t>(size));
+        EXPECT_EQ(value, attribute);
+        EXPECT_EQ(testing::read_file(src), contents);
+    }
+}
+
+TEST_P(CopyNoReplaceTest, RefusesEveryTakenTargetAndLeavesItAlone) {
+    for (const testing::OccupantCase& row : testing::occupant_cases) {
+        SCOPED_TRACE(row.label);
+        const fs::path src = dir / (std::string("src ") + row.label);
+        const fs::path dst = dir / (std::string("taken ") + row.label);
+        testing::write_file(src, "mine\n");
+        testing::plant(row.occupant, dst);
+
+        const std::error_code ec = copy(src, dst);
+
+        EXPECT_EQ(ec, std::errc::file_exists);
+        EXPECT_EQ(ec.message(), "File exists");
+        EXPECT_EQ(testing::read_file(src), "mine\n");
+        testing::expect_untouched(row.occupant, dst);
+    }
+}
+
+TEST_P(CopyNoReplaceTest, FailurePartWayRemovesTheTargetItCreated) {
+    const fs::path src = dir / "big.bin";
+    const fs::path dst = dir / "copy.bin";
+    const std::string contents = patterned(std::size_t{1} << 20);
+    testing::write_file(src, contents);
+
+    // A small file size limit makes the write fail for real once the target
+    // exists; without SIGXFSZ ignored the child would die instead.
+    const std::string answer = testing::run_in_child([&]() -> std::string {
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return "setrlimit failed";
+        }
+        std::signal(SIGXFSZ, SIG_IGN);
+        const std::error_code ec = copy(src, dst);
+        return std::to_string(ec.value()) + " " + ec.message();
+    });
+
+    EXPECT_EQ(answer, std::to_string(EFBIG) + " File too large");
+    EXPECT_FALSE(testing::entry_exists(dst));
+    EXPECT_EQ(testing::read_file(src), contents);
+}
+
+TEST_P(CopyNoReplaceTest, MissingSourceCreatesNothing) {
+    const std::error_code ec = copy(dir / "gone.txt", dir / "copy.txt");
+
+    EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(testing::entry_exists(dir / "copy.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CopyNoReplaceTest, ::testing::ValuesIn(content_cases),
+                         [](const ::testing::TestParamInfo<ContentCase>& info) {
+                             return std::string(info.param.label);
+                         });
+
+// An output folder on another disk: copy_file_range refuses (EXDEV) and the
+// public call must still produce the whole file.
+TEST(CopyNoReplaceAcrossFileSystems, FallsBackAndCopiesEverything) {
+    TempFolder here;
+    const fs::path other_base = "/dev/shm";
+    struct stat here_st {}, other_st {};
+    if (::stat(other_base.c_str(), &other_st) != 0 || ::stat(here.path().c_str(), &here_st) != 0 ||
+        here_st.st_dev == other_st.st_dev) {
+        GTEST_SKIP() << "/dev/shm is missing or on the same file system as the temp folder";
+    }
+    TempFolder there(other_base);
+    const std::string contents = patterned((std::size_t{1} << 20) + 3);
+    testing::write_file(here / "src.bin", contents);
+
+    ASSERT_FALSE(copy_no_replace(here / "src.bin", there / "dst.bin"));
+
+    EXPECT_EQ(testing::read_file(there / "dst.bin"), contents);
+}
+
+}  // namespace
+}  // namespace zolvane
