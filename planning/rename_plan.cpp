@@ -62,12 +62,14 @@ public:
         occupied_.reserve(size);
     }
 
-    void add(const std::filesystem::path& source, const std::u32string& name)
+    // Takes the source over: a plan of a million files holds a million of
+    // each path, so no copy is left behind in the listing.
+    void add(std::filesystem::path&& source, const std::u32string& name)
     {
         if (!is_safe_name(name)) throw PlanError("invalid_name:" + encode_text(name));
         std::filesystem::path target = _safe_unique_path(join_name(target_folder_, name), occupied_);
         occupied_.insert(target);
-        plan_.push_back(RenamePlanItem{source, std::move(target), op_});
+        plan_.push_back(RenamePlanItem{std::move(source), std::move(target), op_});
     }
 
     RenamePlan take() && { return std::move(plan_); }
@@ -91,7 +93,7 @@ RenamePlan build_rename_plan(const std::filesystem::path& folder, std::string_vi
     if (!is_folder(folder)) throw PlanError("invalid_folder");
     if (output_folder && !is_folder(*output_folder)) throw PlanError("invalid_output_folder");
 
-    const std::vector<std::filesystem::path> files = _list_visible_files(folder, rule);
+    std::vector<std::filesystem::path> files = _list_visible_files(folder, rule);
     if (files.empty()) return {};
 
     const std::u32string name_text = decode_text(new_name);
@@ -120,7 +122,7 @@ RenamePlan build_rename_plan(const std::filesystem::path& folder, std::string_vi
             }
             for (std::size_t k = 0; k < files.size(); ++k) {
                 const auto extension = _split_stem_ext(files[k]).second;
-                writer.add(files[k], _build_output_name((*keywords)[k], extension, format_of(k)));
+                writer.add(std::move(files[k]), _build_output_name((*keywords)[k], extension, format_of(k)));
             }
             return std::move(writer).take();
         }
@@ -130,7 +132,7 @@ RenamePlan build_rename_plan(const std::filesystem::path& folder, std::string_vi
             std::u32string stem = base;
             if (width != 0) stem += U'_' + padded(k + 1, width);
             const auto extension = _split_stem_ext(files[k]).second;
-            writer.add(files[k], _build_output_name(stem, extension, format_of(k)));
+            writer.add(std::move(files[k]), _build_output_name(stem, extension, format_of(k)));
         }
         return std::move(writer).take();
     }
@@ -151,7 +153,7 @@ RenamePlan build_rename_plan(const std::filesystem::path& folder, std::string_vi
         } else {
             throw PlanError("unknown_mode");
         }
-        writer.add(files[k], _build_output_name(new_stem, extension, format_of(k)));
+        writer.add(std::move(files[k]), _build_output_name(new_stem, extension, format_of(k)));
     }
     return std::move(writer).take();
 }
