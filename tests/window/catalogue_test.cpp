@@ -1,0 +1,120 @@
+#include "window/catalogue.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace zolvane {
+namespace {
+
+struct Text {
+    const char* key;
+    const char* english;
+    const char* chinese;
+};
+
+// Every fixed text of the window, exactly as it must read, in catalogue order.
+constexpr Text expected_texts[] = {
+    {"title", "Zolvane", "Zolvane"},
+    {"lang", "Language:", "语言："},
+    {"select_folder", "Select Folder", "选择文件夹"},
+    {"browse", "Browse...", "浏览..."},
+    {"settings", "Rename Settings", "改名设置"},
+    {"mode", "Mode:", "改名模式："},
+    {"new_name", "New name / keywords:", "新文件名称/关键词："},
+    {"output_folder", "Output folder (optional):", "输出文件夹（可选）："},
+    {"new_format", "New format (optional):", "新文件格式（可选）："},
+    {"partial_old", "Text to replace:", "被替换文字："},
+    {"case_sensitive", "Case sensitive", "大小写敏感"},
+    {"scope", "Scope:", "替换范围："},
+    {"scope_chars", "Scope chars:", "范围字符数："},
+    {"preview", "Preview", "预览"},
+    {"apply", "Run", "执行改名"},
+    {"clear", "Clear Preview", "清空预览"},
+    {"preview_title", "Preview (Original  ->  New)", "预览（原名  ->  新名）"},
+    {"no_files", "(No files found in this folder)\n", "(该文件夹下没有可处理的文件)\n"},
+    {"confirm_title", "Confirm", "确认"},
+    {"confirm_msg", "This will process {n} files. Source folder:\n{src}\n\nContinue?",
+     "将对以下 {n} 个文件执行操作，源文件夹：\n{src}\n\n是否继续？"},
+    {"done_title", "Done", "完成"},
+    {"done_msg", "Completed. Processed: {n} files", "操作完成，共处理：{n} 个文件"},
+    {"partial_fail_title", "Partial failure", "部分失败"},
+    {"partial_fail_msg", "Success: {ok}\nFailed: {bad}\n\n{details}", "成功：{ok}\n失败：{bad}\n\n{details}"},
+    {"fail_line", "{src} -> {dst} failed: {err}", "{src} -> {dst} 失败：{err}"},
+    {"error_title", "Error", "错误"},
+    {"err_invalid_folder", "Please select a valid folder", "请选择有效的文件夹"},
+    {"err_invalid_output_folder", "Please select a valid output folder", "请选择有效的输出文件夹"},
+    {"err_missing_new_name", "Please enter a new file name", "请输入新文件名称"},
+    {"err_missing_keywords",
+     "Please add {n} more keyword(s). Use English commas to provide one keyword for each file.",
+     "关键词数量不足，还需要补充 {n} 个关键词。请使用英文逗号分隔，并与文件数量一一对应。"},
+    {"err_missing_old_text", "Partial replace mode: please enter the text to be replaced",
+     "部分替换模式：请输入被替换的文字"},
+    {"err_missing_formats",
+     "Please add {n} more format(s). Use English commas to provide one format for each file.",
+     "文件格式数量不足，还需要补充 {n} 个文件格式。请使用英文逗号分隔，并与文件数量一一对应。"},
+    {"err_scope_int", "Scope chars must be an integer", "范围字符数必须是整数"},
+    {"err_scope_negative", "Scope chars cannot be negative", "范围字符数不能为负数"},
+    {"err_invalid_name",
+     "Invalid new name: {name}. A file name cannot be empty, \".\" or \"..\", or contain a folder separator.",
+     "新文件名无效：{name}。文件名不能为空，不能是“.”或“..”，也不能包含路径分隔符。"},
+    {"op_copy", "COPY", "复制"},
+    {"op_rename", "RENAME", "改名"},
+    {"mode_replace_all", "Replace all", "完全替换"},
+    {"mode_prefix", "Prefix", "前面追加"},
+    {"mode_suffix", "Suffix", "后面追加"},
+    {"mode_partial", "Partial replace", "部分替换"},
+    {"scope_all", "All", "全部"},
+    {"scope_prefix", "Prefix", "前面"},
+    {"scope_middle", "Middle", "中间"},
+    {"scope_suffix", "Suffix", "后面"},
+};
+
+TEST(Catalogue, EveryKeyReadsExactlyInBothLanguagesInOrder)
+{
+    const auto entries = catalogue_entries();
+    ASSERT_EQ(entries.size(), std::size(expected_texts));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Text& want = expected_texts[i];
+        SCOPED_TRACE(want.key);
+        EXPECT_EQ(entries[i].key, want.key);
+        EXPECT_EQ(_t(lang_english, want.key), QString::fromUtf8(want.english));
+        EXPECT_EQ(_t(lang_chinese, want.key), QString::fromUtf8(want.chinese));
+    }
+}
+
+TEST(Catalogue, PlaceholdersAndFallbacks)
+{
+    struct Case {
+        const char* name;
+        QString lang;
+        const char* key;
+        std::initializer_list<Placeholder> values;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"count in English", lang_english, "err_missing_keywords", {{"n", "2"}},
+         "Please add 2 more keyword(s). Use English commas to provide one keyword for each file."},
+        {"count in Chinese", lang_chinese, "done_msg", {{"n", "7"}}, "操作完成，共处理：7 个文件"},
+        {"unknown key, English", lang_english, "no_such_key", {}, "no_such_key"},
+        {"unknown key, Chinese", lang_chinese, "no_such_key", {}, "no_such_key"},
+        {"unknown language reads English", "Deutsch", "apply", {}, "Run"},
+        {"braces in a value come out as typed", lang_english, "fail_line",
+         {{"src", "a{n}.txt"}, {"dst", "{dst}{err}.txt"}, {"err", "File exists"}},
+         "a{n}.txt -> {dst}{err}.txt failed: File exists"},
+        {"a value naming another placeholder is not expanded", lang_chinese, "confirm_msg",
+         {{"n", "{src}"}, {"src", "/tmp/x"}}, "将对以下 {src} 个文件执行操作，源文件夹：\n/tmp/x\n\n是否继续？"},
+        {"several lines in one value", lang_english, "partial_fail_msg",
+         {{"ok", "0"}, {"bad", "2"}, {"details", "a -> b failed: x\nc -> d failed: y"}},
+         "Success: 0\nFailed: 2\n\na -> b failed: x\nc -> d failed: y"},
+        {"a placeholder without a value stays", lang_english, "confirm_msg", {{"n", "3"}},
+         "This will process 3 files. Source folder:\n{src}\n\nContinue?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(_t(c.lang, c.key, c.values), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace zolvane

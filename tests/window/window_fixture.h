@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "tests/window/fake_dialogs.h"
+#include "window/zolvane_app.h"
+
+namespace zolvane::testing {
+
+// A shown window built on fake dialogs, driven through its widgets.
+class WindowTest : public ::testing::Test {
+protected:
+    WindowTest()
+    {
+        app = std::make_unique<ZolvaneApp>(&window, dialogs);
+        window.show();
+    }
+
+    template <typename W = QWidget>
+    W* widget(const char* name)
+    {
+        W* found = window.findChild<W*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    // What the drop-down list does when the user picks an entry.
+    void pick(const char* combo_name, const QString& text)
+    {
+        QComboBox* combo = widget<QComboBox>(combo_name);
+        const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        ASSERT_GE(index, 0) << text.toStdString();
+        combo->setCurrentIndex(index);
+        Q_EMIT combo->activated(index);
+    }
+
+    void type(const char* entry_name, const QString& text) { widget<QLineEdit>(entry_name)->setText(text); }
+
+    // Nested layouts relayout one level per round of posted events.
+    static void settle()
+    {
+        for (int round = 0; round < 4; ++round) {
+            QApplication::processEvents();
+        }
+    }
+
+    void click(const char* button_name) { widget<QPushButton>(button_name)->click(); }
+
+    QWidget window;
+    FakeDialogs dialogs;
+    std::unique_ptr<ZolvaneApp> app;
+};
+
+}  // namespace zolvane::testing

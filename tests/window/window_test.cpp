@@ -1,0 +1,354 @@
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "tests/window/window_fixture.h"
+#include "window/catalogue.h"
+
+namespace zolvane::testing {
+namespace {
+
+using WindowStart = WindowTest;
+using WindowLanguage = WindowTest;
+using WindowForm = WindowTest;
+using WindowLayout = WindowTest;
+
+QStringList entries_of(QComboBox* combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i) {
+        texts << combo->itemText(i);
+    }
+    return texts;
+}
+
+QString accessible_name(QWidget* widget)
+{
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+}
+
+// The texts of the labels that a screen reader reads out for `widget`.
+QStringList accessible_labels(QWidget* widget)
+{
+    QStringList texts;
+    for (const auto& [other, relation] : QAccessible::queryAccessibleInterface(widget)->relations(QAccessible::Label)) {
+        texts << other->text(QAccessible::Name);
+    }
+    return texts;
+}
+
+// Every captioned widget and the key of its caption.
+struct Caption {
+    const char* widget;
+    const char* key;
+};
+constexpr Caption captions[] = {
+    {"lang_label", "lang"},
+    {"browse_btn", "browse"},
+    {"output_label", "output_folder"},
+    {"output_browse_btn", "browse"},
+    {"new_format_label", "new_format"},
+    {"mode_label", "mode"},
+    {"new_name_label", "new_name"},
+    {"partial_old_label", "partial_old"},
+    {"case_sensitive_chk", "case_sensitive"},
+    {"scope_label", "scope"},
+    {"scope_chars_label", "scope_chars"},
+    {"preview_btn", "preview"},
+    {"apply_btn", "apply"},
+    {"clear_btn", "clear"},
+};
+constexpr Caption group_titles[] = {
+    {"folder_group", "select_folder"},
+    {"settings_group", "settings"},
+    {"preview_group", "preview_title"},
+};
+// Each field is labelled, for screen readers, by the label beside it.
+constexpr Caption field_labels[] = {
+    {"lang_combo", "lang"},
+    {"output_folder_var", "output_folder"},
+    {"new_format_var", "new_format"},
+    {"mode_combo", "mode"},
+    {"new_name_var", "new_name"},
+    {"old_text_var", "partial_old"},
+    {"scope_combo", "scope"},
+    {"scope_chars_var", "scope_chars"},
+};
+// Fields without a label beside them carry their group's title as name.
+constexpr Caption field_names[] = {
+    {"folder_var", "select_folder"},
+    {"preview_text", "preview_title"},
+};
+
+void expect_labelled_in(const ZolvaneApp& app, QWidget& window, const QString& lang)
+{
+    SCOPED_TRACE(lang.toStdString());
+    EXPECT_EQ(window.windowTitle(), "Zolvane");
+    for (const Caption& c : captions) {
+        SCOPED_TRACE(c.widget);
+        QWidget* w = window.findChild<QWidget*>(QLatin1String(c.widget));
+        ASSERT_NE(w, nullptr);
+        const QString text = qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text()
+                                                      : qobject_cast<QAbstractButton*>(w)->text();
+        EXPECT_EQ(text, _t(lang, c.key));
+    }
+    for (const Caption& c : group_titles) {
+        SCOPED_TRACE(c.widget);
+        EXPECT_EQ(window.findChild<QGroupBox*>(QLatin1String(c.widget))->title(), _t(lang, c.key));
+    }
+    for (const Caption& c : field_labels) {
+        SCOPED_TRACE(c.widget);
+        // A titled group labels its children too; the label beside comes first.
+        const QStringList labels = accessible_labels(window.findChild<QWidget*>(QLatin1String(c.widget)));
+        ASSERT_FALSE(labels.isEmpty());
+        EXPECT_EQ(labels.front(), _t(lang, c.key));
+    }
+    for (const Caption& c : field_names) {
+        SCOPED_TRACE(c.widget);
+        EXPECT_EQ(accessible_name(window.findChild<QWidget*>(QLatin1String(c.widget))), _t(lang, c.key));
+    }
+    EXPECT_EQ(entries_of(app.mode_combo),
+              QStringList({_t(lang, "mode_replace_all"), _t(lang, "mode_prefix"), _t(lang, "mode_suffix"),
+                           _t(lang, "mode_partial")}));
+    EXPECT_EQ(entries_of(app.scope_combo),
+              QStringList({_t(lang, "scope_all"), _t(lang, "scope_prefix"), _t(lang, "scope_middle"),
+                           _t(lang, "scope_suffix")}));
+    EXPECT_EQ(app.contact_label->text(),
+              QStringLiteral("客服 Customer Service(QQ / Email): ") + QString::fromUtf8(ZOLVANE_SUPPORT_CONTACT));
+}
+
+TEST_F(WindowStart, OpensInChineseWithDefaults)
+{
+    expect_labelled_in(*app, window, lang_chinese);
+    EXPECT_EQ(window.size(), QSize(900, 600));
+    EXPECT_EQ(window.minimumSize(), QSize(0, 0));
+    EXPECT_EQ(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+
+    EXPECT_EQ(entries_of(widget<QComboBox>("lang_combo")), QStringList({"English", "中文"}));
+    EXPECT_EQ(widget<QComboBox>("lang_combo")->currentText(), "中文");
+    EXPECT_EQ(app->lang_var.get(), "中文");
+    EXPECT_EQ(app->mode_combo->currentText(), "完全替换");
+    EXPECT_EQ(app->mode_display_var->get(), "完全替换");
+    EXPECT_EQ(app->mode_key_var.get(), "replace_all");
+    EXPECT_EQ(app->scope_combo->currentText(), "全部");
+    EXPECT_EQ(app->scope_display_var->get(), "全部");
+    EXPECT_EQ(app->scope_key_var.get(), "all");
+    EXPECT_FALSE(app->partial_frame->isVisible());
+    EXPECT_TRUE(app->case_sensitive_chk->isChecked());
+    EXPECT_TRUE(app->case_sensitive_var.get());
+    for (const char* entry :
+         {"folder_var", "output_folder_var", "new_format_var", "new_name_var", "old_text_var", "scope_chars_var"}) {
+        SCOPED_TRACE(entry);
+        EXPECT_TRUE(widget<QLineEdit>(entry)->text().isEmpty());
+    }
+    EXPECT_TRUE(app->preview_text->toPlainText().isEmpty());
+    EXPECT_TRUE(app->held_plan().empty());
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(WindowLanguage, SwitchingInPartialModeKeepsRowModeAndScope)
+{
+    pick("mode_combo", "部分替换");
+    pick("scope_combo", "中间");
+    type("old_text_var", "IMG");
+    ASSERT_TRUE(app->partial_frame->isVisible());
+
+    pick("lang_combo", "English");
+    expect_labelled_in(*app, window, lang_english);
+    EXPECT_TRUE(app->partial_frame->isVisible());
+    EXPECT_EQ(app->mode_combo->currentText(), "Partial replace");
+    EXPECT_EQ(app->scope_combo->currentText(), "Middle");
+    EXPECT_EQ(app->mode_key_var.get(), "partial");
+    EXPECT_EQ(app->scope_key_var.get(), "middle");
+    EXPECT_EQ(widget<QLineEdit>("old_text_var")->text(), "IMG");
+
+    pick("lang_combo", "中文");
+    expect_labelled_in(*app, window, lang_chinese);
+    EXPECT_TRUE(app->partial_frame->isVisible());
+    EXPECT_EQ(app->mode_combo->currentText(), "部分替换");
+    EXPECT_EQ(app->scope_combo->currentText(), "中间");
+}
+
+TEST_F(WindowLanguage, ShownPreviewTextStaysUntilTheNextPreview)
+{
+    app->preview_text->setPlainText("typed by hand");
+    pick("lang_combo", "English");
+    EXPECT_EQ(app->preview_text->toPlainText(), "typed by hand");
+}
+
+TEST_F(WindowForm, PickingAnEntrySetsItsKeyInEitherLanguage)
+{
+    struct Case {
+        QString lang;
+        const char* combo;
+        QString text;
+        const char* key;
+    };
+    const Case cases[] = {
+        {lang_chinese, "mode_combo", "前面追加", "prefix"},
+        {lang_chinese, "mode_combo", "后面追加", "suffix"},
+        {lang_chinese, "mode_combo", "部分替换", "partial"},
+        {lang_chinese, "mode_combo", "完全替换", "replace_all"},
+        {lang_chinese, "scope_combo", "前面", "prefix"},
+        {lang_chinese, "scope_combo", "中间", "middle"},
+        {lang_chinese, "scope_combo", "后面", "suffix"},
+        {lang_chinese, "scope_combo", "全部", "all"},
+        // The English lists share "Prefix" and "Suffix"; each list maps its own.
+        {lang_english, "mode_combo", "Prefix", "prefix"},
+        {lang_english, "scope_combo", "Prefix", "prefix"},
+        {lang_english, "mode_combo", "Suffix", "suffix"},
+        {lang_english, "scope_combo", "Suffix", "suffix"},
+        {lang_english, "mode_combo", "Partial replace", "partial"},
+        {lang_english, "mode_combo", "Replace all", "replace_all"},
+        {lang_english, "scope_combo", "Middle", "middle"},
+        {lang_english, "scope_combo", "All", "all"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang.toStdString() + " " + c.combo + " " + c.text.toStdString());
+        pick("lang_combo", c.lang);
+        pick(c.combo, c.text);
+        const TextVar& key = c.combo == std::string("mode_combo") ? app->mode_key_var : app->scope_key_var;
+        EXPECT_EQ(key.get(), c.key);
+        EXPECT_EQ(app->partial_frame->isVisible(), app->mode_key_var.get() == "partial");
+    }
+}
+
+TEST_F(WindowForm, ModeKeptAcrossLanguageShowsTheNewLanguagesText)
+{
+    pick("mode_combo", "后面追加");
+    pick("lang_combo", "English");
+    EXPECT_EQ(app->mode_combo->currentText(), "Suffix");
+    EXPECT_EQ(app->mode_display_var->get(), "Suffix");
+    EXPECT_EQ(app->mode_key_var.get(), "suffix");
+    EXPECT_FALSE(app->partial_frame->isVisible());
+}
+
+TEST_F(WindowForm, FieldsFollowTheirWidgetsBothWays)
+{
+    struct Case {
+        const char* entry;
+        TextVar ZolvaneApp::*field;
+    };
+    const Case cases[] = {
+        {"folder_var", &ZolvaneApp::folder_var},         {"output_folder_var", &ZolvaneApp::output_folder_var},
+        {"new_format_var", &ZolvaneApp::new_format_var}, {"new_name_var", &ZolvaneApp::new_name_var},
+        {"old_text_var", &ZolvaneApp::old_text_var},     {"scope_chars_var", &ZolvaneApp::scope_chars_var},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        QLineEdit* entry = widget<QLineEdit>(c.entry);
+        entry->clear();
+        QTest::keyClicks(entry, "a{n} ");
+        // keyClicks takes ASCII only.
+        QTest::sendKeyEvent(QTest::Click, entry, Qt::Key_unknown, QStringLiteral("中"), Qt::NoModifier);
+        EXPECT_EQ(((*app).*(c.field)).get(), "a{n} 中");
+        ((*app).*(c.field)).set("  x  ");
+        EXPECT_EQ(entry->text(), "  x  ");
+    }
+    app->case_sensitive_chk->click();
+    EXPECT_FALSE(app->case_sensitive_var.get());
+    app->case_sensitive_var.set(true);
+    EXPECT_TRUE(app->case_sensitive_chk->isChecked());
+}
+
+TEST_F(WindowForm, FolderChooserAnswerReplacesTheFieldAndCancelKeepsIt)
+{
+    struct Case {
+        const char* button;
+        const char* entry;
+    };
+    const Case cases[] = {{"browse_btn", "folder_var"}, {"output_browse_btn", "output_folder_var"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        type(c.entry, "typed by hand");
+        dialogs.folder_answer = "/home/me/相册 2024";
+        click(c.button);
+        EXPECT_EQ(widget<QLineEdit>(c.entry)->text(), "/home/me/相册 2024");
+
+        type(c.entry, "typed by hand");
+        dialogs.folder_answer.reset();
+        click(c.button);
+        EXPECT_EQ(widget<QLineEdit>(c.entry)->text(), "typed by hand");
+        ASSERT_EQ(dialogs.shown.size(), 2u);
+        EXPECT_EQ(dialogs.shown[0].kind, FakeDialogs::Kind::folder);
+        dialogs.shown.clear();
+    }
+}
+
+TEST_F(WindowLayout, PartialRowNeverChangesTheWindowSize)
+{
+    const int preview_height = app->preview_group->height();
+    const int settings_height = app->settings_group->height();
+    pick("mode_combo", "部分替换");
+    settle();
+    EXPECT_EQ(window.size(), QSize(900, 600));
+    const int row = app->partial_frame->height();
+    EXPECT_GT(row, 0);
+    EXPECT_EQ(app->settings_group->height(), settings_height + row + 10);
+    EXPECT_EQ(app->preview_group->height(), preview_height - row - 10);
+
+    pick("mode_combo", "完全替换");
+    settle();
+    EXPECT_EQ(window.size(), QSize(900, 600));
+    EXPECT_EQ(app->preview_group->height(), preview_height);
+}
+
+TEST_F(WindowLayout, OnlyThePreviewGrowsInHeightAndEveryRowWidens)
+{
+    const auto height_of = [&](const char* name) { return widget(name)->height(); };
+    const char* fixed_rows[] = {"folder_group", "settings_group", "preview_btn", "lang_combo"};
+    std::vector<int> before;
+    for (const char* name : fixed_rows) {
+        before.push_back(height_of(name));
+    }
+    const int preview_height = app->preview_group->height();
+    const int folder_width = app->folder_group->width();
+
+    window.resize(1200, 900);
+    settle();
+    for (std::size_t i = 0; i < std::size(fixed_rows); ++i) {
+        SCOPED_TRACE(fixed_rows[i]);
+        EXPECT_EQ(height_of(fixed_rows[i]), before[i]);
+    }
+    EXPECT_EQ(app->preview_group->height(), preview_height + 300);
+    EXPECT_EQ(app->folder_group->width(), folder_width + 300);
+    EXPECT_EQ(app->preview_group->width(), folder_width + 300);
+    EXPECT_EQ(app->settings_group->width(), folder_width + 300);
+    EXPECT_EQ(app->preview_group->geometry().bottom(), 900 - 12 - 1);
+    EXPECT_EQ(app->contact_label->geometry().right(), 1200 - 12 - 1);
+    EXPECT_EQ(app->lang_label->geometry().left(), 12);
+}
+
+TEST_F(WindowLayout, PreviewAreaNeitherWrapsNorScrollsAndStaysEditable)
+{
+    EXPECT_EQ(app->preview_text->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(app->preview_text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(app->preview_text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_FALSE(app->preview_text->isReadOnly());
+}
+
+TEST_F(WindowLayout, TabOrderFollowsTheRows)
+{
+    pick("mode_combo", "部分替换");
+    const QStringList expected = {"lang_combo",      "folder_var",         "browse_btn",   "output_folder_var",
+                                  "output_browse_btn", "new_format_var",   "mode_combo",   "new_name_var",
+                                  "old_text_var",    "case_sensitive_chk", "scope_combo",  "scope_chars_var",
+                                  "preview_btn",     "apply_btn",          "clear_btn",    "preview_text"};
+    QStringList order;
+    QWidget* w = app->lang_combo;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isVisible()) {
+            order << w->objectName();
+        }
+        w = w->nextInFocusChain();
+    } while (w != app->lang_combo && order.size() < 40);
+    EXPECT_EQ(order, expected);
+}
+
+}  // namespace
+}  // namespace zolvane::testing

@@ -1,0 +1,122 @@
+#include "window/catalogue.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zolvane {
+
+namespace {
+
+constexpr std::array<CatalogueEntry, 45> entries{{
+    {"title", "Zolvane", "Zolvane"},
+    {"lang", "Language:", "语言："},
+    {"select_folder", "Select Folder", "选择文件夹"},
+    {"browse", "Browse...", "浏览..."},
+    {"settings", "Rename Settings", "改名设置"},
+    {"mode", "Mode:", "改名模式："},
+    {"new_name", "New name / keywords:", "新文件名称/关键词："},
+    {"output_folder", "Output folder (optional):", "输出文件夹（可选）："},
+    {"new_format", "New format (optional):", "新文件格式（可选）："},
+    {"partial_old", "Text to replace:", "被替换文字："},
+    {"case_sensitive", "Case sensitive", "大小写敏感"},
+    {"scope", "Scope:", "替换范围："},
+    {"scope_chars", "Scope chars:", "范围字符数："},
+    {"preview", "Preview", "预览"},
+    {"apply", "Run", "执行改名"},
+    {"clear", "Clear Preview", "清空预览"},
+    {"preview_title", "Preview (Original  ->  New)", "预览（原名  ->  新名）"},
+    {"no_files", "(No files found in this folder)\n", "(该文件夹下没有可处理的文件)\n"},
+    {"confirm_title", "Confirm", "确认"},
+    {"confirm_msg", "This will process {n} files. Source folder:\n{src}\n\nContinue?",
+     "将对以下 {n} 个文件执行操作，源文件夹：\n{src}\n\n是否继续？"},
+    {"done_title", "Done", "完成"},
+    {"done_msg", "Completed. Processed: {n} files", "操作完成，共处理：{n} 个文件"},
+    {"partial_fail_title", "Partial failure", "部分失败"},
+    {"partial_fail_msg", "Success: {ok}\nFailed: {bad}\n\n{details}", "成功：{ok}\n失败：{bad}\n\n{details}"},
+    {"fail_line", "{src} -> {dst} failed: {err}", "{src} -> {dst} 失败：{err}"},
+    {"error_title", "Error", "错误"},
+    {"err_invalid_folder", "Please select a valid folder", "请选择有效的文件夹"},
+    {"err_invalid_output_folder", "Please select a valid output folder", "请选择有效的输出文件夹"},
+    {"err_missing_new_name", "Please enter a new file name", "请输入新文件名称"},
+    {"err_missing_keywords",
+     "Please add {n} more keyword(s). Use English commas to provide one keyword for each file.",
+     "关键词数量不足，还需要补充 {n} 个关键词。请使用英文逗号分隔，并与文件数量一一对应。"},
+    {"err_missing_old_text", "Partial replace mode: please enter the text to be replaced",
+     "部分替换模式：请输入被替换的文字"},
+    {"err_missing_formats",
+     "Please add {n} more format(s). Use English commas to provide one format for each file.",
+     "文件格式数量不足，还需要补充 {n} 个文件格式。请使用英文逗号分隔，并与文件数量一一对应。"},
+    {"err_scope_int", "Scope chars must be an integer", "范围字符数必须是整数"},
+    {"err_scope_negative", "Scope chars cannot be negative", "范围字符数不能为负数"},
+    {"err_invalid_name",
+     "Invalid new name: {name}. A file name cannot be empty, \".\" or \"..\", or contain a folder separator.",
+     "新文件名无效：{name}。文件名不能为空，不能是“.”或“..”，也不能包含路径分隔符。"},
+    {"op_copy", "COPY", "复制"},
+    {"op_rename", "RENAME", "改名"},
+    {"mode_replace_all", "Replace all", "完全替换"},
+    {"mode_prefix", "Prefix", "前面追加"},
+    {"mode_suffix", "Suffix", "后面追加"},
+    {"mode_partial", "Partial replace", "部分替换"},
+    {"scope_all", "All", "全部"},
+    {"scope_prefix", "Prefix", "前面"},
+    {"scope_middle", "Middle", "中间"},
+    {"scope_suffix", "Suffix", "后面"},
+}};
+
+QString utf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// One left-to-right scan: a value is appended and never scanned again, so a
+// file name such as 'a{n}.txt' survives being put into a message.
+QString substitute(std::string_view text, std::initializer_list<Placeholder> values)
+{
+    QString out;
+    out.reserve(static_cast<qsizetype>(text.size()));
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t open = text.find('{', pos);
+        if (open == std::string_view::npos) {
+            break;
+        }
+        const std::size_t close = text.find('}', open + 1);
+        if (close == std::string_view::npos) {
+            break;
+        }
+        const std::string_view name = text.substr(open + 1, close - open - 1);
+        const auto value = std::find_if(values.begin(), values.end(),
+                                        [&](const Placeholder& p) { return p.first == name; });
+        if (value == values.end()) {
+            // Not a placeholder of this call: keep the brace and go on behind it.
+            out += utf8(text.substr(pos, open + 1 - pos));
+            pos = open + 1;
+            continue;
+        }
+        out += utf8(text.substr(pos, open - pos));
+        out += value->second;
+        pos = close + 1;
+    }
+    out += utf8(text.substr(pos));
+    return out;
+}
+
+}  // namespace
+
+std::span<const CatalogueEntry> catalogue_entries() noexcept
+{
+    return entries;
+}
+
+QString _t(const QString& lang, std::string_view key, std::initializer_list<Placeholder> values)
+{
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [&](const CatalogueEntry& e) { return e.key == key; });
+    if (entry == entries.end()) {
+        return utf8(key);
+    }
+    const bool chinese = lang == lang_chinese;
+    return substitute(chinese ? entry->chinese : entry->english, values);
+}
+
+}  // namespace zolvane

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include <QString>
+
+namespace zolvane {
+
+// The two language names, which are also the language drop-down's entries.
+inline const QString lang_english = QStringLiteral("English");
+inline const QString lang_chinese = QStringLiteral("中文");
+
+struct CatalogueEntry {
+    std::string_view key;
+    std::string_view english;  // UTF-8
+    std::string_view chinese;  // UTF-8
+};
+
+// Every key in its fixed order, with both texts.
+[[nodiscard]] std::span<const CatalogueEntry> catalogue_entries() noexcept;
+
+// A placeholder name without its braces, and the value put in its place.
+using Placeholder = std::pair<std::string_view, QString>;
+
+// The text of `key` in `lang`, with each "{name}" that has a value replaced in
+// a single pass, so braces inside a value come out as typed. A language that is
+// not in the catalogue reads the English table; an unknown key returns itself.
+[[nodiscard]] QString _t(const QString& lang, std::string_view key,
+                         std::initializer_list<Placeholder> values = {});
+
+}  // namespace zolvane

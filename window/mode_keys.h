@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace zolvane {
+
+// A drop-down entry: the window's language-neutral key, the planner's value
+// and the catalogue key of the displayed text.
+struct KeyEntry {
+    std::string_view key;
+    std::string_view value;  // UTF-8
+    std::string_view catalogue_key;
+};
+
+inline constexpr std::array<KeyEntry, 4> mode_entries{{
+    {"replace_all", "完全替换", "mode_replace_all"},
+    {"prefix", "前面追加", "mode_prefix"},
+    {"suffix", "后面追加", "mode_suffix"},
+    {"partial", "部分替换", "mode_partial"},
+}};
+
+inline constexpr std::array<KeyEntry, 4> scope_entries{{
+    {"all", "全部", "scope_all"},
+    {"prefix", "前面", "scope_prefix"},
+    {"middle", "中间", "scope_middle"},
+    {"suffix", "后面", "scope_suffix"},
+}};
+
+}  // namespace zolvane

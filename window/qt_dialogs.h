@@ -1,0 +1,24 @@
+#pragma once
+
+#include "window/dialogs.h"
+
+class QWidget;
+
+namespace zolvane {
+
+// The system's message boxes and folder chooser, modal to `parent`.
+class QtDialogs final : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent) : parent_(parent) {}
+
+    void show_error(const QString& title, const QString& message) override;
+    void show_warning(const QString& title, const QString& message) override;
+    void show_info(const QString& title, const QString& message) override;
+    [[nodiscard]] bool ask_yes_no(const QString& title, const QString& message) override;
+    [[nodiscard]] std::optional<QString> choose_folder() override;
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace zolvane

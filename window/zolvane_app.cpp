@@ -1,0 +1,167 @@
+#include "window/zolvane_app.h"
+
+#include <algorithm>
+
+#include <QComboBox>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include "window/dialogs.h"
+#include "window/mode_keys.h"
+
+namespace zolvane {
+
+namespace {
+
+QString utf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+template <std::size_t N>
+std::string_view value_of(const std::array<KeyEntry, N>& entries, const QString& key)
+{
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [&](const KeyEntry& e) { return utf8(e.key) == key; });
+    // Keys only ever come from these tables; an empty value would make the
+    // planner report the mode as unknown rather than guess.
+    return entry == entries.end() ? std::string_view() : entry->value;
+}
+
+}  // namespace
+
+ZolvaneApp::ZolvaneApp(QWidget* window, Dialogs& dialogs) : window_(window), dialogs_(dialogs)
+{
+    window_->setWindowTitle(_t("title"));
+    window_->resize(900, 600);
+    _build_ui();
+    _refresh_i18n();
+    _update_mode_ui();
+}
+
+ZolvaneApp::~ZolvaneApp()
+{
+    // The widgets report edits into the fields; they must go first.
+    delete content_.data();
+}
+
+QString ZolvaneApp::_t(std::string_view key, std::initializer_list<Placeholder> values) const
+{
+    return zolvane::_t(lang_var.get(), key, values);
+}
+
+std::string_view ZolvaneApp::_mode_key_to_value(const QString& key)
+{
+    return value_of(mode_entries, key);
+}
+
+std::string_view ZolvaneApp::_scope_key_to_value(const QString& key)
+{
+    return value_of(scope_entries, key);
+}
+
+void ZolvaneApp::_refresh_i18n()
+{
+    window_->setWindowTitle(_t("title"));
+
+    folder_group->setTitle(_t("select_folder"));
+    settings_group->setTitle(_t("settings"));
+    preview_group->setTitle(_t("preview_title"));
+
+    lang_label->setText(_t("lang"));
+    browse_btn->setText(_t("browse"));
+    output_label->setText(_t("output_folder"));
+    output_browse_btn->setText(_t("browse"));
+    new_format_label->setText(_t("new_format"));
+    mode_label->setText(_t("mode"));
+    new_name_label->setText(_t("new_name"));
+    partial_old_label->setText(_t("partial_old"));
+    case_sensitive_chk->setText(_t("case_sensitive"));
+    scope_label->setText(_t("scope"));
+    scope_chars_label->setText(_t("scope_chars"));
+    preview_btn->setText(_t("preview"));
+    apply_btn->setText(_t("apply"));
+    clear_btn->setText(_t("clear"));
+
+    // The other fields are named by the label they are the buddy of; these two
+    // have no label beside them.
+    window_->findChild<QLineEdit*>(QStringLiteral("folder_var"))->setAccessibleName(_t("select_folder"));
+    preview_text->setAccessibleName(_t("preview_title"));
+
+    QString mode_text = _t("mode_replace_all");
+    for (std::size_t i = 0; i < mode_entries.size(); ++i) {
+        const QString text = _t(mode_entries[i].catalogue_key);
+        mode_combo->setItemText(static_cast<int>(i), text);
+        if (utf8(mode_entries[i].key) == mode_key_var.get()) {
+            mode_text = text;
+        }
+    }
+    QString scope_text = _t("scope_all");
+    for (std::size_t i = 0; i < scope_entries.size(); ++i) {
+        const QString text = _t(scope_entries[i].catalogue_key);
+        scope_combo->setItemText(static_cast<int>(i), text);
+        if (utf8(scope_entries[i].key) == scope_key_var.get()) {
+            scope_text = text;
+        }
+    }
+    mode_display_var->set(mode_text);
+    scope_display_var->set(scope_text);
+}
+
+void ZolvaneApp::_update_mode_ui()
+{
+    partial_frame->setVisible(mode_key_var.get() == QLatin1String("partial"));
+}
+
+void ZolvaneApp::_on_lang_change()
+{
+    _refresh_i18n();
+    _update_mode_ui();
+}
+
+void ZolvaneApp::_on_mode_selected()
+{
+    QString key = QStringLiteral("replace_all");
+    for (const KeyEntry& entry : mode_entries) {
+        if (_t(entry.catalogue_key) == mode_display_var->get()) {
+            key = utf8(entry.key);
+            break;
+        }
+    }
+    mode_key_var.set(key);
+    _update_mode_ui();
+}
+
+void ZolvaneApp::_on_scope_selected()
+{
+    QString key = QStringLiteral("all");
+    for (const KeyEntry& entry : scope_entries) {
+        if (_t(entry.catalogue_key) == scope_display_var->get()) {
+            key = utf8(entry.key);
+            break;
+        }
+    }
+    scope_key_var.set(key);
+}
+
+void ZolvaneApp::_choose_folder()
+{
+    if (const auto folder = dialogs_.choose_folder()) {
+        folder_var.set(*folder);
+    }
+}
+
+void ZolvaneApp::_choose_output_folder()
+{
+    if (const auto folder = dialogs_.choose_folder()) {
+        output_folder_var.set(*folder);
+    }
+}
+
+}  // namespace zolvane

@@ -1,0 +1,262 @@
+#include "window/zolvane_app.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include "window/mode_keys.h"
+
+#ifndef ZOLVANE_SUPPORT_CONTACT
+#define ZOLVANE_SUPPORT_CONTACT "support@zolvane.example"
+#endif
+
+namespace zolvane {
+
+namespace {
+
+constexpr int frame_padding = 12;
+constexpr int group_padding = 10;
+constexpr int row_gap = 12;
+constexpr int partial_row_gap = 10;
+constexpr int small_gap = 8;
+constexpr int wide_gap = 12;
+
+template <typename W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QHBoxLayout* row_layout(QWidget* owner)
+{
+    auto* row = new QHBoxLayout(owner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    return row;
+}
+
+QBoxLayout* group_layout(QGroupBox* group, QBoxLayout::Direction direction, int spacing)
+{
+    auto* layout = new QBoxLayout(direction, group);
+    layout->setContentsMargins(group_padding, group_padding, group_padding, group_padding);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+int chars_px(const QWidget* widget, int chars)
+{
+    return chars * widget->fontMetrics().averageCharWidth();
+}
+
+// An entry whose text area holds `chars` average characters. The frame and
+// margins around the text are what the entry's own size hint adds to its
+// 17 'x' of text.
+int entry_width(QLineEdit* entry, int chars)
+{
+    const int chrome = entry->sizeHint().width() - 17 * entry->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+    return chars_px(entry, chars) + chrome;
+}
+
+// A read-only drop-down whose text area holds `chars` average characters,
+// arrow and frame added by the style.
+int combo_width(QComboBox* combo, int chars)
+{
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(chars);
+    const int chrome = combo->sizeHint().width() - chars * combo->fontMetrics().horizontalAdvance(QLatin1Char('X'));
+    return chars_px(combo, chars) + chrome;
+}
+
+QLineEdit* fixed_entry(QWidget* parent, const char* name, int chars)
+{
+    auto* entry = named(new QLineEdit(parent), name);
+    entry->setFixedWidth(entry_width(entry, chars));
+    return entry;
+}
+
+QComboBox* fixed_combo(QWidget* parent, const char* name, int chars, int entries)
+{
+    auto* combo = named(new QComboBox(parent), name);
+    for (int i = 0; i < entries; ++i) {
+        combo->addItem(QString());
+    }
+    combo->setFixedWidth(combo_width(combo, chars));
+    return combo;
+}
+
+}  // namespace
+
+void ZolvaneApp::_build_ui()
+{
+    // The window's own layout sets no size limits, so the window keeps
+    // whatever size it is given, also when the partial row comes and goes.
+    auto* window_layout = new QVBoxLayout(window_);
+    window_layout->setContentsMargins(0, 0, 0, 0);
+    window_layout->setSizeConstraint(QLayout::SetNoConstraint);
+
+    main_frame = named(new QFrame(window_), "main_frame");
+    content_ = main_frame;
+    window_layout->addWidget(main_frame);
+    auto* rows = new QVBoxLayout(main_frame);
+    rows->setContentsMargins(frame_padding, frame_padding, frame_padding, frame_padding);
+    rows->setSpacing(row_gap);
+
+    // Top row: language, and the contact line at the right end.
+    auto* top_row = new QHBoxLayout;
+    top_row->setSpacing(0);
+    lang_label = named(new QLabel(main_frame), "lang_label");
+    lang_combo = fixed_combo(main_frame, "lang_combo", 10, 0);
+    lang_combo->addItems({lang_english, lang_chinese});
+    contact_label = named(new QLabel(QStringLiteral("客服 Customer Service(QQ / Email): ")
+                                         + QString::fromUtf8(ZOLVANE_SUPPORT_CONTACT),
+                                     main_frame),
+                          "contact_label");
+    top_row->addWidget(lang_label);
+    top_row->addSpacing(small_gap);
+    top_row->addWidget(lang_combo);
+    top_row->addSpacing(wide_gap);
+    top_row->addStretch(1);
+    top_row->addWidget(contact_label);
+    rows->addLayout(top_row);
+
+    // Source folder.
+    folder_group = named(new QGroupBox(main_frame), "folder_group");
+    auto* folder_row = group_layout(folder_group, QBoxLayout::LeftToRight, 0);
+    auto* folder_entry = named(new QLineEdit(folder_group), "folder_var");
+    browse_btn = named(new QPushButton(folder_group), "browse_btn");
+    folder_row->addWidget(folder_entry, 1);
+    folder_row->addSpacing(small_gap);
+    folder_row->addWidget(browse_btn);
+    rows->addWidget(folder_group);
+
+    // Output folder and new format.
+    auto* output_row = new QHBoxLayout;
+    output_row->setSpacing(0);
+    output_label = named(new QLabel(main_frame), "output_label");
+    auto* output_entry = named(new QLineEdit(main_frame), "output_folder_var");
+    output_browse_btn = named(new QPushButton(main_frame), "output_browse_btn");
+    new_format_label = named(new QLabel(main_frame), "new_format_label");
+    auto* new_format_entry = fixed_entry(main_frame, "new_format_var", 18);
+    output_row->addWidget(output_label);
+    output_row->addSpacing(small_gap);
+    output_row->addWidget(output_entry, 1);
+    output_row->addSpacing(small_gap);
+    output_row->addWidget(output_browse_btn);
+    output_row->addSpacing(wide_gap);
+    output_row->addWidget(new_format_label);
+    output_row->addSpacing(small_gap);
+    output_row->addWidget(new_format_entry);
+    rows->addLayout(output_row);
+
+    // Settings: the mode line, and the partial row below it.
+    settings_group = named(new QGroupBox(main_frame), "settings_group");
+    auto* settings_lines = group_layout(settings_group, QBoxLayout::TopToBottom, partial_row_gap);
+    auto* mode_line = new QHBoxLayout;
+    mode_line->setSpacing(0);
+    mode_label = named(new QLabel(settings_group), "mode_label");
+    mode_combo = fixed_combo(settings_group, "mode_combo", 12, static_cast<int>(mode_entries.size()));
+    new_name_label = named(new QLabel(settings_group), "new_name_label");
+    auto* new_name_entry = named(new QLineEdit(settings_group), "new_name_var");
+    new_name_entry->setMinimumWidth(entry_width(new_name_entry, 40));
+    mode_line->addWidget(mode_label);
+    mode_line->addWidget(mode_combo);
+    mode_line->addSpacing(wide_gap);
+    mode_line->addWidget(new_name_label);
+    mode_line->addWidget(new_name_entry, 1);
+    settings_lines->addLayout(mode_line);
+
+    partial_frame = named(new QFrame(settings_group), "partial_frame");
+    auto* partial_line = row_layout(partial_frame);
+    partial_old_label = named(new QLabel(partial_frame), "partial_old_label");
+    auto* old_text_entry = fixed_entry(partial_frame, "old_text_var", 24);
+    case_sensitive_chk = named(new QCheckBox(partial_frame), "case_sensitive_chk");
+    scope_label = named(new QLabel(partial_frame), "scope_label");
+    scope_combo = fixed_combo(partial_frame, "scope_combo", 6, static_cast<int>(scope_entries.size()));
+    scope_chars_label = named(new QLabel(partial_frame), "scope_chars_label");
+    auto* scope_chars_entry = fixed_entry(partial_frame, "scope_chars_var", 8);
+    partial_line->addWidget(partial_old_label);
+    partial_line->addWidget(old_text_entry);
+    partial_line->addSpacing(wide_gap);
+    partial_line->addWidget(case_sensitive_chk);
+    partial_line->addSpacing(wide_gap);
+    partial_line->addWidget(scope_label);
+    partial_line->addWidget(scope_combo);
+    partial_line->addSpacing(wide_gap);
+    partial_line->addWidget(scope_chars_label);
+    partial_line->addWidget(scope_chars_entry);
+    partial_line->addStretch(1);
+    settings_lines->addWidget(partial_frame);
+    rows->addWidget(settings_group);
+
+    // Commands.
+    auto* action_row = new QHBoxLayout;
+    action_row->setSpacing(0);
+    preview_btn = named(new QPushButton(main_frame), "preview_btn");
+    apply_btn = named(new QPushButton(main_frame), "apply_btn");
+    clear_btn = named(new QPushButton(main_frame), "clear_btn");
+    action_row->addWidget(preview_btn);
+    action_row->addSpacing(small_gap);
+    action_row->addWidget(apply_btn);
+    action_row->addSpacing(small_gap);
+    action_row->addWidget(clear_btn);
+    action_row->addStretch(1);
+    rows->addLayout(action_row);
+
+    // The preview alone takes the height the window has to spare.
+    preview_group = named(new QGroupBox(main_frame), "preview_group");
+    auto* preview_box = group_layout(preview_group, QBoxLayout::TopToBottom, 0);
+    preview_text = named(new QPlainTextEdit(preview_group), "preview_text");
+    preview_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    preview_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    preview_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    preview_box->addWidget(preview_text);
+    rows->addWidget(preview_group, 1);
+
+    // Screen readers name each field by the label beside it.
+    lang_label->setBuddy(lang_combo);
+    output_label->setBuddy(output_entry);
+    new_format_label->setBuddy(new_format_entry);
+    mode_label->setBuddy(mode_combo);
+    new_name_label->setBuddy(new_name_entry);
+    partial_old_label->setBuddy(old_text_entry);
+    scope_label->setBuddy(scope_combo);
+    scope_chars_label->setBuddy(scope_chars_entry);
+
+    QWidget* const tab_chain[] = {lang_combo,       folder_entry,   browse_btn,         output_entry,
+                                  output_browse_btn, new_format_entry, mode_combo,       new_name_entry,
+                                  old_text_entry,   case_sensitive_chk, scope_combo,     scope_chars_entry,
+                                  preview_btn,      apply_btn,       clear_btn,          preview_text};
+    for (std::size_t i = 1; i < std::size(tab_chain); ++i) {
+        QWidget::setTabOrder(tab_chain[i - 1], tab_chain[i]);
+    }
+
+    mode_display_var.emplace();
+    scope_display_var.emplace();
+    lang_var.bind(lang_combo);
+    folder_var.bind(folder_entry);
+    output_folder_var.bind(output_entry);
+    new_format_var.bind(new_format_entry);
+    mode_display_var->bind(mode_combo);
+    new_name_var.bind(new_name_entry);
+    old_text_var.bind(old_text_entry);
+    case_sensitive_var.bind(case_sensitive_chk);
+    scope_display_var->bind(scope_combo);
+    scope_chars_var.bind(scope_chars_entry);
+
+    QObject::connect(lang_combo, &QComboBox::activated, main_frame, [this] { _on_lang_change(); });
+    QObject::connect(mode_combo, &QComboBox::activated, main_frame, [this] { _on_mode_selected(); });
+    QObject::connect(scope_combo, &QComboBox::activated, main_frame, [this] { _on_scope_selected(); });
+    QObject::connect(browse_btn, &QPushButton::clicked, main_frame, [this] { _choose_folder(); });
+    QObject::connect(output_browse_btn, &QPushButton::clicked, main_frame, [this] { _choose_output_folder(); });
+}
+
+}  // namespace zolvane
