@@ -80,6 +80,23 @@ TEST_F(CarryOutTest, RenameOntoItselfIsSkippedNotCounted) {
         EXPECT_TRUE(report.failures.empty());
         EXPECT_EQ(testing::read_file(dir / "real/a.txt"), "a\n");
     }
+
+    // One run resolves each folder once: the remembered folders must keep the
+    // skips apart from a real rename that goes through the same link.
+    testing::write_file(dir / "real" / "b.txt", "b\n");
+    RenamePlan plan;
+    for (const Row& row : rows) {
+        plan.push_back({row.src, row.dst, "rename"});
+    }
+    plan.push_back({dir / "alias/b.txt", dir / "alias/c.txt", "rename"});
+    plan.push_back({dir / "real/c.txt", dir / "alias/c.txt", "rename"});
+
+    const RunReport report = carry_out_plan(plan);
+
+    EXPECT_EQ(report.applied, 1U);
+    EXPECT_EQ(failure_lines(report), std::vector<std::string>{});
+    EXPECT_EQ(testing::read_file(dir / "real/a.txt"), "a\n");
+    EXPECT_EQ(testing::read_file(dir / "real/c.txt"), "b\n");
 }
 
 TEST_F(CarryOutTest, FailuresCarryTheSystemsTextAndTouchNothing) {

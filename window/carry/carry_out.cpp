@@ -2,6 +2,8 @@
 
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -19,20 +21,52 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The target normally does not exist yet, so only its folder can be resolved.
-// Its own name is deliberately not followed: a link planted there, even one
-// pointing back at the source, is an entry that must make the move fail.
-fs::path _resolved_target(const fs::path& dst, std::error_code& ec) {
-    const fs::path absolute = fs::absolute(dst, ec);
-    if (ec) {
-        return {};
+// Resolves the paths of one run. Folders are resolved once and remembered,
+// because a plan holds thousands of files in one or two folders and resolving
+// walks every component of the path; a run moves files, not folders.
+class _Resolver {
+public:
+    fs::path source(const fs::path& src, std::error_code& ec) {
+        // The name itself needs resolving only where it is a link.
+        const fs::file_status status = fs::symlink_status(src, ec);
+        if (ec) {
+            return {};
+        }
+        if (fs::is_symlink(status)) {
+            return fs::canonical(src, ec);
+        }
+        return _in_resolved_folder(src, ec);
     }
-    const fs::path folder = fs::canonical(absolute.parent_path(), ec);
-    if (ec) {
-        return {};
+
+    // The target normally does not exist yet, so only its folder is resolved.
+    // Its own name is deliberately not followed: a link planted there, even
+    // one pointing back at the source, is an entry that must make the move fail.
+    fs::path target(const fs::path& dst, std::error_code& ec) { return _in_resolved_folder(dst, ec); }
+
+private:
+    fs::path _in_resolved_folder(const fs::path& path, std::error_code& ec) {
+        const fs::path absolute = fs::absolute(path, ec);
+        if (ec) {
+            return {};
+        }
+        const fs::path name = absolute.filename();
+        if (name.empty() || name == "." || name == "..") {
+            return fs::weakly_canonical(absolute, ec);
+        }
+        const fs::path folder = absolute.parent_path();
+        auto found = _folders.find(folder.native());
+        if (found == _folders.end()) {
+            fs::path resolved = fs::canonical(folder, ec);
+            if (ec) {
+                return {};
+            }
+            found = _folders.emplace(folder.native(), std::move(resolved)).first;
+        }
+        return found->second / name;
     }
-    return folder / absolute.filename();
-}
+
+    std::unordered_map<fs::path::string_type, fs::path> _folders;
+};
 
 #ifdef _WIN32
 std::wstring _lowered(const std::wstring& text) {
@@ -64,13 +98,13 @@ ItemResult _result_of(const std::error_code& ec) {
     return {ItemOutcome::done, {}};
 }
 
-ItemResult _rename(const RenamePlanItem& item) {
+ItemResult _rename(const RenamePlanItem& item, _Resolver& resolver) {
     std::error_code ec;
-    const fs::path from = fs::canonical(item.src, ec);
+    const fs::path from = resolver.source(item.src, ec);
     if (ec) {
         return _result_of(ec);
     }
-    const fs::path to = _resolved_target(item.dst, ec);
+    const fs::path to = resolver.target(item.dst, ec);
     if (ec) {
         return _result_of(ec);
     }
@@ -80,12 +114,10 @@ ItemResult _rename(const RenamePlanItem& item) {
     return _result_of(move_no_replace(item.src, item.dst));
 }
 
-}  // namespace
-
-ItemResult carry_out_item(const RenamePlanItem& item) {
+ItemResult _carry_out(const RenamePlanItem& item, _Resolver& resolver) {
     try {
         if (item.op == "rename") {
-            return _rename(item);
+            return _rename(item, resolver);
         }
         if (item.op == "copy") {
             return _result_of(copy_no_replace(item.src, item.dst));
@@ -98,10 +130,18 @@ ItemResult carry_out_item(const RenamePlanItem& item) {
     }
 }
 
+}  // namespace
+
+ItemResult carry_out_item(const RenamePlanItem& item) {
+    _Resolver resolver;
+    return _carry_out(item, resolver);
+}
+
 RunReport carry_out_plan(const RenamePlan& plan) {
     RunReport report;
+    _Resolver resolver;
     for (const RenamePlanItem& item : plan) {
-        const ItemResult result = carry_out_item(item);
+        const ItemResult result = _carry_out(item, resolver);
         switch (result.outcome) {
         case ItemOutcome::done:
             ++report.applied;
