@@ -1,0 +1,230 @@
+// Run's disk side against the plainest loop of the same system calls, on the
+// same kind of files in the same folder. The ratio is what Run pays for
+// resolving, the skip test, the fallbacks and the metadata of a copy.
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include "window/carry/carry_out.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Items per turn when Run and the plain loop take turns.
+constexpr std::size_t block = 1000;
+
+class BenchFolder {
+public:
+    BenchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "zolvane-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::system_error(errno, std::generic_category(), "mkdtemp");
+        }
+        _path = pattern;
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+    ~BenchFolder() {
+        std::error_code ec;
+        fs::remove_all(_path, ec);
+    }
+    [[nodiscard]] const fs::path& path() const { return _path; }
+
+private:
+    fs::path _path;
+};
+
+std::vector<fs::path> make_files(const fs::path& folder, const std::string& prefix, int count,
+                                 const std::string& contents) {
+    std::vector<fs::path> files;
+    files.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        files.push_back(folder / (prefix + std::to_string(i) + ".txt"));
+        const int fd = ::open(files.back().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, contents.data(), contents.size()) != static_cast<ssize_t>(contents.size())) {
+            throw std::system_error(errno, std::generic_category(), "setting up " + files.back().string());
+        }
+        ::close(fd);
+    }
+    return files;
+}
+
+std::vector<fs::path> renamed(const std::vector<fs::path>& files, const fs::path& folder, const std::string& prefix) {
+    std::vector<fs::path> targets;
+    targets.reserve(files.size());
+    for (const fs::path& file : files) {
+        targets.push_back(folder / (prefix + file.filename().string()));
+    }
+    return targets;
+}
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+template <typename Fn>
+double timed(Fn&& fn) {
+    const Clock::time_point start = Clock::now();
+    fn();
+    return seconds_since(start);
+}
+
+void report(benchmark::State& state, double ours, double plain, int count) {
+    const double items = static_cast<double>(count) * static_cast<double>(state.iterations());
+    state.counters["ratio_to_plain"] = ours / plain;
+    state.counters["run_us_per_item"] = ours * 1e6 / items;
+    state.counters["plain_us_per_item"] = plain * 1e6 / items;
+    state.SetItemsProcessed(static_cast<int64_t>(items));
+}
+
+void BM_run_renames(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    double ours_total = 0;
+    double plain_total = 0;
+    bool plain_first = false;
+    for (auto _ : state) {
+        // Both sets share one folder, so both loops see the same folder size.
+        BenchFolder folder;
+        const std::vector<fs::path> ours_src = make_files(folder.path(), "a_", count, "");
+        const std::vector<fs::path> plain_src = make_files(folder.path(), "p_", count, "");
+        const std::vector<fs::path> ours_dst = renamed(ours_src, folder.path(), "2024_");
+        const std::vector<fs::path> plain_dst = renamed(plain_src, folder.path(), "2024_");
+        zolvane::RenamePlan plan;
+        plan.reserve(ours_src.size());
+        for (std::size_t i = 0; i < ours_src.size(); ++i) {
+            plan.push_back({ours_src[i], ours_dst[i], "rename"});
+        }
+
+        // Interleaved in blocks, so that both loops meet the same state of the
+        // journal and of the write-back of the files just set up.
+        double ours = 0;
+        for (std::size_t begin = 0; begin < plan.size(); begin += block) {
+            const std::size_t end = std::min(plan.size(), begin + block);
+            const zolvane::RenamePlan part(plan.begin() + static_cast<std::ptrdiff_t>(begin),
+                                           plan.begin() + static_cast<std::ptrdiff_t>(end));
+            const auto run_ours = [&] {
+                ours += timed([&] {
+                    if (zolvane::carry_out_plan(part).applied != part.size()) {
+                        state.SkipWithError("Run did not carry out every rename");
+                    }
+                });
+            };
+            const auto run_plain = [&] {
+                plain_total += timed([&] {
+                    for (std::size_t i = begin; i < end; ++i) {
+                        if (::renameat2(AT_FDCWD, plain_src[i].c_str(), AT_FDCWD, plain_dst[i].c_str(),
+                                        RENAME_NOREPLACE) != 0) {
+                            state.SkipWithError("plain renameat2 failed");
+                        }
+                    }
+                });
+            };
+            if (plain_first) {
+                run_plain();
+                run_ours();
+            } else {
+                run_ours();
+                run_plain();
+            }
+            plain_first = !plain_first;
+        }
+        ours_total += ours;
+        state.SetIterationTime(ours);
+    }
+    report(state, ours_total, plain_total, count);
+}
+BENCHMARK(BM_run_renames)->Arg(100'000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int plain_copy(const fs::path& src, const fs::path& dst) {
+    const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        return -1;
+    }
+    const int out = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        ::close(in);
+        return -1;
+    }
+    ssize_t n = 0;
+    while ((n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0)) > 0) {
+    }
+    ::close(out);
+    ::close(in);
+    return n < 0 ? -1 : 0;
+}
+
+void BM_run_copies(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::string contents(4096, 'z');
+    double ours_total = 0;
+    double plain_total = 0;
+    bool plain_first = false;
+    for (auto _ : state) {
+        BenchFolder folder;
+        fs::create_directory(folder.path() / "src");
+        fs::create_directory(folder.path() / "ours");
+        fs::create_directory(folder.path() / "plain");
+        const std::vector<fs::path> sources = make_files(folder.path() / "src", "s_", count, contents);
+        const std::vector<fs::path> ours_dst = renamed(sources, folder.path() / "ours", "");
+        const std::vector<fs::path> plain_dst = renamed(sources, folder.path() / "plain", "");
+        zolvane::RenamePlan plan;
+        plan.reserve(sources.size());
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            plan.push_back({sources[i], ours_dst[i], "copy"});
+        }
+
+        double ours = 0;
+        for (std::size_t begin = 0; begin < plan.size(); begin += block) {
+            const std::size_t end = std::min(plan.size(), begin + block);
+            const zolvane::RenamePlan part(plan.begin() + static_cast<std::ptrdiff_t>(begin),
+                                           plan.begin() + static_cast<std::ptrdiff_t>(end));
+            const auto run_ours = [&] {
+                ours += timed([&] {
+                    if (zolvane::carry_out_plan(part).applied != part.size()) {
+                        state.SkipWithError("Run did not carry out every copy");
+                    }
+                });
+            };
+            const auto run_plain = [&] {
+                plain_total += timed([&] {
+                    for (std::size_t i = begin; i < end; ++i) {
+                        if (plain_copy(sources[i], plain_dst[i]) != 0) {
+                            state.SkipWithError("plain copy failed");
+                        }
+                    }
+                });
+            };
+            if (plain_first) {
+                run_plain();
+                run_ours();
+            } else {
+                run_ours();
+                run_plain();
+            }
+            plain_first = !plain_first;
+        }
+        ours_total += ours;
+        state.SetIterationTime(ours);
+    }
+    report(state, ours_total, plain_total, count);
+}
+BENCHMARK(BM_run_copies)->Arg(10'000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
