@@ -99,7 +99,7 @@ TEST_P(CopyNoReplaceTest, KeepsContentsPermissionBitsTimesAndUserAttribute) {
     };
     const Row rows[] = {
         {0640, (std::size_t{1} << 20) + 17},  // more than one read/write buffer
-        {0400, 5},                            // read-only: the copy must not need to reopen it
+        {0400, 5},                            // read-only: its attribute must still be set on the copy
         {0755, 0},
     };
     // Masks group and other bits, so that a copy leaving the mode to the creation call shows.

@@ -216,7 +216,10 @@ std::error_code _copy_posix(const std::filesystem::path& src, const std::filesys
 
     // O_EXCL refuses every existing entry, a link (dangling or not) included,
     // in the same call that creates the target: from here on the target is ours.
-    _Fd out(::open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777));
+    // Owner read and write only until the end: the half-written file stays
+    // private, and user. attributes can only be set on a file its owner may
+    // write, which a copy of a read-only source would otherwise not be.
+    _Fd out(::open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (out.get() < 0) {
         return _errno_code(errno);
     }
@@ -239,8 +242,8 @@ int _fill_linux(int in, int out, const struct stat& st, carry_detail::ContentWay
     if (e == 0) {
         e = _copy_attributes(in, out);
     }
-    // The creation mode went through the umask; set the bits for real. After
-    // the attributes, since an access list among them would change them.
+    // The source's bits only now, after the attributes, since an access list
+    // among them would change them.
     if (e == 0 && ::fchmod(out, st.st_mode & 07777) != 0) {
         e = errno;
     }
