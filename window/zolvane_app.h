@@ -87,6 +87,12 @@ private:
     void _choose_folder();
     void _choose_output_folder();
 
+    [[nodiscard]] std::optional<std::int64_t> _parse_scope_chars() const;
+    [[nodiscard]] RenamePlan _get_plan() const;
+    void _preview();
+    void _clear_preview();
+    void _apply();
+
     [[nodiscard]] static std::string_view _mode_key_to_value(const QString& key);
     [[nodiscard]] static std::string_view _scope_key_to_value(const QString& key);
 

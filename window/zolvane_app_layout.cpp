@@ -257,6 +257,9 @@ void ZolvaneApp::_build_ui()
     QObject::connect(scope_combo, &QComboBox::activated, main_frame, [this] { _on_scope_selected(); });
     QObject::connect(browse_btn, &QPushButton::clicked, main_frame, [this] { _choose_folder(); });
     QObject::connect(output_browse_btn, &QPushButton::clicked, main_frame, [this] { _choose_output_folder(); });
+    QObject::connect(preview_btn, &QPushButton::clicked, main_frame, [this] { _preview(); });
+    QObject::connect(apply_btn, &QPushButton::clicked, main_frame, [this] { _apply(); });
+    QObject::connect(clear_btn, &QPushButton::clicked, main_frame, [this] { _clear_preview(); });
 }
 
 }  // namespace zolvane

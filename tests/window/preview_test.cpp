@@ -1,0 +1,276 @@
+#include <filesystem>
+#include <string>
+
+#include <QFile>
+#include <QPlainTextEdit>
+
+#include "planning/rename_plan.h"
+#include "tests/window/temp_folder.h"
+#include "tests/window/window_fixture.h"
+#include "window/catalogue.h"
+
+namespace zolvane::testing {
+namespace {
+
+QString text_of(const std::filesystem::path& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+class PreviewTest : public WindowTest {
+protected:
+    PreviewTest()
+    {
+        folder.write("b.txt");
+        folder.write("a.jpg");
+        folder.write("c");
+    }
+
+    void use_language(const QString& lang) { pick("lang_combo", lang); }
+    void use_mode(const char* catalogue_key) { pick("mode_combo", _t(app->lang_var.get(), catalogue_key)); }
+    void use_folder(const std::filesystem::path& path) { type("folder_var", text_of(path)); }
+
+    QString shown_text() const { return app->preview_text->toPlainText(); }
+
+    TempFolder folder;
+};
+
+TEST_F(PreviewTest, ShowsOneLinePerItemWithTagAndNamesOnly)
+{
+    TempFolder output;
+    struct Case {
+        QString lang;
+        bool copy;
+        QString expected;
+    };
+    const Case cases[] = {
+        {lang_english, false,
+         "[RENAME] a.jpg  ->  trip_1.jpg\n[RENAME] b.txt  ->  trip_2.txt\n[RENAME] c  ->  trip_3\n"},
+        {lang_chinese, false, "[改名] a.jpg  ->  trip_1.jpg\n[改名] b.txt  ->  trip_2.txt\n[改名] c  ->  trip_3\n"},
+        {lang_english, true, "[COPY] a.jpg  ->  trip_1.jpg\n[COPY] b.txt  ->  trip_2.txt\n[COPY] c  ->  trip_3\n"},
+        {lang_chinese, true, "[复制] a.jpg  ->  trip_1.jpg\n[复制] b.txt  ->  trip_2.txt\n[复制] c  ->  trip_3\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang.toStdString() + (c.copy ? " copy" : " rename"));
+        use_language(c.lang);
+        use_folder(folder.path());
+        type("output_folder_var", c.copy ? text_of(output.path()) : QString());
+        type("new_name_var", "trip");
+        click("preview_btn");
+        EXPECT_TRUE(dialogs.shown.empty());
+        EXPECT_EQ(shown_text(), c.expected);
+        ASSERT_EQ(app->held_plan().size(), 3u);
+        EXPECT_EQ(app->held_plan()[0].src, folder / "a.jpg");
+        EXPECT_EQ(app->held_plan()[0].dst, (c.copy ? output.path() : folder.path()) / "trip_1.jpg");
+    }
+}
+
+TEST_F(PreviewTest, SettingsErrorsShowTheirMessageInTheCurrentLanguage)
+{
+    enum class Folder { files, blank, missing };
+    struct Case {
+        const char* name;
+        Folder source;
+        const char* mode;
+        QString new_name;
+        QString old_text;
+        QString scope_chars;
+        QString new_format;
+        bool missing_output;
+        const char* key;
+        std::string_view placeholder;
+        QString value;
+    };
+    const Case cases[] = {
+        {"no folder chosen", Folder::blank, "mode_prefix", "x", "", "", "", false, "err_invalid_folder", {}, {}},
+        {"folder that does not exist", Folder::missing, "mode_prefix", "x", "", "", "", false,
+         "err_invalid_folder", {}, {}},
+        {"output folder that does not exist", Folder::files, "mode_prefix", "x", "", "", "", true,
+         "err_invalid_output_folder", {}, {}},
+        {"blank new name", Folder::files, "mode_replace_all", "   ", "", "", "", false, "err_missing_new_name", {}, {}},
+        {"one keyword short", Folder::files, "mode_replace_all", "x,y", "", "", "", false, "err_missing_keywords",
+         "n", "1"},
+        {"one format short", Folder::files, "mode_replace_all", "trip", "", "", "png,gif", false,
+         "err_missing_formats", "n", "1"},
+        {"blank text to replace", Folder::files, "mode_partial", "x", " ", "", "", false, "err_missing_old_text", {},
+         {}},
+        // The scope count is read before the planner runs, also while the
+        // partial row is hidden and whatever else is wrong.
+        {"scope count with letters, row hidden", Folder::files, "mode_replace_all", "trip", "", "abc", "", false,
+         "err_scope_int", {}, {}},
+        {"scope count read before the folder", Folder::blank, "mode_replace_all", "trip", "", "abc", "", false,
+         "err_scope_int", {}, {}},
+        {"full-width minus", Folder::files, "mode_partial", "x", "a", "－5", "", false, "err_scope_int", {}, {}},
+        {"negative scope count", Folder::files, "mode_partial", "x", "a", "-5", "", false, "err_scope_negative", {},
+         {}},
+        {"name with a folder separator", Folder::files, "mode_prefix", "x/", "", "", "", false, "err_invalid_name",
+         "name", "x/a.jpg"},
+    };
+    for (const QString& lang : {lang_chinese, lang_english}) {
+        use_language(lang);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(lang.toStdString() + ": " + c.name);
+            switch (c.source) {
+            case Folder::files: use_folder(folder.path()); break;
+            case Folder::blank: type("folder_var", "  "); break;
+            case Folder::missing: use_folder(folder / "nowhere"); break;
+            }
+            use_mode(c.mode);
+            type("new_name_var", c.new_name);
+            type("old_text_var", c.old_text);
+            type("scope_chars_var", c.scope_chars);
+            type("new_format_var", c.new_format);
+            type("output_folder_var", c.missing_output ? text_of(folder / "nowhere") : QString());
+            dialogs.shown.clear();
+
+            click("preview_btn");
+            ASSERT_EQ(dialogs.shown.size(), 1u);
+            EXPECT_EQ(dialogs.shown[0].kind, FakeDialogs::Kind::error);
+            EXPECT_EQ(dialogs.shown[0].title, _t(lang, "error_title"));
+            if (c.placeholder.empty()) {
+                EXPECT_EQ(dialogs.shown[0].message, _t(lang, c.key));
+            } else {
+                EXPECT_EQ(dialogs.shown[0].message, _t(lang, c.key, {{c.placeholder, c.value}}));
+            }
+        }
+    }
+    EXPECT_TRUE(app->held_plan().empty());
+    EXPECT_TRUE(shown_text().isEmpty());
+}
+
+TEST_F(PreviewTest, InvalidNameMessageReadsInFull)
+{
+    use_language(lang_english);
+    use_folder(folder.path());
+    use_mode("mode_prefix");
+    type("new_name_var", "x/");
+    click("preview_btn");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].message,
+              "Invalid new name: x/a.jpg. A file name cannot be empty, \".\" or \"..\", or contain a folder "
+              "separator.");
+}
+
+TEST_F(PreviewTest, FileSystemFailureIsShownAsItComes)
+{
+    // A name longer than the file system allows fails the existence test.
+    const std::string long_prefix(300, 'x');
+    use_folder(folder.path());
+    use_mode("mode_prefix");
+    type("new_name_var", QString::fromStdString(long_prefix));
+
+    QString expected;
+    try {
+        (void)build_rename_plan(folder.path(), "前面追加", long_prefix, "", true, "全部", std::nullopt, std::nullopt, "");
+    } catch (const FileSystemError& failure) {
+        expected = QString::fromUtf8(failure.what());
+    }
+    ASSERT_FALSE(expected.isEmpty());
+    ASSERT_TRUE(expected.contains("File name too long")) << expected.toStdString();
+
+    click("preview_btn");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, FakeDialogs::Kind::error);
+    EXPECT_EQ(dialogs.shown[0].message, expected);
+}
+
+TEST_F(PreviewTest, FolderWithoutVisibleFilesShowsNoFilesTextWithoutDialog)
+{
+    TempFolder quiet;
+    quiet.write(".hidden");
+    std::filesystem::create_directory(quiet / "sub");
+    std::filesystem::create_symlink(quiet / "gone", quiet / "dangling");
+
+    struct Case {
+        QString lang;
+        QString new_name;
+    };
+    const Case cases[] = {{lang_chinese, "trip"}, {lang_english, "trip"}, {lang_chinese, ""}, {lang_english, "  "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang.toStdString() + " '" + c.new_name.toStdString() + "'");
+        // A plan held from before must give way to the empty one.
+        use_folder(folder.path());
+        type("new_name_var", "trip");
+        click("preview_btn");
+        ASSERT_FALSE(app->held_plan().empty());
+
+        use_language(c.lang);
+        use_folder(quiet.path());
+        type("new_name_var", c.new_name);
+        click("preview_btn");
+        EXPECT_TRUE(dialogs.shown.empty());
+        EXPECT_TRUE(app->held_plan().empty());
+        EXPECT_EQ(shown_text(), _t(c.lang, "no_files"));
+    }
+    EXPECT_EQ(shown_text(), "(No files found in this folder)\n");
+}
+
+TEST_F(PreviewTest, FailingPreviewKeepsTheEarlierLinesAndPlan)
+{
+    use_folder(folder.path());
+    use_mode("mode_prefix");
+    type("new_name_var", "2024_");
+    click("preview_btn");
+    const QString lines = shown_text();
+    const RenamePlan plan = app->held_plan();
+    ASSERT_EQ(plan.size(), 3u);
+
+    type("new_name_var", "");
+    click("preview_btn");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(shown_text(), lines);
+    EXPECT_EQ(app->held_plan(), plan);
+}
+
+TEST_F(PreviewTest, ClearDropsThePlanAndTheLinesWithoutDialog)
+{
+    use_folder(folder.path());
+    type("new_name_var", "trip");
+    click("preview_btn");
+    ASSERT_FALSE(app->held_plan().empty());
+
+    click("clear_btn");
+    EXPECT_TRUE(app->held_plan().empty());
+    EXPECT_TRUE(shown_text().isEmpty());
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(PreviewTest, EditingTheFormKeepsPlanAndLines)
+{
+    use_folder(folder.path());
+    type("new_name_var", "trip");
+    click("preview_btn");
+    const QString lines = shown_text();
+    const RenamePlan plan = app->held_plan();
+
+    type("new_name_var", "other");
+    type("folder_var", "/elsewhere");
+    use_mode("mode_partial");
+    pick("scope_combo", _t(app->lang_var.get(), "scope_middle"));
+    use_language(lang_english);
+    dialogs.folder_answer = "/chosen";
+    click("browse_btn");
+
+    EXPECT_EQ(shown_text(), lines);
+    EXPECT_EQ(app->held_plan(), plan);
+}
+
+TEST_F(PreviewTest, NameThatIsNotUtf8IsShownReadablyAndPlannedByItsBytes)
+{
+    TempFolder raw;
+    const std::string latin1_name = "caf\xe9.txt";
+    raw.write(latin1_name);
+    use_folder(raw.path());
+    use_mode("mode_prefix");
+    type("new_name_var", "2024_");
+    click("preview_btn");
+
+    ASSERT_EQ(app->held_plan().size(), 1u);
+    EXPECT_EQ(app->held_plan()[0].src.filename().native(), latin1_name);
+    EXPECT_EQ(app->held_plan()[0].dst.filename().native(), "2024_" + latin1_name);
+    EXPECT_TRUE(shown_text().startsWith("[改名] caf"));
+    EXPECT_TRUE(shown_text().contains("  ->  2024_caf"));
+}
+
+}  // namespace
+}  // namespace zolvane::testing

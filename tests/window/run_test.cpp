@@ -1,0 +1,298 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <QFile>
+#include <QPlainTextEdit>
+
+#include "tests/window/temp_folder.h"
+#include "tests/window/window_fixture.h"
+#include "window/catalogue.h"
+
+namespace zolvane::testing {
+namespace {
+
+using Names = std::vector<std::string>;
+using Kind = FakeDialogs::Kind;
+
+QString text_of(const std::filesystem::path& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+class RunTest : public WindowTest {
+protected:
+    RunTest()
+    {
+        folder.write("b.txt", "bee");
+        folder.write("a.jpg", "ay");
+        folder.write("c", "see");
+        type("folder_var", text_of(folder.path()));
+    }
+
+    void use_mode(const char* catalogue_key) { pick("mode_combo", _t(app->lang_var.get(), catalogue_key)); }
+
+    void plan_prefix(const QString& prefix)
+    {
+        use_mode("mode_prefix");
+        type("new_name_var", prefix);
+        click("preview_btn");
+        ASSERT_EQ(dialogs.shown.size(), 0u);
+    }
+
+    std::vector<Kind> kinds() const
+    {
+        std::vector<Kind> kinds;
+        for (const auto& shown : dialogs.shown) {
+            kinds.push_back(shown.kind);
+        }
+        return kinds;
+    }
+
+    QString shown_text() const { return app->preview_text->toPlainText(); }
+
+    TempFolder folder;
+};
+
+TEST_F(RunTest, WithoutHeldPlanAsksForThePlanItsPreviewJustBuilt)
+{
+    use_mode("mode_prefix");
+    type("new_name_var", "2024_");
+    type("folder_var", "  " + text_of(folder.path()) + "  ");
+    dialogs.answer_yes = false;
+
+    click("apply_btn");
+    ASSERT_EQ(kinds(), (std::vector{Kind::question}));
+    EXPECT_EQ(dialogs.shown[0].title, "确认");
+    EXPECT_EQ(dialogs.shown[0].message,
+              "将对以下 3 个文件执行操作，源文件夹：\n" + text_of(folder.path()) + "\n\n是否继续？");
+    EXPECT_EQ(shown_text(), "[改名] a.jpg  ->  2024_a.jpg\n[改名] b.txt  ->  2024_b.txt\n[改名] c  ->  2024_c\n");
+    EXPECT_EQ(app->held_plan().size(), 3u);
+    // Answering no touches nothing.
+    EXPECT_EQ(folder.names(), (Names{"a.jpg", "b.txt", "c"}));
+}
+
+TEST_F(RunTest, NothingToRunStopsBeforeTheQuestion)
+{
+    struct Case {
+        const char* name;
+        QString new_name;
+        bool empty_folder;
+        std::vector<Kind> dialogs;
+    };
+    const Case cases[] = {
+        {"folder without visible files", "trip", true, {}},
+        {"failing preview shows only its error", "", false, {Kind::error}},
+    };
+    TempFolder empty;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        type("folder_var", text_of(c.empty_folder ? empty.path() : folder.path()));
+        type("new_name_var", c.new_name);
+        click("apply_btn");
+        EXPECT_EQ(kinds(), c.dialogs);
+        EXPECT_EQ(folder.names(), (Names{"a.jpg", "b.txt", "c"}));
+    }
+}
+
+TEST_F(RunTest, AnsweringNoKeepsFilesPreviewAndPlan)
+{
+    plan_prefix("2024_");
+    const QString lines = shown_text();
+    const RenamePlan plan = app->held_plan();
+    dialogs.answer_yes = false;
+
+    click("apply_btn");
+    EXPECT_EQ(kinds(), (std::vector{Kind::question}));
+    EXPECT_EQ(folder.names(), (Names{"a.jpg", "b.txt", "c"}));
+    EXPECT_EQ(shown_text(), lines);
+    EXPECT_EQ(app->held_plan(), plan);
+}
+
+TEST_F(RunTest, CarriesOutTheHeldPlanNotTheChangedForm)
+{
+    TempFolder other;
+    other.write("z.png");
+    plan_prefix("2024_");
+    // The area is written only: what the user types there carries no weight.
+    app->preview_text->setPlainText("[改名] a.jpg  ->  evil.jpg\n");
+    type("new_name_var", "X_");
+    type("folder_var", text_of(other.path()) + " ");
+
+    click("apply_btn");
+    ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
+    EXPECT_EQ(dialogs.shown[0].message,
+              "将对以下 3 个文件执行操作，源文件夹：\n" + text_of(other.path()) + "\n\n是否继续？");
+    EXPECT_EQ(folder.names(), (Names{"2024_a.jpg", "2024_b.txt", "2024_c"}));
+    EXPECT_EQ(folder.read("2024_b.txt"), "bee");
+    EXPECT_EQ(other.names(), (Names{"z.png"}));
+    EXPECT_EQ(dialogs.shown[1].title, "完成");
+    EXPECT_EQ(dialogs.shown[1].message, "操作完成，共处理：3 个文件");
+    // The preview after the run is made from the form as it now stands.
+    EXPECT_EQ(shown_text(), "[改名] z.png  ->  X_z.png\n");
+}
+
+TEST_F(RunTest, PrefixRunThenPreviewShowsTheNextRunAndASecondRunAppliesIt)
+{
+    plan_prefix("2024_");
+    click("apply_btn");
+    EXPECT_EQ(folder.names(), (Names{"2024_a.jpg", "2024_b.txt", "2024_c"}));
+    EXPECT_EQ(shown_text(),
+              "[改名] 2024_a.jpg  ->  2024_2024_a.jpg\n[改名] 2024_b.txt  ->  2024_2024_b.txt\n"
+              "[改名] 2024_c  ->  2024_2024_c\n");
+    EXPECT_EQ(app->held_plan().size(), 3u);
+
+    pick("lang_combo", lang_english);
+    click("apply_btn");
+    EXPECT_EQ(folder.names(), (Names{"2024_2024_a.jpg", "2024_2024_b.txt", "2024_2024_c"}));
+    ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info, Kind::question, Kind::info}));
+    EXPECT_EQ(dialogs.shown[3].title, "Done");
+    EXPECT_EQ(dialogs.shown[3].message, "Completed. Processed: 3 files");
+}
+
+TEST_F(RunTest, CopyRunKeepsSourcesAndNextPreviewPlansNumberedCopies)
+{
+    TempFolder output;
+    type("output_folder_var", text_of(output.path()));
+    type("new_name_var", "trip");
+    click("preview_btn");
+    click("apply_btn");
+
+    EXPECT_EQ(folder.names(), (Names{"a.jpg", "b.txt", "c"}));
+    EXPECT_EQ(output.names(), (Names{"trip_1.jpg", "trip_2.txt", "trip_3"}));
+    EXPECT_EQ(output.read("trip_2.txt"), "bee");
+    EXPECT_EQ(shown_text(),
+              "[复制] a.jpg  ->  trip_1(1).jpg\n[复制] b.txt  ->  trip_2(1).txt\n[复制] c  ->  trip_3(1)\n");
+    EXPECT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
+}
+
+TEST_F(RunTest, EntryThatAppearedAtATargetFailsAndIsLeftAlone)
+{
+    enum class Planted { file, folder, dangling_link };
+    struct Case {
+        const char* name;
+        Planted planted;
+    };
+    const Case cases[] = {
+        {"file", Planted::file},
+        {"folder", Planted::folder},
+        {"dangling link", Planted::dangling_link},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder here;
+        here.write("a.jpg", "ay");
+        here.write("b.txt", "bee");
+        const auto target = here / "2024_b.txt";
+        type("folder_var", text_of(here.path()));
+        if (c.planted == Planted::dangling_link) {
+            // A dangling link leaves the name free for the plan.
+            std::filesystem::create_symlink(here / "gone", target);
+        }
+        dialogs.shown.clear();
+        plan_prefix("2024_");
+        ASSERT_EQ(app->held_plan().at(1).dst, target);
+
+        switch (c.planted) {
+        case Planted::file: here.write("2024_b.txt", "someone else's"); break;
+        case Planted::folder: std::filesystem::create_directory(target); break;
+        case Planted::dangling_link: break;
+        }
+        click("apply_btn");
+
+        ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::warning}));
+        EXPECT_EQ(dialogs.shown[1].title, "部分失败");
+        EXPECT_EQ(dialogs.shown[1].message, "成功：1\n失败：1\n\nb.txt -> 2024_b.txt 失败：File exists");
+        EXPECT_EQ(here.read("2024_a.jpg"), "ay");
+        EXPECT_EQ(here.read("b.txt"), "bee");
+        switch (c.planted) {
+        case Planted::file: EXPECT_EQ(here.read("2024_b.txt"), "someone else's"); break;
+        case Planted::folder: EXPECT_TRUE(std::filesystem::is_empty(target)); break;
+        case Planted::dangling_link:
+            EXPECT_TRUE(std::filesystem::is_symlink(target));
+            EXPECT_EQ(std::filesystem::read_symlink(target), here / "gone");
+            break;
+        }
+    }
+}
+
+TEST_F(RunTest, SourceRemovedBeforeRunFailsAndTheOthersAreDone)
+{
+    pick("lang_combo", lang_english);
+    plan_prefix("2024_");
+    std::filesystem::remove(folder / "b.txt");
+
+    click("apply_btn");
+    ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::warning}));
+    EXPECT_EQ(dialogs.shown[1].title, "Partial failure");
+    EXPECT_EQ(dialogs.shown[1].message,
+              "Success: 2\nFailed: 1\n\nb.txt -> 2024_b.txt failed: No such file or directory");
+    EXPECT_EQ(folder.names(), (Names{"2024_a.jpg", "2024_c"}));
+}
+
+TEST_F(RunTest, TwentyFiveFailuresCountInFullAndListTwenty)
+{
+    TempFolder many;
+    for (int i = 0; i < 25; ++i) {
+        many.write("f" + std::to_string(100 + i) + ".txt");
+    }
+    type("folder_var", text_of(many.path()));
+    pick("lang_combo", lang_english);
+    plan_prefix("x_");
+    for (const auto& name : many.names()) {
+        std::filesystem::remove(many / name);
+    }
+
+    click("apply_btn");
+    ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::warning}));
+    const QStringList lines = dialogs.shown[1].message.split('\n');
+    ASSERT_EQ(lines.size(), 3 + 20);
+    EXPECT_EQ(lines[0], "Success: 0");
+    EXPECT_EQ(lines[1], "Failed: 25");
+    EXPECT_EQ(lines[2], "");
+    for (int i = 0; i < 20; ++i) {
+        const QString name = QString("f%1.txt").arg(100 + i);
+        EXPECT_EQ(lines[3 + i], name + " -> x_" + name + " failed: No such file or directory");
+    }
+}
+
+TEST_F(RunTest, NameThatIsNotUtf8KeepsItsBytes)
+{
+    TempFolder raw;
+    const std::string latin1_name = "caf\xe9.txt";
+    raw.write(latin1_name, "raw");
+    type("folder_var", text_of(raw.path()));
+    plan_prefix("2024_");
+
+    click("apply_btn");
+    EXPECT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
+    EXPECT_EQ(raw.names(), (Names{"2024_" + latin1_name}));
+    EXPECT_EQ(raw.read("2024_" + latin1_name), "raw");
+}
+
+TEST_F(RunTest, FailingPreviewAfterRunShowsItsErrorFirstAndKeepsTheRunPlan)
+{
+    // Copies into the source folder itself: afterwards the folder holds twice
+    // the files, and the two keywords no longer suffice.
+    TempFolder two;
+    two.write("a.jpg");
+    two.write("b.jpg");
+    type("folder_var", text_of(two.path()));
+    type("output_folder_var", text_of(two.path()));
+    type("new_name_var", "k1,k2");
+    click("preview_btn");
+    const QString lines = shown_text();
+    const RenamePlan plan = app->held_plan();
+
+    click("apply_btn");
+    EXPECT_EQ(two.names(), (Names{"a.jpg", "b.jpg", "k1.jpg", "k2.jpg"}));
+    ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::error, Kind::info}));
+    EXPECT_EQ(dialogs.shown[1].message, _t(lang_chinese, "err_missing_keywords", {{"n", "2"}}));
+    EXPECT_EQ(dialogs.shown[2].message, "操作完成，共处理：2 个文件");
+    EXPECT_EQ(shown_text(), lines);
+    EXPECT_EQ(app->held_plan(), plan);
+}
+
+}  // namespace
+}  // namespace zolvane::testing

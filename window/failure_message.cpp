@@ -1,0 +1,62 @@
+#include "window/failure_message.h"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+
+#include "window/catalogue.h"
+
+namespace zolvane {
+
+namespace {
+
+// The count behind the first colon, or 0 when that is no whole number.
+QString count_after_colon(std::string_view failure)
+{
+    const std::string_view rest = failure.substr(failure.find(':') + 1);
+    std::uint64_t n = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
+    if (error != std::errc{} || end != rest.data() + rest.size()) {
+        n = 0;
+    }
+    return QString::number(n);
+}
+
+struct ExactCode {
+    std::string_view code;
+    std::string_view key;
+};
+
+constexpr std::array<ExactCode, 6> exact_codes{{
+    {"invalid_folder", "err_invalid_folder"},
+    {"invalid_output_folder", "err_invalid_output_folder"},
+    {"missing_new_name", "err_missing_new_name"},
+    {"missing_old_text", "err_missing_old_text"},
+    {"scope_int", "err_scope_int"},
+    {"scope_negative", "err_scope_negative"},
+}};
+
+}  // namespace
+
+QString failure_message(const QString& lang, std::string_view failure)
+{
+    if (failure.starts_with("missing_keywords:")) {
+        return _t(lang, "err_missing_keywords", {{"n", count_after_colon(failure)}});
+    }
+    if (failure.starts_with("missing_formats:")) {
+        return _t(lang, "err_missing_formats", {{"n", count_after_colon(failure)}});
+    }
+    if (failure.starts_with("invalid_name:")) {
+        const std::string_view name = failure.substr(failure.find(':') + 1);
+        return _t(lang, "err_invalid_name",
+                  {{"name", QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))}});
+    }
+    for (const ExactCode& exact : exact_codes) {
+        if (failure == exact.code) {
+            return _t(lang, exact.key);
+        }
+    }
+    return QString::fromUtf8(failure.data(), static_cast<qsizetype>(failure.size()));
+}
+
+}  // namespace zolvane

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <QString>
+
+namespace zolvane {
+
+// A folder typed or chosen in the window as a path, encoded the way the
+// platform encodes file names (UTF-8 on Linux, UTF-16 on Windows).
+[[nodiscard]] std::filesystem::path path_from_text(const QString& text);
+
+// A path's last component for display. Bytes that are not valid UTF-8 are
+// shown with replacement characters; the path itself is never rebuilt from it.
+[[nodiscard]] QString name_text(const std::filesystem::path& path);
+
+// A text from the operating system (an error description, possibly holding a
+// path) for display.
+[[nodiscard]] QString system_text(const std::string& text);
+
+}  // namespace zolvane

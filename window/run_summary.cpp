@@ -1,0 +1,29 @@
+#include "window/run_summary.h"
+
+#include <algorithm>
+
+#include <QStringList>
+
+#include "window/catalogue.h"
+#include "window/path_text.h"
+
+namespace zolvane {
+
+QString partial_fail_message(const RunReport& report, const QString& lang)
+{
+    QStringList lines;
+    const std::size_t listed = std::min(report.failures.size(), listed_failures_cap);
+    for (std::size_t i = 0; i < listed; ++i) {
+        const RunFailure& failure = report.failures[i];
+        lines << _t(lang, "fail_line",
+                    {{"src", name_text(failure.src)},
+                     {"dst", name_text(failure.dst)},
+                     {"err", system_text(failure.description)}});
+    }
+    return _t(lang, "partial_fail_msg",
+              {{"ok", QString::number(report.applied)},
+               {"bad", QString::number(report.failures.size())},
+               {"details", lines.join(QLatin1Char('\n'))}});
+}
+
+}  // namespace zolvane
