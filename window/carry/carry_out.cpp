@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 // Resolves the paths of one run. Folders are resolved once and remembered,
 // because a plan holds thousands of files in one or two folders and resolving
 // walks every component of the path; a run moves files, not folders.
-class _Resolver {
+class RunResolver {
 public:
     fs::path source(const fs::path& src, std::error_code& ec) {
         // The name itself needs resolving only where it is a link.
@@ -98,7 +98,7 @@ ItemResult _result_of(const std::error_code& ec) {
     return {ItemOutcome::done, {}};
 }
 
-ItemResult _rename(const RenamePlanItem& item, _Resolver& resolver) {
+ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver) {
     std::error_code ec;
     const fs::path from = resolver.source(item.src, ec);
     if (ec) {
@@ -114,7 +114,7 @@ ItemResult _rename(const RenamePlanItem& item, _Resolver& resolver) {
     return _result_of(move_no_replace(item.src, item.dst));
 }
 
-ItemResult _carry_out(const RenamePlanItem& item, _Resolver& resolver) {
+ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver) {
     try {
         if (item.op == "rename") {
             return _rename(item, resolver);
@@ -133,13 +133,13 @@ ItemResult _carry_out(const RenamePlanItem& item, _Resolver& resolver) {
 }  // namespace
 
 ItemResult carry_out_item(const RenamePlanItem& item) {
-    _Resolver resolver;
+    RunResolver resolver;
     return _carry_out(item, resolver);
 }
 
 RunReport carry_out_plan(const RenamePlan& plan) {
     RunReport report;
-    _Resolver resolver;
+    RunResolver resolver;
     for (const RenamePlanItem& item : plan) {
         const ItemResult result = _carry_out(item, resolver);
         switch (result.outcome) {

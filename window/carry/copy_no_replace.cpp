@@ -44,12 +44,12 @@ namespace {
 
 std::error_code _errno_code(int e) { return {e, std::generic_category()}; }
 
-class _Fd {
+class FileHandle {
 public:
-    explicit _Fd(int fd) : _fd(fd) {}
-    _Fd(const _Fd&) = delete;
-    _Fd& operator=(const _Fd&) = delete;
-    ~_Fd() {
+    explicit FileHandle(int fd) : _fd(fd) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() {
         if (_fd >= 0) {
             ::close(_fd);
         }
@@ -201,7 +201,7 @@ int _copy_attributes(int in, int out) {
 template <typename Fill>
 std::error_code _copy_posix(const std::filesystem::path& src, const std::filesystem::path& dst,
                             Fill fill) {
-    _Fd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
+    FileHandle in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) {
         return _errno_code(errno);
     }
@@ -219,7 +219,7 @@ std::error_code _copy_posix(const std::filesystem::path& src, const std::filesys
     // Owner read and write only until the end: the half-written file stays
     // private, and user. attributes can only be set on a file its owner may
     // write, which a copy of a read-only source would otherwise not be.
-    _Fd out(::open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    FileHandle out(::open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (out.get() < 0) {
         return _errno_code(errno);
     }
