@@ -14,10 +14,6 @@
 
 #include "window/mode_keys.h"
 
-#ifndef ZOLVANE_SUPPORT_CONTACT
-#define ZOLVANE_SUPPORT_CONTACT "support@zolvane.example"
-#endif
-
 namespace zolvane {
 
 namespace {

@@ -13,7 +13,7 @@ send_close=$2
 build_dir=$3
 shot="$build_dir/window_test_screenshot.png"
 
-"$zolvane" </dev/null &
+env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "$zolvane" </dev/null &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
