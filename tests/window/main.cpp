@@ -1,5 +1,3 @@
-#include <cstdlib>
-
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -7,8 +5,8 @@ int main(int argc, char* argv[])
 {
     // gtest_discover_tests runs this binary at build time without the test
     // environment, and a QApplication without a display aborts.
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     testing::InitGoogleTest(&argc, argv);
     int qt_argc = 1;
