@@ -6,19 +6,9 @@
 #include <QList>
 
 #include "planning/rename_plan.h"
+#include "planning/text.h"
 
 namespace zolvane {
-
-namespace {
-
-bool is_white_space(char32_t c)
-{
-    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0
-        || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029
-        || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-}  // namespace
 
 QString trimmed_text(const QString& text)
 {
@@ -26,10 +16,10 @@ QString trimmed_text(const QString& text)
     // scanning UTF-16 units never cuts a surrogate pair.
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && is_white_space(text[begin].unicode())) {
+    while (begin < end && planning::is_white_space(text[begin].unicode())) {
         ++begin;
     }
-    while (end > begin && is_white_space(text[end - 1].unicode())) {
+    while (end > begin && planning::is_white_space(text[end - 1].unicode())) {
         --end;
     }
     return text.sliced(begin, end - begin);
