@@ -17,27 +17,6 @@ namespace zolvane::testing {
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder(const fs::path& base) {
-    std::string pattern = (base / "zolvane-carry-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::system_error(errno, std::generic_category(), "mkdtemp in " + base.string());
-    }
-    _path = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    // Give folders their owner's rights back, or a non-root run could not empty them.
-    fs::permissions(_path, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (auto it = fs::recursive_directory_iterator(_path, ec); !ec && it != fs::end(it);
-         it.increment(ec)) {
-        if (it->is_directory(ec) && !it->is_symlink(ec)) {
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        }
-    }
-    fs::remove_all(_path, ec);
-}
-
 void write_file(const fs::path& file, std::string_view contents) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
@@ -54,49 +33,6 @@ std::string read_file(const fs::path& file) {
 bool entry_exists(const fs::path& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
-}
-
-std::string run_in_child(const std::function<std::string()>& body) {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        return "child: no pipe";
-    }
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        return "child: no fork";
-    }
-    if (pid == 0) {
-        ::close(fds[0]);
-        const std::string answer = body();
-        std::size_t written = 0;
-        while (written < answer.size()) {
-            const ssize_t n = ::write(fds[1], answer.data() + written, answer.size() - written);
-            if (n <= 0) {
-                ::_exit(1);
-            }
-            written += static_cast<std::size_t>(n);
-        }
-        ::_exit(0);  // no test framework teardown in the child
-    }
-    ::close(fds[1]);
-    std::string answer;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n > 0) {
-            answer.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0 || errno != EINTR) {
-            break;
-        }
-    }
-    ::close(fds[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return "child: ended with status " + std::to_string(status) + " after '" + answer + "'";
-    }
-    return answer;
 }
 
 namespace {

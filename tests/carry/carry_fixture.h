@@ -5,35 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
+
 namespace zolvane::testing {
-
-// A folder made with mkdtemp, removed with everything in it on destruction,
-// even where a test took away its own write permission.
-class TempFolder {
-public:
-    explicit TempFolder(const std::filesystem::path& base = std::filesystem::temp_directory_path());
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder();
-
-    [[nodiscard]] const std::filesystem::path& path() const { return _path; }
-    [[nodiscard]] std::filesystem::path operator/(const std::filesystem::path& name) const {
-        return _path / name;
-    }
-
-private:
-    std::filesystem::path _path;
-};
 
 void write_file(const std::filesystem::path& file, std::string_view contents);
 [[nodiscard]] std::string read_file(const std::filesystem::path& file);
 
 // True for any entry, a dangling link included.
 [[nodiscard]] bool entry_exists(const std::filesystem::path& path);
-
-// Runs `body` in a forked child and returns the text it returned, or a text
-// starting with "child:" when the child died without answering.
-[[nodiscard]] std::string run_in_child(const std::function<std::string()>& body);
 
 // What a test plants at a target before the carrier gets there.
 enum class Occupant { file, folder, dangling_link, link_to_file };

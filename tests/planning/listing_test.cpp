@@ -6,7 +6,8 @@
 #include <sys/stat.h>
 
 #include "planning/rename_plan.h"
-#include "temp_folder.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace zolvane::planning {
 namespace {

@@ -9,7 +9,8 @@
 #include "planning/name_parts.h"
 #include "planning/text.h"
 #include "planning/unicode_case.h"
-#include "temp_folder.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace zolvane {
 namespace {
@@ -63,7 +64,7 @@ std::string random_name(std::mt19937& rng)
     std::string name;
     const int n = std::uniform_int_distribution<int>(1, 4)(rng);
     for (int i = 0; i < n; ++i) name += parts[rng() % parts.size()];
-    return name;
+    return name == "." || name == ".." ? "dot" : name;
 }
 
 TEST(PlanProperties, SuccessfulPlansAreCompleteAndCollisionFree)
@@ -83,7 +84,7 @@ TEST(PlanProperties, SuccessfulPlansAreCompleteAndCollisionFree)
         const int count = std::uniform_int_distribution<int>(0, 12)(rng);
         for (int i = 0; i < count; ++i) {
             const auto name = random_name(rng);
-            if (std::filesystem::exists(source / name)) continue;
+            if (std::filesystem::exists(std::filesystem::symlink_status(source / name))) continue;
             switch (rng() % 6) {
             case 0: source.add(subfolder(name)); break;
             case 1: source.add(link_to(name, "nowhere")); break;

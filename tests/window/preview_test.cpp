@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 
 #include "planning/rename_plan.h"
-#include "tests/window/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/window/window_fixture.h"
 #include "window/catalogue.h"
 

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 
-#include "tests/window/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/window/window_fixture.h"
 #include "window/catalogue.h"
 

@@ -1,0 +1,82 @@
+#include "tests/support/temp_folder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+namespace zolvane::testing {
+
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder(const fs::path& base)
+{
+    std::string pattern = (base / "zolvane-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::system_error(errno, std::generic_category(), "mkdtemp in " + base.string());
+    }
+    path_ = pattern;
+}
+
+TempFolder::TempFolder(std::initializer_list<Entry> entries) : TempFolder()
+{
+    for (const Entry& entry : entries) add(entry);
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ec;
+    // Give folders their owner's rights back, or a non-root run could not empty them.
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec)) {
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        }
+    }
+    fs::remove_all(path_, ec);
+}
+
+void TempFolder::add(const Entry& entry) const
+{
+    const auto where = path_ / entry.name;
+    switch (entry.kind) {
+    case Entry::file:
+        write(entry.name, entry.name);
+        break;
+    case Entry::folder:
+        fs::create_directory(where);
+        break;
+    case Entry::link:
+        fs::create_symlink(entry.target, where);
+        break;
+    }
+}
+
+void TempFolder::write(const std::string& name, const std::string& contents) const
+{
+    std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+    out << contents;
+    if (!out.flush()) throw std::runtime_error("cannot write " + name);
+}
+
+std::string TempFolder::read(const std::string& name) const
+{
+    std::ifstream in(path_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> TempFolder::names() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path_)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace zolvane::testing

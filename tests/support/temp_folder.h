@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace zolvane::testing {
+
+// What to lay out in a temporary folder.
+struct Entry {
+    enum Kind { file, folder, link } kind;
+    std::string name;    // bytes, so a name need not be UTF-8
+    std::string target;  // for a link: what it points to, relative or absolute
+};
+
+inline Entry file(std::string name) { return {Entry::file, std::move(name), {}}; }
+inline Entry subfolder(std::string name) { return {Entry::folder, std::move(name), {}}; }
+inline Entry link_to(std::string name, std::string target)
+{
+    return {Entry::link, std::move(name), std::move(target)};
+}
+
+// A fresh folder made with mkdtemp, removed with everything in it when the
+// object goes, even where a test took away its own rights on a subfolder.
+class TempFolder {
+public:
+    explicit TempFolder(const std::filesystem::path& base = std::filesystem::temp_directory_path());
+    TempFolder(std::initializer_list<Entry> entries);
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
+    [[nodiscard]] std::filesystem::path operator/(const std::filesystem::path& name) const
+    {
+        return path_ / name;
+    }
+
+    // A file holds its own name unless told otherwise.
+    void add(const Entry& entry) const;
+    void write(const std::string& name, const std::string& contents = {}) const;
+    [[nodiscard]] std::string read(const std::string& name) const;
+    // The names of every entry, sorted by their bytes.
+    [[nodiscard]] std::vector<std::string> names() const;
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace zolvane::testing
