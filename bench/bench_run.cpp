@@ -92,6 +92,46 @@ void report(benchmark::State& state, double ours, double plain, int count) {
     state.SetItemsProcessed(static_cast<int64_t>(items));
 }
 
+// Carries the plan out in blocks, each block once through Run and once
+// through the plain loop, taking turns at going first, so that both meet the
+// same state of the journal and of the write-back of the files just set up.
+// Returns Run's time and adds the plain loop's to `plain_total`.
+template <typename PlainItem>
+double take_turns(benchmark::State& state, const zolvane::RenamePlan& plan, PlainItem plain_item,
+                  double& plain_total, bool& plain_first) {
+    double ours = 0;
+    for (std::size_t begin = 0; begin < plan.size(); begin += block) {
+        const std::size_t end = std::min(plan.size(), begin + block);
+        const zolvane::RenamePlan part(plan.begin() + static_cast<std::ptrdiff_t>(begin),
+                                       plan.begin() + static_cast<std::ptrdiff_t>(end));
+        const auto run_ours = [&] {
+            ours += timed([&] {
+                if (zolvane::carry_out_plan(part).applied != part.size()) {
+                    state.SkipWithError("Run did not carry out every item");
+                }
+            });
+        };
+        const auto run_plain = [&] {
+            plain_total += timed([&] {
+                for (std::size_t i = begin; i < end; ++i) {
+                    if (!plain_item(i)) {
+                        state.SkipWithError("the plain loop failed");
+                    }
+                }
+            });
+        };
+        if (plain_first) {
+            run_plain();
+            run_ours();
+        } else {
+            run_ours();
+            run_plain();
+        }
+        plain_first = !plain_first;
+    }
+    return ours;
+}
+
 void BM_run_renames(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     double ours_total = 0;
@@ -110,39 +150,10 @@ void BM_run_renames(benchmark::State& state) {
             plan.push_back({ours_src[i], ours_dst[i], "rename"});
         }
 
-        // Interleaved in blocks, so that both loops meet the same state of the
-        // journal and of the write-back of the files just set up.
-        double ours = 0;
-        for (std::size_t begin = 0; begin < plan.size(); begin += block) {
-            const std::size_t end = std::min(plan.size(), begin + block);
-            const zolvane::RenamePlan part(plan.begin() + static_cast<std::ptrdiff_t>(begin),
-                                           plan.begin() + static_cast<std::ptrdiff_t>(end));
-            const auto run_ours = [&] {
-                ours += timed([&] {
-                    if (zolvane::carry_out_plan(part).applied != part.size()) {
-                        state.SkipWithError("Run did not carry out every rename");
-                    }
-                });
-            };
-            const auto run_plain = [&] {
-                plain_total += timed([&] {
-                    for (std::size_t i = begin; i < end; ++i) {
-                        if (::renameat2(AT_FDCWD, plain_src[i].c_str(), AT_FDCWD, plain_dst[i].c_str(),
-                                        RENAME_NOREPLACE) != 0) {
-                            state.SkipWithError("plain renameat2 failed");
-                        }
-                    }
-                });
-            };
-            if (plain_first) {
-                run_plain();
-                run_ours();
-            } else {
-                run_ours();
-                run_plain();
-            }
-            plain_first = !plain_first;
-        }
+        const double ours = take_turns(state, plan, [&](std::size_t i) {
+            return ::renameat2(AT_FDCWD, plain_src[i].c_str(), AT_FDCWD, plain_dst[i].c_str(),
+                               RENAME_NOREPLACE) == 0;
+        }, plain_total, plain_first);
         ours_total += ours;
         state.SetIterationTime(ours);
     }
@@ -188,36 +199,9 @@ void BM_run_copies(benchmark::State& state) {
             plan.push_back({sources[i], ours_dst[i], "copy"});
         }
 
-        double ours = 0;
-        for (std::size_t begin = 0; begin < plan.size(); begin += block) {
-            const std::size_t end = std::min(plan.size(), begin + block);
-            const zolvane::RenamePlan part(plan.begin() + static_cast<std::ptrdiff_t>(begin),
-                                           plan.begin() + static_cast<std::ptrdiff_t>(end));
-            const auto run_ours = [&] {
-                ours += timed([&] {
-                    if (zolvane::carry_out_plan(part).applied != part.size()) {
-                        state.SkipWithError("Run did not carry out every copy");
-                    }
-                });
-            };
-            const auto run_plain = [&] {
-                plain_total += timed([&] {
-                    for (std::size_t i = begin; i < end; ++i) {
-                        if (plain_copy(sources[i], plain_dst[i]) != 0) {
-                            state.SkipWithError("plain copy failed");
-                        }
-                    }
-                });
-            };
-            if (plain_first) {
-                run_plain();
-                run_ours();
-            } else {
-                run_ours();
-                run_plain();
-            }
-            plain_first = !plain_first;
-        }
+        const double ours = take_turns(state, plan, [&](std::size_t i) {
+            return plain_copy(sources[i], plain_dst[i]) == 0;
+        }, plain_total, plain_first);
         ours_total += ours;
         state.SetIterationTime(ours);
     }
