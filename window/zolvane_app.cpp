@@ -34,6 +34,20 @@ std::string_view value_of(const std::array<KeyEntry, N>& entries, const QString&
     return entry == entries.end() ? std::string_view() : entry->value;
 }
 
+// The key of the entry whose text in `lang` is `shown`. Each drop-down maps
+// only its own entries, so the English "Prefix" of both lists never meets.
+template <std::size_t N>
+QString key_of_shown(const std::array<KeyEntry, N>& entries, const QString& shown,
+                     const QString& lang, const QString& fallback)
+{
+    for (const KeyEntry& entry : entries) {
+        if (zolvane::_t(lang, entry.catalogue_key) == shown) {
+            return utf8(entry.key);
+        }
+    }
+    return fallback;
+}
+
 }  // namespace
 
 ZolvaneApp::ZolvaneApp(QWidget* window, Dialogs& dialogs) : window_(window), dialogs_(dialogs)
@@ -127,27 +141,15 @@ void ZolvaneApp::_on_lang_change()
 
 void ZolvaneApp::_on_mode_selected()
 {
-    QString key = QStringLiteral("replace_all");
-    for (const KeyEntry& entry : mode_entries) {
-        if (_t(entry.catalogue_key) == mode_display_var->get()) {
-            key = utf8(entry.key);
-            break;
-        }
-    }
-    mode_key_var.set(key);
+    mode_key_var.set(key_of_shown(mode_entries, mode_display_var->get(), lang_var.get(),
+                                  QStringLiteral("replace_all")));
     _update_mode_ui();
 }
 
 void ZolvaneApp::_on_scope_selected()
 {
-    QString key = QStringLiteral("all");
-    for (const KeyEntry& entry : scope_entries) {
-        if (_t(entry.catalogue_key) == scope_display_var->get()) {
-            key = utf8(entry.key);
-            break;
-        }
-    }
-    scope_key_var.set(key);
+    scope_key_var.set(
+        key_of_shown(scope_entries, scope_display_var->get(), lang_var.get(), QStringLiteral("all")));
 }
 
 void ZolvaneApp::_choose_folder()

@@ -89,4 +89,22 @@ void expect_untouched(Occupant occupant, const fs::path& at) {
     }
 }
 
+void expect_refuses_taken_targets(
+    const fs::path& dir, const std::function<std::error_code(const fs::path&, const fs::path&)>& carry) {
+    for (const OccupantCase& row : occupant_cases) {
+        SCOPED_TRACE(row.label);
+        const fs::path src = dir / (std::string("src ") + row.label);
+        const fs::path dst = dir / (std::string("taken ") + row.label);
+        write_file(src, "mine\n");
+        plant(row.occupant, dst);
+
+        const std::error_code ec = carry(src, dst);
+
+        EXPECT_EQ(ec, std::errc::file_exists);
+        EXPECT_EQ(ec.message(), "File exists");
+        EXPECT_EQ(read_file(src), "mine\n");
+        expect_untouched(row.occupant, dst);
+    }
+}
+
 }  // namespace zolvane::testing

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
@@ -32,6 +33,12 @@ inline constexpr OccupantCase occupant_cases[] = {
 };
 
 void plant(Occupant occupant, const std::filesystem::path& at);
+// Plants every kind of occupant at a target in `dir` and expects `carry` to
+// refuse each with "File exists", leaving the source and the occupant alone.
+void expect_refuses_taken_targets(
+    const std::filesystem::path& dir,
+    const std::function<std::error_code(const std::filesystem::path&, const std::filesystem::path&)>& carry);
+
 // Adds a failure unless the entry at `at` is still exactly what plant() left.
 void expect_untouched(Occupant occupant, const std::filesystem::path& at);
 

@@ -138,20 +138,9 @@ TEST_P(CopyNoReplaceTest, KeepsContentsPermissionBitsTimesAndUserAttribute) {
 }
 
 TEST_P(CopyNoReplaceTest, RefusesEveryTakenTargetAndLeavesItAlone) {
-    for (const testing::OccupantCase& row : testing::occupant_cases) {
-        SCOPED_TRACE(row.label);
-        const fs::path src = dir / (std::string("src ") + row.label);
-        const fs::path dst = dir / (std::string("taken ") + row.label);
-        testing::write_file(src, "mine\n");
-        testing::plant(row.occupant, dst);
-
-        const std::error_code ec = copy(src, dst);
-
-        EXPECT_EQ(ec, std::errc::file_exists);
-        EXPECT_EQ(ec.message(), "File exists");
-        EXPECT_EQ(testing::read_file(src), "mine\n");
-        testing::expect_untouched(row.occupant, dst);
-    }
+    testing::expect_refuses_taken_targets(dir.path(), [&](const fs::path& src, const fs::path& dst) {
+        return copy(src, dst);
+    });
 }
 
 TEST_P(CopyNoReplaceTest, FailurePartWayRemovesTheTargetItCreated) {
