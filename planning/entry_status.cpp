@@ -45,8 +45,15 @@ EntryKind entry_kind(const std::filesystem::path& path)
 
 bool has_hidden_flag(const std::filesystem::path& path)
 {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+    // Opening the entry follows links, as the rest of the status does;
+    // GetFileAttributesW would report the link's own attributes.
+    const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool read = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    return read && (info.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
 }
 
 #else
