@@ -25,17 +25,6 @@ bool is_folder(const std::filesystem::path& path)
     return !path.empty() && entry_kind(path) == EntryKind::folder;
 }
 
-std::u32string padded(std::size_t n, std::size_t width)
-{
-    std::u32string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char32_t>(U'0' + n % 10));
-        n /= 10;
-    } while (n != 0);
-    if (digits.size() < width) digits.insert(0, width - digits.size(), U'0');
-    return digits;
-}
-
 // A computed name is joined to the target folder as it stands, so one that
 // is empty, "." or "..", or holds a separator, would plan a file onto the
 // folder itself or into another folder. Such a name fails the plan.
@@ -130,7 +119,7 @@ RenamePlan build_rename_plan(const std::filesystem::path& folder, std::string_vi
         const std::size_t width = files.size() == 1 ? 0 : std::to_string(files.size()).size();
         for (std::size_t k = 0; k < files.size(); ++k) {
             std::u32string stem = base;
-            if (width != 0) stem += U'_' + padded(k + 1, width);
+            if (width != 0) stem += U'_' + decimal_text(k + 1, width);
             const auto extension = _split_stem_ext(files[k]).second;
             writer.add(std::move(files[k]), _build_output_name(stem, extension, format_of(k)));
         }

@@ -95,6 +95,17 @@ std::string encode_text(std::u32string_view text)
     return out;
 }
 
+std::u32string decimal_text(std::uint64_t n, std::size_t width)
+{
+    std::u32string digits;
+    do {
+        digits += static_cast<char32_t>(U'0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    if (digits.size() < width) digits.append(width - digits.size(), U'0');
+    return {digits.rbegin(), digits.rend()};
+}
+
 bool is_white_space(char32_t c) noexcept
 {
     if (c <= 0x20) return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20);

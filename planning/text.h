@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,9 @@ namespace zolvane::planning {
 // name survives the round trip unchanged whatever it holds.
 [[nodiscard]] std::u32string decode_text(std::string_view bytes);
 [[nodiscard]] std::string encode_text(std::u32string_view text);
+
+// `n` in decimal, padded on the left with zeros to at least `width` digits.
+[[nodiscard]] std::u32string decimal_text(std::uint64_t n, std::size_t width = 0);
 
 [[nodiscard]] bool is_white_space(char32_t c) noexcept;
 [[nodiscard]] std::u32string_view trim(std::u32string_view text) noexcept;

@@ -13,16 +13,6 @@ bool is_taken(const std::filesystem::path& path, const OccupiedSet& occupied)
     return occupied.contains(path) || entry_kind(path) != EntryKind::absent;
 }
 
-std::u32string decimal(std::uint64_t n)
-{
-    std::u32string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char32_t>(U'0' + n % 10));
-        n /= 10;
-    } while (n != 0);
-    return digits;
-}
-
 }  // namespace
 
 std::string OccupiedSet::key_of(const std::filesystem::path& path) const
@@ -54,7 +44,7 @@ std::filesystem::path _safe_unique_path(const std::filesystem::path& target,
     for (std::uint64_t i = next;; ++i) {
         std::u32string name = stem;
         name += U'(';
-        name += decimal(i);
+        name += decimal_text(i);
         name += U')';
         name += extension;
         std::filesystem::path candidate = join_name(folder, name);
