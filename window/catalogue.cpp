@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "window/path_text.h"
+
 namespace zolvane {
 
 namespace {
@@ -63,11 +65,6 @@ constexpr std::array<CatalogueEntry, 45> entries{{
     {"scope_suffix", "Suffix", "后面"},
 }};
 
-QString utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // One left-to-right scan: a value is appended and never scanned again, so a
 // file name such as 'a{n}.txt' survives being put into a message.
 QString substitute(std::string_view text, std::initializer_list<Placeholder> values)
@@ -89,15 +86,15 @@ QString substitute(std::string_view text, std::initializer_list<Placeholder> val
                                         [&](const Placeholder& p) { return p.first == name; });
         if (value == values.end()) {
             // Not a placeholder of this call: keep the brace and go on behind it.
-            out += utf8(text.substr(pos, open + 1 - pos));
+            out += utf8_text(text.substr(pos, open + 1 - pos));
             pos = open + 1;
             continue;
         }
-        out += utf8(text.substr(pos, open - pos));
+        out += utf8_text(text.substr(pos, open - pos));
         out += value->second;
         pos = close + 1;
     }
-    out += utf8(text.substr(pos));
+    out += utf8_text(text.substr(pos));
     return out;
 }
 
@@ -113,7 +110,7 @@ QString _t(const QString& lang, std::string_view key, std::initializer_list<Plac
     const auto entry = std::find_if(entries.begin(), entries.end(),
                                     [&](const CatalogueEntry& e) { return e.key == key; });
     if (entry == entries.end()) {
-        return utf8(key);
+        return utf8_text(key);
     }
     const bool chinese = lang == lang_chinese;
     return substitute(chinese ? entry->chinese : entry->english, values);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "window/catalogue.h"
+#include "window/path_text.h"
 
 namespace zolvane {
 
@@ -49,14 +50,14 @@ QString failure_message(const QString& lang, std::string_view failure)
     if (failure.starts_with("invalid_name:")) {
         const std::string_view name = failure.substr(failure.find(':') + 1);
         return _t(lang, "err_invalid_name",
-                  {{"name", QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))}});
+                  {{"name", utf8_text(name)}});
     }
     for (const ExactCode& exact : exact_codes) {
         if (failure == exact.code) {
             return _t(lang, exact.key);
         }
     }
-    return QString::fromUtf8(failure.data(), static_cast<qsizetype>(failure.size()));
+    return utf8_text(failure);
 }
 
 }  // namespace zolvane

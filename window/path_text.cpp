@@ -25,6 +25,11 @@ QString name_text(const std::filesystem::path& path)
 #endif
 }
 
+QString utf8_text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QString system_text(const std::string& text)
 {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include <QString>
 
@@ -14,6 +15,9 @@ namespace zolvane {
 // A path's last component for display. Bytes that are not valid UTF-8 are
 // shown with replacement characters; the path itself is never rebuilt from it.
 [[nodiscard]] QString name_text(const std::filesystem::path& path);
+
+// A UTF-8 text of the program's own (a catalogue entry, a failure code).
+[[nodiscard]] QString utf8_text(std::string_view text);
 
 // A text from the operating system (an error description, possibly holding a
 // path) for display.

@@ -14,21 +14,17 @@
 
 #include "window/dialogs.h"
 #include "window/mode_keys.h"
+#include "window/path_text.h"
 
 namespace zolvane {
 
 namespace {
 
-QString utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 template <std::size_t N>
 std::string_view value_of(const std::array<KeyEntry, N>& entries, const QString& key)
 {
     const auto entry = std::find_if(entries.begin(), entries.end(),
-                                    [&](const KeyEntry& e) { return utf8(e.key) == key; });
+                                    [&](const KeyEntry& e) { return utf8_text(e.key) == key; });
     // Keys only ever come from these tables; an empty value would make the
     // planner report the mode as unknown rather than guess.
     return entry == entries.end() ? std::string_view() : entry->value;
@@ -42,7 +38,7 @@ QString key_of_shown(const std::array<KeyEntry, N>& entries, const QString& show
 {
     for (const KeyEntry& entry : entries) {
         if (zolvane::_t(lang, entry.catalogue_key) == shown) {
-            return utf8(entry.key);
+            return utf8_text(entry.key);
         }
     }
     return fallback;
@@ -112,7 +108,7 @@ void ZolvaneApp::_refresh_i18n()
     for (std::size_t i = 0; i < mode_entries.size(); ++i) {
         const QString text = _t(mode_entries[i].catalogue_key);
         mode_combo->setItemText(static_cast<int>(i), text);
-        if (utf8(mode_entries[i].key) == mode_key_var.get()) {
+        if (utf8_text(mode_entries[i].key) == mode_key_var.get()) {
             mode_text = text;
         }
     }
@@ -120,7 +116,7 @@ void ZolvaneApp::_refresh_i18n()
     for (std::size_t i = 0; i < scope_entries.size(); ++i) {
         const QString text = _t(scope_entries[i].catalogue_key);
         scope_combo->setItemText(static_cast<int>(i), text);
-        if (utf8(scope_entries[i].key) == scope_key_var.get()) {
+        if (utf8_text(scope_entries[i].key) == scope_key_var.get()) {
             scope_text = text;
         }
     }
