@@ -1,10 +1,22 @@
 #include "planning/unicode_case.h"
 
-#include <unicode/uchar.h>
-#include <unicode/ustring.h>
-#include <unicode/utf16.h>
+#include "planning/unicode_case_table.h"
 
 namespace zolvane::planning {
+namespace {
+
+// Generated from the Unicode Character Database (scripts/gen_unicode_case.py),
+// so the planner needs no case library on any platform and compares names the
+// same way everywhere.
+const case_table::Record& record_of(char32_t c) noexcept
+{
+    using namespace case_table;
+    if (c >= table_end) return records[0];
+    const unsigned block = stage1[c >> block_bits];
+    return records[stage2[(block << block_bits) | (c & ((1U << block_bits) - 1))]];
+}
+
+}  // namespace
 
 std::u32string case_key(char32_t c)
 {
@@ -13,32 +25,16 @@ std::u32string case_key(char32_t c)
         // the long s through the non-ASCII side.
         return std::u32string(1, (c >= 'a' && c <= 'z') ? c - 32 : c);
     }
-    if (c >= 0xD800 && c <= 0xDFFF) return std::u32string(1, c);
-
-    const auto lower = static_cast<UChar32>(u_tolower(static_cast<UChar32>(c)));
-    UChar src[2];
-    int32_t src_len = 0;
-    UBool error = false;
-    U16_APPEND(src, src_len, 2, lower, error);
-    UChar dst[8];
-    UErrorCode status = U_ZERO_ERROR;
-    // Root locale: the result must not depend on the user's language.
-    const int32_t dst_len = u_strToUpper(dst, 8, src, src_len, "", &status);
-    if (error || U_FAILURE(status)) return std::u32string(1, c);
-
-    std::u32string key;
-    for (int32_t i = 0; i < dst_len;) {
-        UChar32 cp;
-        U16_NEXT(dst, i, dst_len, cp);
-        key += static_cast<char32_t>(cp);
-    }
-    return key;
+    const case_table::Record& record = record_of(c);
+    if (record.sequence == 0) return std::u32string(1, static_cast<char32_t>(c + record.key_delta));
+    const case_table::Sequence& key = case_table::sequences[record.sequence];
+    return std::u32string(key.code_points, key.size);
 }
 
 char32_t simple_lower(char32_t c) noexcept
 {
     if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-    return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
+    return static_cast<char32_t>(c + record_of(c).lower_delta);
 }
 
 }  // namespace zolvane::planning
