@@ -42,7 +42,7 @@ std::vector<std::string> outcome(const std::filesystem::path& folder, const Sett
             EXPECT_EQ(item.op, output ? "copy" : "rename");
             EXPECT_EQ(item.src.parent_path(), folder);
             EXPECT_EQ(item.dst.parent_path(), target_folder);
-            lines.push_back(item.src.filename().string() + ">" + item.dst.filename().string());
+            lines.push_back(utf8_name(item.src) + ">" + utf8_name(item.dst));
         }
         return lines;
     } catch (const std::exception& e) {
@@ -152,8 +152,10 @@ TEST(BuildPlan, TakenNamesAreMovedAside)
          {.new_name = "trip"}, {"trip_1.jpg>trip_1(1).jpg", "trip_2.txt>trip_2(1).txt", "trip_3>trip_3(1)"}},
         {"partial deletes", {file("IMG_1.jpg"), file("DSC_2.jpg")},
          {.mode = partial, .new_name = "", .old_text = "IMG"}, {"DSC_2.jpg>DSC_2(1).jpg", "IMG_1.jpg>_1.jpg"}},
+#ifndef _WIN32
         {"dangling link is free", {file("a.jpg"), link_to("x_a.jpg", "nowhere")},
          {.mode = prefix, .new_name = "x_"}, {"a.jpg>x_a.jpg"}},
+#endif
         {"folder takes a name", {file("a.jpg"), subfolder("x_a.jpg")},
          {.mode = prefix, .new_name = "x_"}, {"a.jpg>x_a(1).jpg"}},
         {"empty folder, blank name", {subfolder("sub"), file(".hidden")}, {.mode = prefix, .new_name = " "}, {}},
@@ -178,6 +180,7 @@ TEST(BuildPlan, CopiesIntoTheOutputFolder)
               (Lines{"a.jpg>a(1).jpg", "b.txt>b(1).txt", "c>c(1)"}));
 }
 
+#ifndef _WIN32
 TEST(BuildPlan, ChecksTheFoldersFirst)
 {
     TempFolder source{file("a.jpg"), link_to("dir_link", "."), link_to("dangling", "nowhere")};
@@ -222,6 +225,7 @@ TEST(BuildPlan, FileSystemFailuresCarryTheSystemsTextAndPath)
     EXPECT_EQ(outcome(folder.path(), {.mode = prefix, .new_name = long_prefix}),
               Lines{"File name too long: '" + (folder / (long_prefix + "a.jpg")).string() + "'"});
 }
+#endif
 
 }  // namespace
 }  // namespace zolvane

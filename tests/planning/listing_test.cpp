@@ -19,11 +19,14 @@ std::vector<std::string> listed(const TempFolder& folder, NameRule rule = NameRu
     std::vector<std::string> names;
     for (const auto& p : _list_visible_files(folder.path(), rule)) {
         EXPECT_EQ(p.parent_path(), folder.path());
-        names.push_back(p.filename().string());
+        names.push_back(utf8_name(p));
     }
     return names;
 }
 
+// Links, and names that are not UTF-8, exist only on the POSIX side; Windows'
+// own rules are tested in windows_planning_test.cpp.
+#ifndef _WIN32
 TEST(Listing, KeepsVisibleRegularFilesLinksFollowed)
 {
     TempFolder folder{file("b.txt"), file(".hidden"), subfolder("sub"), file("a.jpg"),
@@ -53,6 +56,7 @@ TEST(Listing, FolderOfOnlyHiddenEntriesAndSubfoldersIsEmpty)
     TempFolder folder{subfolder("x"), file(".a"), file(".b.txt"), link_to("gone", "nowhere")};
     EXPECT_TRUE(listed(folder).empty());
 }
+#endif
 
 TEST(Listing, HiddenByLeadingDotOnly)
 {
@@ -62,6 +66,7 @@ TEST(Listing, HiddenByLeadingDotOnly)
     EXPECT_FALSE(_is_hidden_file(folder / "missing"));
 }
 
+#ifndef _WIN32
 TEST(Listing, UnreadableFolderFailsWithTheSystemsText)
 {
     TempFolder folder{file("a.txt")};
@@ -97,6 +102,7 @@ TEST(Listing, EntryWhoseStatusCannotBeReadFailsTheListing)
     ::chmod(inner.c_str(), 0755);
     EXPECT_EQ(outcome, "Permission denied: '" + (inner / "a.txt").string() + "'");
 }
+#endif
 
 }  // namespace
 }  // namespace zolvane::planning

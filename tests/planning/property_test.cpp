@@ -30,7 +30,7 @@ std::filesystem::path plain_unique_path(const std::filesystem::path& target,
     for (int i = 1;; ++i) {
         auto name = planning::encode_text(stem) + "(" + std::to_string(i) + ")" +
                     planning::encode_text(extension);
-        auto candidate = target.parent_path() / name;
+        auto candidate = target.parent_path() / utf8_path(name);
         if (!taken(candidate)) return candidate;
     }
 }
@@ -49,7 +49,7 @@ TEST(PlanProperties, ManyFilesWantingOneNameMatchThePlainRule)
     ASSERT_EQ(plan.size(), 306u);
     std::set<std::filesystem::path> occupied;
     for (const auto& item : plan) {
-        SCOPED_TRACE(item.src.string());
+        SCOPED_TRACE(utf8_name(item.src));
         const auto name = planning::encode_text(planning::_split_stem_ext(item.src).second);
         const auto expected = plain_unique_path(folder / ("x" + name), occupied);
         EXPECT_EQ(item.dst, expected);
@@ -60,7 +60,11 @@ TEST(PlanProperties, ManyFilesWantingOneNameMatchThePlainRule)
 std::string random_name(std::mt19937& rng)
 {
     static const std::vector<std::string> parts = {"a", "A", "b", "x", "1", "(1)", ".", ".jpg",
-                                                   ".JPG", "_", " ", "中", "İ", "\xFF", "ı", "ſ"};
+                                                   ".JPG", "_", " ", "中", "İ", "ı", "ſ",
+#ifndef _WIN32
+                                                   "\xFF",  // Windows names are UTF-16: no stray bytes
+#endif
+    };
     std::string name;
     const int n = std::uniform_int_distribution<int>(1, 4)(rng);
     for (int i = 0; i < n; ++i) name += parts[rng() % parts.size()];
@@ -87,7 +91,9 @@ TEST(PlanProperties, SuccessfulPlansAreCompleteAndCollisionFree)
             if (std::filesystem::exists(std::filesystem::symlink_status(source / name))) continue;
             switch (rng() % 6) {
             case 0: source.add(subfolder(name)); break;
+#ifndef _WIN32
             case 1: source.add(link_to(name, "nowhere")); break;
+#endif
             default: source.add(file(name)); break;
             }
             if (rng() % 4 == 0) output.add(file(random_name(rng)));
@@ -96,7 +102,7 @@ TEST(PlanProperties, SuccessfulPlansAreCompleteAndCollisionFree)
         const auto target_folder = copy ? output.path() : source.path();
         std::set<std::string> on_disk;
         for (const auto& e : std::filesystem::directory_iterator(target_folder)) {
-            on_disk.insert(e.path().filename().string());
+            on_disk.insert(utf8_name(e.path()));
         }
         RenamePlan plan;
         try {
@@ -116,7 +122,7 @@ TEST(PlanProperties, SuccessfulPlansAreCompleteAndCollisionFree)
             EXPECT_EQ(item.src, files[k]);
             EXPECT_EQ(item.op, copy ? "copy" : "rename");
             EXPECT_EQ(item.dst.parent_path(), target_folder);
-            const auto name = item.dst.filename().string();
+            const auto name = utf8_name(item.dst);
             EXPECT_FALSE(on_disk.contains(name)) << name;
             std::string key = name;
             if (rule == NameRule::lower_cased) {

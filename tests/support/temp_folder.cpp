@@ -8,10 +8,51 @@
 #include <stdexcept>
 #include <system_error>
 
+#ifdef _WIN32
+#include <random>
+#endif
+
 namespace zolvane::testing {
 
 namespace fs = std::filesystem;
 
+fs::path utf8_path(const std::string& name)
+{
+#ifdef _WIN32
+    return fs::path(std::u8string(name.begin(), name.end()));
+#else
+    return fs::path(name);
+#endif
+}
+
+std::string utf8_name(const fs::path& path)
+{
+    const fs::path name = path.filename();
+#ifdef _WIN32
+    const std::u8string bytes = name.u8string();
+    return std::string(bytes.begin(), bytes.end());
+#else
+    return name.string();
+#endif
+}
+
+#ifdef _WIN32
+TempFolder::TempFolder(const fs::path& base)
+{
+    // No mkdtemp here; create_directory fails on a name already taken, so a
+    // random name retried is just as exclusive.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = base / ("zolvane-test-" + std::to_string(random() % 1000000000));
+        if (fs::create_directory(candidate)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("no free temporary folder name in " + base.string());
+}
+#else
 TempFolder::TempFolder(const fs::path& base)
 {
     std::string pattern = (base / "zolvane-test-XXXXXX").string();
@@ -20,6 +61,7 @@ TempFolder::TempFolder(const fs::path& base)
     }
     path_ = pattern;
 }
+#endif
 
 TempFolder::TempFolder(std::initializer_list<Entry> entries) : TempFolder()
 {
@@ -42,7 +84,7 @@ TempFolder::~TempFolder()
 
 void TempFolder::add(const Entry& entry) const
 {
-    const auto where = path_ / entry.name;
+    const auto where = path_ / utf8_path(entry.name);
     switch (entry.kind) {
     case Entry::file:
         write(entry.name, entry.name);
@@ -58,14 +100,14 @@ void TempFolder::add(const Entry& entry) const
 
 void TempFolder::write(const std::string& name, const std::string& contents) const
 {
-    std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+    std::ofstream out(path_ / utf8_path(name), std::ios::binary | std::ios::trunc);
     out << contents;
     if (!out.flush()) throw std::runtime_error("cannot write " + name);
 }
 
 std::string TempFolder::read(const std::string& name) const
 {
-    std::ifstream in(path_ / name, std::ios::binary);
+    std::ifstream in(path_ / utf8_path(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -73,7 +115,7 @@ std::vector<std::string> TempFolder::names() const
 {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(path_)) {
-        names.push_back(entry.path().filename().string());
+        names.push_back(utf8_name(entry.path()));
     }
     std::sort(names.begin(), names.end());
     return names;

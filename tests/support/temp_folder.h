@@ -7,6 +7,12 @@
 
 namespace zolvane::testing {
 
+// Test names are UTF-8 bytes. A path made from a std::string on Windows would
+// read them in the ANSI code page, and path::string() writes in it, so names
+// cross over here.
+[[nodiscard]] std::filesystem::path utf8_path(const std::string& name);
+[[nodiscard]] std::string utf8_name(const std::filesystem::path& path);  // the last component
+
 // What to lay out in a temporary folder.
 struct Entry {
     enum Kind { file, folder, link } kind;
@@ -36,6 +42,9 @@ public:
     {
         return path_ / name;
     }
+    // Names written as text are UTF-8, on Windows too.
+    [[nodiscard]] std::filesystem::path operator/(const std::string& name) const { return path_ / utf8_path(name); }
+    [[nodiscard]] std::filesystem::path operator/(const char* name) const { return path_ / utf8_path(name); }
 
     // A file holds its own name unless told otherwise.
     void add(const Entry& entry) const;
