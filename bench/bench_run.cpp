@@ -181,7 +181,7 @@ int plain_copy(const fs::path& src, const fs::path& dst) {
 
 void BM_run_copies(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    const std::string contents(4096, 'z');
+    const std::string contents(static_cast<std::size_t>(state.range(1)), 'z');
     double ours_total = 0;
     double plain_total = 0;
     bool plain_first = false;
@@ -207,7 +207,15 @@ void BM_run_copies(benchmark::State& state) {
     }
     report(state, ours_total, plain_total, count);
 }
-BENCHMARK(BM_run_copies)->Arg(10'000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Many small files, where the work per file around the contents shows, and
+// fewer large ones, where the contents dominate.
+BENCHMARK(BM_run_copies)
+    ->ArgNames({"files", "bytes"})
+    ->Args({10'000, 4096})
+    ->Args({1'000, 1 << 20})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -35,4 +35,21 @@ QString system_text(const std::string& text)
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QString elided_middle(const QString& text)
+{
+    if (text.size() <= dialog_text_limit) {
+        return text;
+    }
+    // Both ends keep whole characters: no surrogate pair is cut in two.
+    qsizetype head = dialog_text_limit / 2;
+    qsizetype tail_start = text.size() - (dialog_text_limit - head - 1);
+    if (text.at(head - 1).isHighSurrogate()) {
+        --head;
+    }
+    if (text.at(tail_start).isLowSurrogate()) {
+        ++tail_start;
+    }
+    return text.left(head) + QChar(0x2026) + text.mid(tail_start);
+}
+
 }  // namespace zolvane

@@ -23,4 +23,11 @@ namespace zolvane {
 // path) for display.
 [[nodiscard]] QString system_text(const std::string& text);
 
+// A dialog shows a name, a path or a system text of any length in a few
+// lines: past this many characters, the middle gives way to "…". Any name a
+// file system accepts (255 bytes or UTF-16 units) is still shown whole.
+inline constexpr qsizetype dialog_text_limit = 512;
+
+[[nodiscard]] QString elided_middle(const QString& text);
+
 }  // namespace zolvane

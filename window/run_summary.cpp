@@ -16,9 +16,9 @@ QString partial_fail_message(const RunReport& report, const QString& lang)
     for (std::size_t i = 0; i < listed; ++i) {
         const RunFailure& failure = report.failures[i];
         lines << _t(lang, "fail_line",
-                    {{"src", name_text(failure.src)},
-                     {"dst", name_text(failure.dst)},
-                     {"err", system_text(failure.description)}});
+                    {{"src", elided_middle(name_text(failure.src))},
+                     {"dst", elided_middle(name_text(failure.dst))},
+                     {"err", elided_middle(system_text(failure.description))}});
     }
     return _t(lang, "partial_fail_msg",
               {{"ok", QString::number(report.applied)},

@@ -61,7 +61,7 @@ void ZolvaneApp::_preview()
         return;
     } catch (const std::exception& failure) {
         // The file system's own text, description and path, as it comes.
-        dialogs_.show_error(_t("error_title"), system_text(failure.what()));
+        dialogs_.show_error(_t("error_title"), elided_middle(system_text(failure.what())));
         return;
     }
     _plan = std::move(plan);
@@ -85,7 +85,7 @@ void ZolvaneApp::_apply()
         }
     }
     const QString question = _t("confirm_msg", {{"n", QString::number(_plan.size())},
-                                                {"src", trimmed_text(folder_var.get())}});
+                                                {"src", elided_middle(trimmed_text(folder_var.get()))}});
     if (!dialogs_.ask_yes_no(_t("confirm_title"), question)) {
         return;
     }

@@ -1,11 +1,14 @@
 #include "window/carry/carry_out.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <grp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -152,6 +155,72 @@ TEST_F(CarryOutTest, FailuresCarryTheSystemsTextAndTouchNothing) {
     EXPECT_EQ(fs::read_symlink(dir / "to-a.txt"), "a.txt");
     EXPECT_FALSE(testing::entry_exists(dir / "c.txt"));
     EXPECT_TRUE(fs::is_empty(dir / "out"));
+}
+
+// Another process may put something else in a planned source's place between
+// Preview and Run. A FIFO would hold the copy until a writer came and a
+// device would fill the disk: each such item fails at once, the later items
+// are carried out, and nothing appears at the refused targets. The plan runs
+// in a child with an alarm, so that a hang fails the test instead of CI.
+TEST_F(CarryOutTest, CopySourceThatIsNoLongerARegularFileFailsAtOnce) {
+    fs::create_directory(dir / "out");
+    struct Row {
+        const char* name;
+        void (*swap_in)(const fs::path&);
+        const char* description;
+    };
+    const Row rows[] = {
+        {"fifo", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }, "Operation not supported"},
+        {"folder", [](const fs::path& at) { fs::create_directory(at); }, "Is a directory"},
+        {"socket",
+         [](const fs::path& at) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(at.native().size(), sizeof address.sun_path);
+             at.native().copy(address.sun_path, at.native().size());
+             ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+             ::close(fd);
+         },
+         "No such device or address"},
+        {"zero", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }, "Operation not supported"},
+    };
+    RenamePlan plan;
+    std::vector<std::string> expected;
+    for (const Row& row : rows) {
+        const fs::path src = dir / row.name;
+        testing::write_file(src, "planned\n");
+        fs::remove(src);
+        row.swap_in(src);
+        const fs::path fine = dir / (std::string(row.name) + " after");
+        testing::write_file(fine, "fine\n");
+        plan.push_back({src, dir / "out" / row.name, "copy"});
+        plan.push_back({fine, dir / "out" / fine.filename(), "copy"});
+        expected.push_back(std::string(row.name) + " -> " + row.name + ": " + row.description);
+    }
+    expected.push_back("applied 4");
+
+    const std::string answer = testing::run_in_child([&] {
+        ::alarm(20);
+        const RunReport report = carry_out_plan(plan);
+        std::string lines;
+        for (const std::string& line : failure_lines(report)) {
+            lines += line + "\n";
+        }
+        return lines + "applied " + std::to_string(report.applied) + "\n";
+    });
+
+    std::vector<std::string> got;
+    for (std::size_t at = 0, end = 0; (end = answer.find('\n', at)) != std::string::npos; at = end + 1) {
+        got.push_back(answer.substr(at, end - at));
+    }
+    EXPECT_EQ(got, expected) << answer;
+    std::vector<std::string> copied;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir / "out")) {
+        copied.push_back(entry.path().filename().string());
+    }
+    std::sort(copied.begin(), copied.end());
+    EXPECT_EQ(copied, (std::vector<std::string>{"fifo after", "folder after", "socket after", "zero after"}));
 }
 
 TEST_F(CarryOutTest, MissingSourceDoesNotStopLaterItems) {

@@ -1,12 +1,16 @@
 #include "window/carry/carry_out.h"
 
+#include <chrono>
 #include <csignal>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <fcntl.h>
 
@@ -21,28 +25,44 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_view_literals;
 using carry_detail::ContentWay;
+using carry_detail::PublishWay;
 using testing::TempFolder;
 
-struct ContentCase {
+struct CopyCase {
     const char* label;
     ContentWay way;
+    PublishWay publish;
 };
 
-void PrintTo(const ContentCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const CopyCase& row, std::ostream* out) { *out << row.label; }
 
-const ContentCase content_cases[] = {
-    {"copy_file_range", ContentWay::copy_file_range},
-    {"read_write", ContentWay::read_write},
+// The public call's way, then each fallback forced.
+const CopyCase copy_cases[] = {
+    {"copy_file_range", ContentWay::copy_file_range, PublishWay::unnamed_file},
+    {"read_write", ContentWay::read_write, PublishWay::unnamed_file},
+    {"hidden_temporary", ContentWay::copy_file_range, PublishWay::hidden_temporary},
 };
 
-class CopyNoReplaceTest : public ::testing::TestWithParam<ContentCase> {
+class CopyNoReplaceTest : public ::testing::TestWithParam<CopyCase> {
 protected:
     std::error_code copy(const fs::path& src, const fs::path& dst) const {
-        return carry_detail::copy_no_replace_by(GetParam().way, src, dst);
+        return carry_detail::copy_no_replace_by(GetParam().way, GetParam().publish, src, dst);
     }
 
     TempFolder dir;
 };
+
+// The entries of a folder whose names start with a dot: what a copy left
+// behind on its way to the final name.
+std::vector<std::string> dot_names(const TempFolder& folder) {
+    std::vector<std::string> found;
+    for (const std::string& name : folder.names()) {
+        if (name.starts_with('.')) {
+            found.push_back(name);
+        }
+    }
+    return found;
+}
 
 std::string patterned(std::size_t size) {
     std::string text(size, '\0');
@@ -141,9 +161,10 @@ TEST_P(CopyNoReplaceTest, RefusesEveryTakenTargetAndLeavesItAlone) {
     testing::expect_refuses_taken_targets(dir.path(), [&](const fs::path& src, const fs::path& dst) {
         return copy(src, dst);
     });
+    EXPECT_EQ(dot_names(dir), std::vector<std::string>{});
 }
 
-TEST_P(CopyNoReplaceTest, FailurePartWayRemovesTheTargetItCreated) {
+TEST_P(CopyNoReplaceTest, FailurePartWayLeavesNothingBehind) {
     const fs::path src = dir / "big.bin";
     const fs::path dst = dir / "copy.bin";
     const std::string contents = patterned(std::size_t{1} << 20);
@@ -162,7 +183,60 @@ TEST_P(CopyNoReplaceTest, FailurePartWayRemovesTheTargetItCreated) {
     });
 
     EXPECT_EQ(answer, std::to_string(EFBIG) + " File too large");
-    EXPECT_FALSE(testing::entry_exists(dst));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"big.bin"});
+    EXPECT_EQ(testing::read_file(src), contents);
+}
+
+// A copy killed at any moment (or a machine that stops) leaves under the
+// final name either nothing or the whole file with its bits and times; at
+// most a dot-name temporary, which is never listed, stays beside it.
+TEST_P(CopyNoReplaceTest, KilledCopyNeverLeavesAHalfDoneFileUnderItsName) {
+    using namespace std::chrono_literals;
+    const fs::path src = dir / "source.bin";
+    const std::string contents = patterned((std::size_t{8} << 20) + 5);
+    testing::write_file(src, contents);
+    ASSERT_EQ(::chmod(src.c_str(), 0640), 0);
+    const timespec mtime{1'234'567'890, 987'654'321};
+    const timespec times[2] = {{1'000'000'001, 1}, mtime};
+    ASSERT_EQ(::utimensat(AT_FDCWD, src.c_str(), times, 0), 0);
+    const UmaskGuard umask_guard(077);
+
+    const std::chrono::microseconds delays[] = {0us, 200us, 1ms, 3ms, 8ms, 20ms, 50ms};
+    for (const std::chrono::microseconds delay : delays) {
+        SCOPED_TRACE(::testing::Message() << "killed after " << delay.count() << " us");
+        TempFolder out;
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int i = 0; i < 10'000; ++i) {
+                (void)copy(src, out / ("copy-" + std::to_string(i) + ".bin"));
+            }
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(delay);
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+
+        int temporaries = 0;
+        for (const std::string& name : out.names()) {
+            SCOPED_TRACE(name);
+            if (name.starts_with(".zolvane-")) {
+                ++temporaries;
+                continue;
+            }
+            ASSERT_TRUE(name.starts_with("copy-"));
+            // The access time is not compared: reading the source moves it.
+            struct stat st {};
+            ASSERT_EQ(::stat((out / name).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0640U);
+            EXPECT_EQ(st.st_mtim.tv_sec, mtime.tv_sec);
+            EXPECT_EQ(st.st_mtim.tv_nsec, mtime.tv_nsec);
+            EXPECT_EQ(static_cast<std::size_t>(st.st_size), contents.size());
+            EXPECT_TRUE(out.read(name) == contents) << "contents differ";
+        }
+        EXPECT_LE(temporaries, GetParam().publish == PublishWay::unnamed_file ? 0 : 1);
+    }
     EXPECT_EQ(testing::read_file(src), contents);
 }
 
@@ -173,8 +247,8 @@ TEST_P(CopyNoReplaceTest, MissingSourceCreatesNothing) {
     EXPECT_FALSE(testing::entry_exists(dir / "copy.txt"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, CopyNoReplaceTest, ::testing::ValuesIn(content_cases),
-                         [](const ::testing::TestParamInfo<ContentCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Ways, CopyNoReplaceTest, ::testing::ValuesIn(copy_cases),
+                         [](const ::testing::TestParamInfo<CopyCase>& info) {
                              return std::string(info.param.label);
                          });
 

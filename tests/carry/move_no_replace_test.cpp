@@ -36,7 +36,7 @@ const MoveCase move_cases[] = {
     {"move_no_replace", [](const fs::path& src, const fs::path& dst) { return move_no_replace(src, dst); }},
     forced("exclusive_rename", MoveWay::exclusive_rename),
     forced("link_then_unlink", MoveWay::link_then_unlink),
-    forced("check_then_rename", MoveWay::check_then_rename),
+    forced("reserve_then_rename", MoveWay::reserve_then_rename),
 };
 
 class MoveNoReplaceTest : public ::testing::TestWithParam<MoveCase> {

@@ -8,6 +8,8 @@
 #include "tests/support/temp_folder.h"
 #include "tests/window/window_fixture.h"
 #include "window/catalogue.h"
+#include "window/path_text.h"
+#include "window/run_summary.h"
 
 namespace zolvane::testing {
 namespace {
@@ -292,6 +294,83 @@ TEST_F(RunTest, FailingPreviewAfterRunShowsItsErrorFirstAndKeepsTheRunPlan)
     EXPECT_EQ(dialogs.shown[2].message, "操作完成，共处理：2 个文件");
     EXPECT_EQ(shown_text(), lines);
     EXPECT_EQ(app->held_plan(), plan);
+}
+
+// A name or path of any length fits on a screen: the error box, the question
+// and the failure lines show its middle elided, and keep both ends.
+TEST_F(RunTest, LongNamesAndPathsAreShownElided)
+{
+    const auto expect_elided = [](const QString& text, const QString& start, const QString& end) {
+        EXPECT_LT(text.size(), 1000) << text.left(200).toStdString();
+        EXPECT_TRUE(text.contains(QChar(0x2026)));
+        EXPECT_TRUE(text.contains(start));
+        EXPECT_TRUE(text.contains(end));
+    };
+    {
+        SCOPED_TRACE("a new name far past what the file system allows");
+        use_mode("mode_prefix");
+        type("new_name_var", QString(100'000, QLatin1Char('x')));
+        click("preview_btn");
+        ASSERT_EQ(kinds(), (std::vector{Kind::error}));
+        expect_elided(dialogs.shown[0].message, "File name too long", "a.jpg");
+    }
+    {
+        SCOPED_TRACE("a deep folder in the question");
+        std::filesystem::path deep = folder.path();
+        for (int level = 0; level < 8; ++level) {
+            deep /= std::string(200, static_cast<char>('a' + level));
+        }
+        std::filesystem::create_directories(deep);
+        folder.write(std::filesystem::relative(deep / "z.txt", folder.path()).string(), "zed");
+        dialogs.shown.clear();
+        dialogs.answer_yes = false;
+        type("new_name_var", "2024_");
+        type("folder_var", text_of(deep));
+        click("apply_btn");
+        ASSERT_EQ(kinds(), (std::vector{Kind::question}));
+        expect_elided(dialogs.shown[0].message, text_of(folder.path()), QString(100, QLatin1Char('h')));
+    }
+    {
+        SCOPED_TRACE("a failure line with a long system text");
+        RunReport report;
+        report.failures.push_back({folder / "a.jpg", folder / "2024_a.jpg", std::string(50'000, 'e')});
+        expect_elided(partial_fail_message(report, "English"), "a.jpg -> 2024_a.jpg failed: eee", "eee");
+    }
+}
+
+TEST(ElidedMiddle, KeepsShortTextsAndWholeCharacters)
+{
+    const QString astral = QString::fromUcs4(U"\U0001F600");
+    struct Case {
+        const char* label;
+        QString text;
+    };
+    const Case cases[] = {
+        {"short", "photo.jpg"},
+        {"at the limit", QString(dialog_text_limit, QLatin1Char('a'))},
+        {"one past", QString(dialog_text_limit + 1, QLatin1Char('a'))},
+        {"astral characters only", astral.repeated(700)},
+        {"astral, shifted by one", "x" + astral.repeated(700)},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.label);
+        const QString shown = elided_middle(row.text);
+        if (row.text.size() <= dialog_text_limit) {
+            EXPECT_EQ(shown, row.text);
+            continue;
+        }
+        EXPECT_LE(shown.size(), dialog_text_limit);
+        EXPECT_EQ(shown.count(QChar(0x2026)), 1);
+        EXPECT_EQ(shown.toUcs4().count(0xFFFD), 0);
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const bool paired = shown.at(i).isHighSurrogate()
+                ? i + 1 < shown.size() && shown.at(i + 1).isLowSurrogate()
+                : !shown.at(i).isLowSurrogate() || (i > 0 && shown.at(i - 1).isHighSurrogate());
+            EXPECT_TRUE(paired) << "lone surrogate at " << i;
+        }
+        EXPECT_TRUE(row.text.startsWith(shown.left(shown.indexOf(QChar(0x2026)))));
+        EXPECT_TRUE(row.text.endsWith(shown.mid(shown.indexOf(QChar(0x2026)) + 1)));
+    }
 }
 
 }  // namespace

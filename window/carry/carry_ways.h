@@ -11,9 +11,9 @@ namespace zolvane::carry_detail {
 
 #if !defined(_WIN32)
 enum class MoveWay {
-    exclusive_rename,   // renameat2 RENAME_NOREPLACE / renamex_np RENAME_EXCL
-    link_then_unlink,   // a new hard link refuses a taken name, then the old name goes
-    check_then_rename,  // only for file systems without either of the above
+    exclusive_rename,     // renameat2 RENAME_NOREPLACE / renamex_np RENAME_EXCL
+    link_then_unlink,     // a new hard link refuses a taken name, then the old name goes
+    reserve_then_rename,  // only for file systems without either of the above
 };
 
 [[nodiscard]] std::error_code move_no_replace_by(MoveWay way, const std::filesystem::path& src,
@@ -26,7 +26,13 @@ enum class ContentWay {
     read_write,
 };
 
-[[nodiscard]] std::error_code copy_no_replace_by(ContentWay way, const std::filesystem::path& src,
+enum class PublishWay {
+    unnamed_file,      // O_TMPFILE, linked under the final name when complete
+    hidden_temporary,  // a dot-name beside the target, moved onto the final name
+};
+
+[[nodiscard]] std::error_code copy_no_replace_by(ContentWay way, PublishWay publish,
+                                                 const std::filesystem::path& src,
                                                  const std::filesystem::path& dst);
 #endif
 

@@ -1,12 +1,15 @@
 #include "window/carry/carry_out.h"
 
 #include "window/carry/carry_ways.h"
+#include "window/carry/temporary_name.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -23,13 +26,39 @@ namespace zolvane {
 
 #ifdef _WIN32
 
+namespace {
+
+std::error_code _last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
+
+}  // namespace
+
 std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst) {
-    // CopyFileExW brings times, attributes and alternate streams along, and
-    // deletes a target it could not finish unless asked to keep it for a restart.
-    if (CopyFileExW(src.c_str(), dst.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS)) {
+    // CopyFileExW brings times, attributes and alternate streams along, but
+    // writes under the name it is given; so it fills a dot-name beside the
+    // target (dot-names are never listed), and only the finished file moves
+    // onto the final name. Without MOVEFILE_REPLACE_EXISTING that move
+    // refuses a taken name.
+    const std::filesystem::path folder = carry_detail::folder_of(dst);
+    std::error_code ec;
+    std::filesystem::path temp;
+    for (int attempt = 0;; ++attempt) {
+        temp = folder / carry_detail::temporary_name();
+        if (CopyFileExW(src.c_str(), temp.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS)) {
+            break;
+        }
+        ec = _last_error();
+        if ((ec.value() != ERROR_FILE_EXISTS && ec.value() != ERROR_ALREADY_EXISTS) || attempt == 15) {
+            return ec;
+        }
+    }
+    if (MoveFileExW(temp.c_str(), dst.c_str(), 0)) {
         return {};
     }
-    return {static_cast<int>(GetLastError()), std::system_category()};
+    ec = _last_error();
+    // The copy carries the source's read-only attribute, which DeleteFileW refuses.
+    SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(temp.c_str());
+    return ec;
 }
 
 #else
@@ -49,6 +78,12 @@ public:
         }
     }
     [[nodiscard]] int get() const { return _fd; }
+    void reset(int fd) {
+        if (_fd >= 0) {
+            ::close(_fd);
+        }
+        _fd = fd;
+    }
     // Closes now, so that a late write error (network file systems report
     // some only here) still fails the copy; 0 or the errno.
     int close() {
@@ -190,46 +225,122 @@ int _copy_attributes(int in, int out) {
 
 #endif
 
-// Opens the source, creates the target exclusively, and lets `fill` copy
-// contents and metadata across; removes the target again if anything fails.
-template <typename Fill>
-std::error_code _copy_posix(const std::filesystem::path& src, const std::filesystem::path& dst,
-                            Fill fill) {
-    FileHandle in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
+// Opens the source without waiting: a FIFO put in its place since the plan
+// was made would otherwise hold the run until a writer came. Only a regular
+// file is copied; a device such as /dev/zero would fill the disk.
+int _open_regular_source(const std::filesystem::path& src, FileHandle& in, struct stat& st) {
+    in.reset(::open(src.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (in.get() < 0) {
-        return _errno_code(errno);
+        return errno;
     }
     // Taken before reading, so the copy gets the access time the source had.
-    struct stat st {};
     if (::fstat(in.get(), &st) != 0) {
-        return _errno_code(errno);
+        return errno;
     }
     if (S_ISDIR(st.st_mode)) {
-        return _errno_code(EISDIR);
+        return EISDIR;
     }
+    if (!S_ISREG(st.st_mode)) {
+        return EOPNOTSUPP;
+    }
+    const int flags = ::fcntl(in.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return errno;
+    }
+    return 0;
+}
 
-    // O_EXCL refuses every existing entry, a link (dangling or not) included,
-    // in the same call that creates the target: from here on the target is ours.
-    // Owner read and write only until the end: the half-written file stays
-    // private, and user. attributes can only be set on a file its owner may
-    // write, which a copy of a read-only source would otherwise not be.
-    FileHandle out(::open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
-    if (out.get() < 0) {
-        return _errno_code(errno);
+// `fill` copies contents and metadata from one open file to another and
+// answers 0 or an errno. The new file is for its owner only until `fill`
+// gives it the source's bits: the half-written file stays private, and user.
+// attributes can only be set on a file its owner may write, which a copy of
+// a read-only source would otherwise not be.
+using Fill = std::function<int(int in, int out, const struct stat& st)>;
+
+// Fills a dot-name beside the target (the listing never shows one, so a
+// leftover after a kill is not planned over) and moves the finished file onto
+// the final name, refusing a taken one. The temporary goes on any failure.
+int _copy_by_hidden_temporary(int in, const struct stat& st, const std::filesystem::path& dst,
+                              const Fill& fill) {
+    const std::filesystem::path folder = carry_detail::folder_of(dst);
+    std::filesystem::path temp;
+    FileHandle out(-1);
+    for (int attempt = 0; out.get() < 0; ++attempt) {
+        temp = folder / carry_detail::temporary_name();
+        out.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
+        if (out.get() < 0 && (errno != EEXIST || attempt == 15)) {
+            return errno;
+        }
     }
-    int e = fill(in.get(), out.get(), st);
+    int e = fill(in, out.get(), st);
     if (const int close_error = out.close(); e == 0) {
         e = close_error;
     }
-    if (e != 0) {
-        // A half-written file must not stay behind looking like a finished copy.
-        ::unlink(dst.c_str());
-        return _errno_code(e);
+    if (e == 0) {
+        e = move_no_replace(temp, dst).value();
     }
-    return {};
+    if (e != 0) {
+        ::unlink(temp.c_str());
+    }
+    return e;
 }
 
 #if !defined(__APPLE__)
+
+// Without CAP_DAC_READ_SEARCH the kernel refuses AT_EMPTY_PATH with ENOENT;
+// the descriptor's entry under /proc links for every user.
+int _link_unnamed(int fd, const std::filesystem::path& dst) {
+    if (::linkat(fd, "", AT_FDCWD, dst.c_str(), AT_EMPTY_PATH) == 0) {
+        return 0;
+    }
+    if (errno != ENOENT) {
+        return errno;
+    }
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, dst.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+enum class Unnamed { done, failed, not_available };
+
+// Fills a file that has no name yet, so that a kill or a failure at any
+// moment leaves nothing behind, and gives it the final name only when it is
+// complete. linkat refuses a taken name, a dangling link included.
+Unnamed _copy_by_unnamed_file(int in, const struct stat& st, const std::filesystem::path& dst,
+                              const Fill& fill, int& e) {
+    FileHandle out(::open(carry_detail::folder_of(dst).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR));
+    if (out.get() < 0) {
+        e = errno;
+        // A file system (or a kernel) that has no unnamed files.
+        const bool refused = e == EOPNOTSUPP || e == ENOTSUP || e == EISDIR || e == EINVAL;
+        return refused ? Unnamed::not_available : Unnamed::failed;
+    }
+    e = fill(in, out.get(), st);
+    if (e != 0) {
+        return Unnamed::failed;
+    }
+    e = _link_unnamed(out.get(), dst);
+    if (e == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
+        return Unnamed::not_available;
+    }
+    if (e != 0) {
+        return Unnamed::failed;
+    }
+    struct stat made {};
+    const bool identified = ::fstat(out.get(), &made) == 0;
+    e = out.close();
+    if (e != 0) {
+        // A late write error (network file systems report some only here):
+        // the name goes again, as long as it is still this copy's.
+        struct stat now {};
+        if (identified && ::lstat(dst.c_str(), &now) == 0 && now.st_dev == made.st_dev &&
+            now.st_ino == made.st_ino) {
+            ::unlink(dst.c_str());
+        }
+        return Unnamed::failed;
+    }
+    return Unnamed::done;
+}
 
 int _fill_linux(int in, int out, const struct stat& st, carry_detail::ContentWay way) {
     int e = _copy_contents(in, out, way);
@@ -258,28 +369,52 @@ int _fill_linux(int in, int out, const struct stat& st, carry_detail::ContentWay
 
 namespace carry_detail {
 
-std::error_code copy_no_replace_by(ContentWay way, const std::filesystem::path& src,
+std::error_code copy_no_replace_by(ContentWay way, PublishWay publish, const std::filesystem::path& src,
                                    const std::filesystem::path& dst) {
-    return _copy_posix(src, dst, [way](int in, int out, const struct stat& st) {
-        return _fill_linux(in, out, st, way);
-    });
+    FileHandle in(-1);
+    struct stat st {};
+    if (const int e = _open_regular_source(src, in, st); e != 0) {
+        return _errno_code(e);
+    }
+    const Fill fill = [way](int from, int to, const struct stat& source) {
+        return _fill_linux(from, to, source, way);
+    };
+    if (publish == PublishWay::unnamed_file) {
+        int e = 0;
+        const Unnamed outcome = _copy_by_unnamed_file(in.get(), st, dst, fill, e);
+        if (outcome != Unnamed::not_available) {
+            return e == 0 ? std::error_code{} : _errno_code(e);
+        }
+        // Start again from the first byte, the hidden way.
+        if (::lseek(in.get(), 0, SEEK_SET) < 0) {
+            return _errno_code(errno);
+        }
+    }
+    const int e = _copy_by_hidden_temporary(in.get(), st, dst, fill);
+    return e == 0 ? std::error_code{} : _errno_code(e);
 }
 
 }  // namespace carry_detail
 
 std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst) {
-    return carry_detail::copy_no_replace_by(carry_detail::ContentWay::copy_file_range, src, dst);
+    return carry_detail::copy_no_replace_by(carry_detail::ContentWay::copy_file_range,
+                                            carry_detail::PublishWay::unnamed_file, src, dst);
 }
 
 #else
 
 std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst) {
-    // fcopyfile on a target this code created itself, rather than copyfile
-    // with COPYFILE_EXCL creating it, so that a failure part-way removes only
-    // a file known to be ours.
-    return _copy_posix(src, dst, [](int in, int out, const struct stat&) {
-        return ::fcopyfile(in, out, nullptr, COPYFILE_ALL) == 0 ? 0 : errno;
+    FileHandle in(-1);
+    struct stat st {};
+    if (const int e = _open_regular_source(src, in, st); e != 0) {
+        return _errno_code(e);
+    }
+    // fcopyfile between two open files, rather than copyfile creating the
+    // target, so that the temporary it fills is known to be this copy's.
+    const int e = _copy_by_hidden_temporary(in.get(), st, dst, [](int from, int to, const struct stat&) {
+        return ::fcopyfile(from, to, nullptr, COPYFILE_ALL) == 0 ? 0 : errno;
     });
+    return e == 0 ? std::error_code{} : _errno_code(e);
 }
 
 #endif

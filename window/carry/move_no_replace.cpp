@@ -56,6 +56,38 @@ bool _links_impossible(const std::error_code& ec) {
     return e == EPERM || e == EOPNOTSUPP || e == ENOTSUP || e == EXDEV || e == EMLINK;
 }
 
+// For file systems that know neither the no-replace flag nor hard links
+// (FAT, some FUSE and network ones): an exclusive create reserves the name
+// with an empty placeholder, so that no one else's entry can be there when
+// the plain rename replaces it. What remains open is someone removing the
+// placeholder and putting their own entry there in the instant before the
+// rename; nothing this side of the file system can close that.
+std::error_code _reserve_then_rename(const char* from, const char* to) {
+    const int fd = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        return _errno_code(errno);
+    }
+    struct stat placeholder {};
+    const bool identified = fstat(fd, &placeholder) == 0;
+    close(fd);
+    if (!identified) {
+        const int e = errno;
+        unlink(to);
+        return _errno_code(e);
+    }
+    if (std::rename(from, to) == 0) {
+        return {};
+    }
+    const int e = errno;
+    // Only the very placeholder made above goes, and only while it is empty.
+    struct stat now {};
+    if (lstat(to, &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == placeholder.st_dev &&
+        now.st_ino == placeholder.st_ino && now.st_size == 0) {
+        unlink(to);
+    }
+    return _errno_code(e);
+}
+
 }  // namespace
 
 namespace carry_detail {
@@ -79,17 +111,8 @@ std::error_code move_no_replace_by(MoveWay way, const std::filesystem::path& src
             return _errno_code(e);
         }
         return {};
-    case MoveWay::check_then_rename: {
-        // lstat, so that a dangling link also counts as taken.
-        struct stat st {};
-        if (lstat(to, &st) == 0) {
-            return _errno_code(EEXIST);
-        }
-        if (errno != ENOENT) {
-            return _errno_code(errno);
-        }
-        return std::rename(from, to) == 0 ? std::error_code{} : _errno_code(errno);
-    }
+    case MoveWay::reserve_then_rename:
+        return _reserve_then_rename(from, to);
     }
     return _errno_code(EINVAL);
 }
@@ -106,7 +129,7 @@ std::error_code move_no_replace(const std::filesystem::path& src, const std::fil
     if (!ec || !_links_impossible(ec)) {
         return ec;
     }
-    return carry_detail::move_no_replace_by(MoveWay::check_then_rename, src, dst);
+    return carry_detail::move_no_replace_by(MoveWay::reserve_then_rename, src, dst);
 }
 
 #endif
