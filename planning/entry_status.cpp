@@ -6,6 +6,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "planning/error_text.h"
 #else
 #include <cerrno>
 #include <sys/stat.h>
@@ -18,14 +20,17 @@ namespace zolvane::planning {
 namespace {
 bool means_absent(const std::error_code& ec)
 {
-    switch (ec.value()) {
-    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_NOT_READY:
-    case ERROR_INVALID_NAME: case ERROR_CANT_RESOLVE_FILENAME:
-        return ec.category() == std::system_category();
-    default:
-        return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory ||
-               ec == std::errc::too_many_symbolic_link_levels;
+    // The category first: mingw's library reports a missing entry as the C
+    // library's ENOENT, whose value 2 is also ERROR_FILE_NOT_FOUND's.
+    if (ec.category() == std::system_category()) {
+        switch (ec.value()) {
+        case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_NOT_READY:
+        case ERROR_INVALID_NAME: case ERROR_CANT_RESOLVE_FILENAME:
+            return true;
+        }
     }
+    return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory ||
+           ec == std::errc::too_many_symbolic_link_levels;
 }
 }  // namespace
 
@@ -33,7 +38,7 @@ EntryKind entry_kind(const std::filesystem::path& path)
 {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
-    if (ec && !means_absent(ec)) throw FileSystemError(ec.message(), path);
+    if (ec && !means_absent(ec)) throw FileSystemError(error_text(ec), path);
     switch (status.type()) {
     case std::filesystem::file_type::not_found: return EntryKind::absent;
     case std::filesystem::file_type::none: return EntryKind::absent;

@@ -10,7 +10,9 @@
 #include "planning/text.h"
 #include "planning/unicode_case.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "planning/error_text.h"
+#else
 #include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -51,7 +53,7 @@ std::vector<std::filesystem::path> visible_files(const std::filesystem::path& fo
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         entries.push_back({{}, name_bytes(it->path())});
     }
-    if (ec) throw FileSystemError(ec.message(), folder);
+    if (ec) throw FileSystemError(error_text(ec), folder);
     sort_entries(entries, rule);
 
     std::vector<std::filesystem::path> files;

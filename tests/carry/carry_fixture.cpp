@@ -7,10 +7,6 @@
 #include <stdexcept>
 #include <system_error>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 namespace zolvane::testing {

@@ -5,11 +5,17 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "planning/error_text.h"
+#else
 #include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -31,10 +37,19 @@ protected:
 std::vector<std::string> failure_lines(const RunReport& report) {
     std::vector<std::string> lines;
     for (const RunFailure& failure : report.failures) {
-        lines.push_back(failure.src.filename().string() + " -> " + failure.dst.filename().string() + ": " +
+        lines.push_back(testing::utf8_name(failure.src) + " -> " + testing::utf8_name(failure.dst) + ": " +
                         failure.description);
     }
     return lines;
+}
+
+// The system's description of a source that is not there.
+std::string missing_source_text() {
+#ifdef _WIN32
+    return error_text({ERROR_FILE_NOT_FOUND, std::system_category()});
+#else
+    return "No such file or directory";
+#endif
 }
 
 TEST_F(CarryOutTest, CarriesOutEveryItemAndCountsThem) {
@@ -55,6 +70,9 @@ TEST_F(CarryOutTest, CarriesOutEveryItemAndCountsThem) {
     EXPECT_EQ(testing::read_file(dir / "out" / "b.txt"), "b\n");
 }
 
+// Links, FIFOs, sockets, permission bits and forked children: POSIX only.
+// Windows' counterparts are in windows_carry_test.cpp.
+#ifndef _WIN32
 TEST_F(CarryOutTest, RenameOntoItselfIsSkippedNotCounted) {
     fs::create_directory(dir / "real");
     fs::create_directory_symlink("real", dir / "alias");
@@ -222,6 +240,7 @@ TEST_F(CarryOutTest, CopySourceThatIsNoLongerARegularFileFailsAtOnce) {
     std::sort(copied.begin(), copied.end());
     EXPECT_EQ(copied, (std::vector<std::string>{"fifo after", "folder after", "socket after", "zero after"}));
 }
+#endif
 
 TEST_F(CarryOutTest, MissingSourceDoesNotStopLaterItems) {
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
@@ -229,21 +248,21 @@ TEST_F(CarryOutTest, MissingSourceDoesNotStopLaterItems) {
     }
 
     const RunReport report = carry_out_plan({
-        {dir / "a.txt", dir / "A.txt", "rename"},
+        {dir / "a.txt", dir / "new-a.txt", "rename"},
         {dir / "gone.txt", dir / "G.txt", "rename"},
-        {dir / "b.txt", dir / "B.txt", "rename"},
+        {dir / "b.txt", dir / "new-b.txt", "rename"},
         {dir / "lost.txt", dir / "L.txt", "rename"},
-        {dir / "c.txt", dir / "C.txt", "rename"},
+        {dir / "c.txt", dir / "new-c.txt", "rename"},
     });
 
     EXPECT_EQ(report.applied, 3U);
     EXPECT_EQ(failure_lines(report), (std::vector<std::string>{
-                                         "gone.txt -> G.txt: No such file or directory",
-                                         "lost.txt -> L.txt: No such file or directory",
+                                         "gone.txt -> G.txt: " + missing_source_text(),
+                                         "lost.txt -> L.txt: " + missing_source_text(),
                                      }));
-    EXPECT_EQ(testing::read_file(dir / "A.txt"), "a.txt");
-    EXPECT_EQ(testing::read_file(dir / "B.txt"), "b.txt");
-    EXPECT_EQ(testing::read_file(dir / "C.txt"), "c.txt");
+    EXPECT_EQ(testing::read_file(dir / "new-a.txt"), "a.txt");
+    EXPECT_EQ(testing::read_file(dir / "new-b.txt"), "b.txt");
+    EXPECT_EQ(testing::read_file(dir / "new-c.txt"), "c.txt");
 }
 
 TEST_F(CarryOutTest, TwentyFiveFailuresAreAllReportedInPlanOrder) {
@@ -252,7 +271,7 @@ TEST_F(CarryOutTest, TwentyFiveFailuresAreAllReportedInPlanOrder) {
     for (int i = 1; i <= 25; ++i) {
         const std::string n = std::to_string(i);
         plan.push_back({dir / ("gone-" + n + ".txt"), dir / ("new-" + n + ".txt"), "rename"});
-        expected.push_back("gone-" + n + ".txt -> new-" + n + ".txt: No such file or directory");
+        expected.push_back("gone-" + n + ".txt -> new-" + n + ".txt: " + missing_source_text());
     }
 
     const RunReport report = carry_out_plan(plan);
@@ -261,6 +280,7 @@ TEST_F(CarryOutTest, TwentyFiveFailuresAreAllReportedInPlanOrder) {
     EXPECT_EQ(failure_lines(report), expected);
 }
 
+#ifndef _WIN32
 TEST_F(CarryOutTest, DeniedAccessIsReportedAndChangesNothing) {
     // The child must reach into the folder, so that only the rights on the
     // folders below can be what denies it.
@@ -330,6 +350,7 @@ TEST_F(CarryOutTest, NamesThatAreNotUtf8KeepTheirBytes) {
     EXPECT_EQ(testing::read_file(dir / renamed_to), "renamed\n");
     EXPECT_EQ(testing::read_file(dir / copied_to), "copied\n");
 }
+#endif
 
 }  // namespace
 }  // namespace zolvane

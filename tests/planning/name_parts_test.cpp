@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "planning/text.h"
+#include "tests/support/temp_folder.h"
 
 namespace zolvane::planning {
 namespace {
@@ -20,11 +21,13 @@ TEST(NameParts, SplitsAtTheLastDotUnlessFirstOrLast)
         {"..", "..", ""},
         {"a.b", "a", ".b"},
         {"照片.JPG", "照片", ".JPG"},
-        {"x\xFF.\xFE", "x\xFF", ".\xFE"},
+#ifndef _WIN32
+        {"x\xFF.\xFE", "x\xFF", ".\xFE"},  // Windows names are UTF-16: no stray bytes there
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto [stem, extension] = _split_stem_ext(std::filesystem::path("/some/folder") / c.name);
+        const auto [stem, extension] = _split_stem_ext(std::filesystem::path("/some/folder") / testing::utf8_path(c.name));
         EXPECT_EQ(encode_text(stem), c.stem);
         EXPECT_EQ(encode_text(extension), c.extension);
     }

@@ -68,6 +68,11 @@ std::string random_name(std::mt19937& rng)
     std::string name;
     const int n = std::uniform_int_distribution<int>(1, 4)(rng);
     for (int i = 0; i < n; ++i) name += parts[rng() % parts.size()];
+#ifdef _WIN32
+    // Windows drops dots and spaces at the end of a name.
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+    if (name.empty()) return "dot";
+#endif
     return name == "." || name == ".." ? "dot" : name;
 }
 

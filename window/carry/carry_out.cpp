@@ -5,8 +5,10 @@
 #include <unordered_map>
 #include <utility>
 
+#include "planning/error_text.h"
+
 #ifdef _WIN32
-#include <windows.h>
+#include "planning/unicode_case.h"
 #endif
 
 namespace zolvane {
@@ -63,16 +65,22 @@ private:
 };
 
 #ifdef _WIN32
-std::wstring _lowered(const std::wstring& text) {
-    if (text.empty()) {
-        return text;
+// Lower-cased by the planner's own table, code point by code point, so that
+// Run finds two paths the same exactly when the plan's comparison would.
+std::u32string _lowered(const std::wstring& text) {
+    std::u32string lowered;
+    lowered.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = static_cast<char16_t>(text[i]);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
+            const char32_t low = static_cast<char16_t>(text[i + 1]);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
+        lowered += planning::simple_lower(c);
     }
-    const int size = static_cast<int>(text.size());
-    const int needed = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, text.c_str(), size,
-                                     nullptr, 0, nullptr, nullptr, 0);
-    std::wstring lowered(static_cast<std::size_t>(needed), L'\0');
-    LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, text.c_str(), size, lowered.data(),
-                  needed, nullptr, nullptr, 0);
     return lowered;
 }
 #endif
@@ -143,7 +151,7 @@ RunReport carry_out_plan(const RenamePlan& plan) {
         case ItemOutcome::skipped:
             break;
         case ItemOutcome::failed:
-            report.failures.push_back({item.src, item.dst, result.error.message()});
+            report.failures.push_back({item.src, item.dst, error_text(result.error)});
             break;
         }
     }

@@ -23,7 +23,7 @@ struct ItemResult {
 struct RunFailure {
     std::filesystem::path src;
     std::filesystem::path dst;
-    std::string description;  // the operating system's own text, e.g. "File exists"
+    std::string description;  // the operating system's own text as UTF-8, e.g. "File exists"
 };
 
 struct RunReport {
@@ -33,7 +33,8 @@ struct RunReport {
 
 // Moves src to dst within one folder; never replaces an existing entry at dst,
 // a dangling link included. A taken dst gives std::errc::file_exists (on
-// Windows the system's ERROR_ALREADY_EXISTS).
+// Windows the system's ERROR_ALREADY_EXISTS, or ERROR_FILE_EXISTS where the
+// system reports that one).
 [[nodiscard]] std::error_code move_no_replace(const std::filesystem::path& src,
                                               const std::filesystem::path& dst);
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <system_error>
+
+namespace zolvane {
+
+// The operating system's own description of a failure, as UTF-8 without a
+// trailing line break, in the user's language where the system has one.
+// On Windows std::error_code::message() gives the ANSI code page (GBK on a
+// Chinese system) and a CR LF; this asks FormatMessageW and converts.
+[[nodiscard]] std::string error_text(const std::error_code& ec);
+
+}  // namespace zolvane
