@@ -5,11 +5,7 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-
-#include "planning/error_text.h"
-#else
+#ifndef _WIN32
 #include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -41,15 +37,6 @@ std::vector<std::string> failure_lines(const RunReport& report) {
                         failure.description);
     }
     return lines;
-}
-
-// The system's description of a source that is not there.
-std::string missing_source_text() {
-#ifdef _WIN32
-    return error_text({ERROR_FILE_NOT_FOUND, std::system_category()});
-#else
-    return "No such file or directory";
-#endif
 }
 
 TEST_F(CarryOutTest, CarriesOutEveryItemAndCountsThem) {
@@ -257,8 +244,8 @@ TEST_F(CarryOutTest, MissingSourceDoesNotStopLaterItems) {
 
     EXPECT_EQ(report.applied, 3U);
     EXPECT_EQ(failure_lines(report), (std::vector<std::string>{
-                                         "gone.txt -> G.txt: " + missing_source_text(),
-                                         "lost.txt -> L.txt: " + missing_source_text(),
+                                         "gone.txt -> G.txt: No such file or directory",
+                                         "lost.txt -> L.txt: No such file or directory",
                                      }));
     EXPECT_EQ(testing::read_file(dir / "new-a.txt"), "a.txt");
     EXPECT_EQ(testing::read_file(dir / "new-b.txt"), "b.txt");
@@ -271,7 +258,7 @@ TEST_F(CarryOutTest, TwentyFiveFailuresAreAllReportedInPlanOrder) {
     for (int i = 1; i <= 25; ++i) {
         const std::string n = std::to_string(i);
         plan.push_back({dir / ("gone-" + n + ".txt"), dir / ("new-" + n + ".txt"), "rename"});
-        expected.push_back("gone-" + n + ".txt -> new-" + n + ".txt: " + missing_source_text());
+        expected.push_back("gone-" + n + ".txt -> new-" + n + ".txt: No such file or directory");
     }
 
     const RunReport report = carry_out_plan(plan);

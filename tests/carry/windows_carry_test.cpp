@@ -1,0 +1,375 @@
+// The carrier on Windows' own calls: MoveFileExW and CopyFileExW without
+// replacing, the copy filled under a dot-name and published when complete,
+// failure texts from FormatMessageW, and names beyond the ANSI code page.
+#include "window/carry/carry_out.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "carry_fixture.h"
+#include "planning/error_text.h"
+
+namespace zolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+using testing::utf8_name;
+
+class WindowsCarryTest : public ::testing::Test {
+protected:
+    TempFolder dir;
+};
+
+// Every name in a folder, so that a leftover temporary shows.
+std::set<std::string> names_in(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.insert(utf8_name(entry.path()));
+    }
+    return names;
+}
+
+DWORD attributes_of(const fs::path& path) { return GetFileAttributesW(path.c_str()); }
+
+bool refused_as_taken(const std::error_code& ec) {
+    return ec.category() == std::system_category() &&
+           (ec.value() == ERROR_ALREADY_EXISTS || ec.value() == ERROR_FILE_EXISTS);
+}
+
+enum class Occupant { file, folder, link_to_file, dangling_link };
+
+struct OccupantRow {
+    Occupant occupant;
+    const char* label;
+};
+
+constexpr OccupantRow occupant_rows[] = {
+    {Occupant::file, "file"},
+    {Occupant::folder, "folder"},
+    {Occupant::link_to_file, "link to a file"},
+    {Occupant::dangling_link, "dangling link"},
+};
+
+// Wine 8 answers CreateSymbolicLinkW with success and makes nothing, so a
+// link counts as made only when it is there.
+bool link_made(const fs::path& at) {
+    const DWORD attributes = GetFileAttributesW(at.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// False where the system cannot make the link (no privilege, or no support
+// for them); the row is then left out, and says so.
+bool plant(Occupant occupant, const fs::path& at) {
+    switch (occupant) {
+    case Occupant::file:
+        testing::write_file(at, "someone else's\n");
+        return true;
+    case Occupant::folder:
+        fs::create_directory(at);
+        testing::write_file(at / "inner.txt", "someone else's\n");
+        return true;
+    case Occupant::link_to_file: {
+        fs::path linked = at;
+        linked += ".linked";
+        testing::write_file(linked, "the linked file\n");
+        return CreateSymbolicLinkW(at.c_str(), linked.filename().c_str(), 0) != 0 && link_made(at);
+    }
+    case Occupant::dangling_link:
+        return CreateSymbolicLinkW(at.c_str(), L"nowhere.txt", 0) != 0 && link_made(at);
+    }
+    return false;
+}
+
+void expect_untouched(Occupant occupant, const fs::path& at) {
+    switch (occupant) {
+    case Occupant::file:
+        EXPECT_EQ(testing::read_file(at), "someone else's\n");
+        break;
+    case Occupant::folder:
+        EXPECT_TRUE(fs::is_directory(at));
+        EXPECT_EQ(testing::read_file(at / "inner.txt"), "someone else's\n");
+        break;
+    case Occupant::link_to_file: {
+        fs::path linked = at;
+        linked += ".linked";
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(at)));
+        EXPECT_EQ(testing::read_file(linked), "the linked file\n");
+        break;
+    }
+    case Occupant::dangling_link:
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(at)));
+        EXPECT_FALSE(fs::exists(at));
+        break;
+    }
+}
+
+TEST_F(WindowsCarryTest, MoveAndCopyRefuseEveryTakenTarget) {
+    struct Way {
+        const char* label;
+        std::error_code (*carry)(const fs::path&, const fs::path&);
+    };
+    const Way ways[] = {{"move", &move_no_replace}, {"copy", &copy_no_replace}};
+    for (const Way& way : ways) {
+        for (const OccupantRow& row : occupant_rows) {
+            for (const bool read_only : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << way.label << " onto a " << row.label
+                                                  << (read_only ? ", read-only source" : ""));
+                TempFolder folder;
+                const fs::path src = folder / "mine.txt";
+                const fs::path dst = folder / "taken";
+                testing::write_file(src, "mine\n");
+                if (read_only) {
+                    ASSERT_TRUE(SetFileAttributesW(src.c_str(), FILE_ATTRIBUTE_READONLY));
+                }
+                if (!plant(row.occupant, dst)) {
+                    std::cout << "[ NOTE ] no " << row.label << " can be made here\n";
+                    fs::remove(folder / "taken.linked");
+                    SetFileAttributesW(src.c_str(), FILE_ATTRIBUTE_NORMAL);
+                    continue;
+                }
+                const std::set<std::string> before = names_in(folder.path());
+
+                const std::error_code ec = way.carry(src, dst);
+
+                EXPECT_TRUE(refused_as_taken(ec)) << ec.value() << " " << error_text(ec);
+                EXPECT_EQ(testing::read_file(src), "mine\n");
+                expect_untouched(row.occupant, dst);
+                // A refused copy leaves no temporary behind, not even one
+                // that carries the source's read-only attribute.
+                EXPECT_EQ(names_in(folder.path()), before);
+                SetFileAttributesW(src.c_str(), FILE_ATTRIBUTE_NORMAL);
+            }
+        }
+    }
+}
+
+FILETIME filetime(std::uint64_t ticks) {
+    return {static_cast<DWORD>(ticks & 0xFFFFFFFF), static_cast<DWORD>(ticks >> 32)};
+}
+
+std::uint64_t ticks(const FILETIME& time) {
+    return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+}
+
+std::string patterned(std::size_t size) {
+    std::string text(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        text[i] = static_cast<char>((i * 131 + i / 4096) & 0xff);
+    }
+    return text;
+}
+
+TEST_F(WindowsCarryTest, CopyKeepsContentsTimesAndAttributes) {
+    // Odd 100-nanosecond ticks, so that a copy through seconds shows.
+    const std::uint64_t access = 132'000'000'001'234'567ULL;
+    const std::uint64_t write = 131'000'000'009'876'543ULL;
+    struct Row {
+        DWORD attributes;
+        std::size_t size;
+    };
+    const Row rows[] = {
+        {FILE_ATTRIBUTE_ARCHIVE, (std::size_t{1} << 20) + 17},
+        {FILE_ATTRIBUTE_READONLY, 5},
+        {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE, 0},
+    };
+    fs::create_directory(dir / "out");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "attributes " << row.attributes << ", size " << row.size);
+        const std::string name = "src-" + std::to_string(row.attributes);
+        const fs::path src = dir / name;
+        const fs::path dst = dir / "out" / name;
+        const std::string contents = patterned(row.size);
+        testing::write_file(src, contents);
+        {
+            const HANDLE h = CreateFileW(src.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(h, INVALID_HANDLE_VALUE);
+            const FILETIME a = filetime(access);
+            const FILETIME w = filetime(write);
+            EXPECT_TRUE(SetFileTime(h, nullptr, &a, &w));
+            CloseHandle(h);
+        }
+        ASSERT_TRUE(SetFileAttributesW(src.c_str(), row.attributes));
+
+        ASSERT_FALSE(copy_no_replace(src, dst));
+
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        ASSERT_TRUE(GetFileAttributesExW(dst.c_str(), GetFileExInfoStandard, &data));
+        // Not the archive bit: a new file always has it, to be backed up.
+        constexpr DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+        EXPECT_EQ(data.dwFileAttributes & kept, row.attributes & kept);
+        EXPECT_EQ(ticks(data.ftLastWriteTime), write);
+        EXPECT_EQ(ticks(data.ftLastAccessTime), access);
+        EXPECT_EQ(testing::read_file(dst), contents);
+        EXPECT_EQ(names_in(dir / "out").count(name), 1U);
+        SetFileAttributesW(dst.c_str(), FILE_ATTRIBUTE_NORMAL);
+        SetFileAttributesW(src.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    EXPECT_EQ(names_in(dir / "out").size(), std::size(rows)) << "a temporary was left behind";
+}
+
+// While a large copy runs, its final name either does not exist or holds the
+// whole file: a reader never meets half of it there.
+TEST_F(WindowsCarryTest, CopyAppearsUnderItsNameOnlyWhenComplete) {
+    const fs::path src = dir / "big.bin";
+    const fs::path dst = dir / "copy.bin";
+    const std::size_t size = std::size_t{48} << 20;
+    testing::write_file(src, patterned(size));
+    std::atomic<bool> done = false;
+    std::atomic<int> seen_whole = 0;
+    std::atomic<int> seen_part = 0;
+    std::thread watcher([&] {
+        while (!done) {
+            WIN32_FILE_ATTRIBUTE_DATA data{};
+            if (GetFileAttributesExW(dst.c_str(), GetFileExInfoStandard, &data)) {
+                const std::uint64_t seen = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+                (seen == size ? seen_whole : seen_part)++;
+            }
+        }
+    });
+
+    const std::error_code ec = copy_no_replace(src, dst);
+    done = true;
+    watcher.join();
+
+    ASSERT_FALSE(ec) << error_text(ec);
+    EXPECT_EQ(seen_part, 0);
+    EXPECT_EQ(testing::read_file(dst), testing::read_file(src));
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"big.bin", "copy.bin"}));
+}
+
+// Another program holding a file open without sharing is what denies access
+// on Windows (permission bits do not exist, and Wine keeps no access lists).
+TEST_F(WindowsCarryTest, FileHeldOpenWithoutSharingFailsAndChangesNothing) {
+    testing::write_file(dir / "held.txt", "held\n");
+    testing::write_file(dir / "free.txt", "free\n");
+    fs::create_directory(dir / "out");
+    const HANDLE held = CreateFileW((dir / "held.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const RenamePlan plan = {
+        {dir / "held.txt", dir / "moved.txt", "rename"},
+        {dir / "held.txt", dir / "out" / "held.txt", "copy"},
+        {dir / "free.txt", dir / "moved-free.txt", "rename"},
+    };
+
+    const RunReport report = carry_out_plan(plan);
+    CloseHandle(held);
+
+    const std::string sharing = error_text({ERROR_SHARING_VIOLATION, std::system_category()});
+    ASSERT_EQ(report.failures.size(), 2U);
+    EXPECT_EQ(report.failures[0].description, sharing);
+    EXPECT_EQ(report.failures[1].description, sharing);
+    EXPECT_EQ(report.applied, 1U);
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"held.txt", "moved-free.txt", "out"}));
+    EXPECT_TRUE(fs::is_empty(dir / "out"));
+}
+
+bool is_utf8(const std::string& text) {
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                               nullptr, 0) > 0 ||
+           text.empty();
+}
+
+// The window shows these texts as UTF-8. A Chinese Windows (code page 936)
+// would otherwise hand over GBK bytes with a line break at the end. The test
+// runs twice: in the prefix's usual locale, and with ZOLVANE_EXPECT_LANGUAGE=zh
+// under a Chinese one.
+TEST_F(WindowsCarryTest, FailureTextsAreTheSystemsOwnInUtf8) {
+    const char* expected_language = std::getenv("ZOLVANE_EXPECT_LANGUAGE");
+    const bool chinese = expected_language != nullptr && std::string(expected_language) == "zh";
+    if (chinese) {
+        ASSERT_EQ(GetACP(), 936U) << "the Chinese locale did not reach Wine (is zh_CN.UTF-8 generated?)";
+    }
+    testing::write_file(dir / "a.txt", "a\n");
+    testing::write_file(dir / "b.txt", "theirs\n");
+    const RunReport report = carry_out_plan({
+        {dir / "a.txt", dir / "b.txt", "rename"},
+        {dir / "a.txt", dir / "b.txt", "copy"},
+    });
+
+    ASSERT_EQ(report.failures.size(), 2U);
+    // What Windows says, and what Wine says, for a name that is taken.
+    const std::set<std::string> taken_texts =
+        chinese ? std::set<std::string>{"当文件已存在时，无法创建该文件。", "文件已存在。"}
+                : std::set<std::string>{"Cannot create a file when that file already exists.",
+                                        "File already exists.", "The file exists.", "File exists."};
+    for (const RunFailure& failure : report.failures) {
+        SCOPED_TRACE(failure.description);
+        EXPECT_TRUE(is_utf8(failure.description));
+        EXPECT_TRUE(taken_texts.contains(failure.description));
+        std::cout << "[ TEXT ] code page " << GetACP() << ": " << failure.description << "\n";
+    }
+    EXPECT_EQ(testing::read_file(dir / "b.txt"), "theirs\n");
+}
+
+// Names beyond the ANSI code page and the Basic Multilingual Plane reach the
+// disk through rename and copy unchanged.
+TEST_F(WindowsCarryTest, NamesOutsideTheCodePageRoundTrip) {
+    fs::create_directory(dir / "out");
+    const std::string renamed_from = "中文名.txt";
+    const std::string renamed_to = "前_Ωμέγα ğ 한국어.txt";
+    const std::string copied_from = "\U0001F600.jpg";
+    const std::string copied_to = "\U00020000\U0001D11E.jpg";
+    testing::write_file(dir / renamed_from, "renamed\n");
+    testing::write_file(dir / copied_from, "copied\n");
+
+    const RunReport report = carry_out_plan({
+        {dir / renamed_from, dir / renamed_to, "rename"},
+        {dir / copied_from, dir / "out" / testing::utf8_path(copied_to), "copy"},
+    });
+
+    EXPECT_EQ(report.applied, 2U);
+    EXPECT_TRUE(report.failures.empty());
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{renamed_to, copied_from, "out"}));
+    EXPECT_EQ(names_in(dir / "out"), std::set<std::string>{copied_to});
+    EXPECT_EQ(testing::read_file(dir / renamed_to), "renamed\n");
+    EXPECT_EQ(testing::read_file(dir / "out" / testing::utf8_path(copied_to)), "copied\n");
+}
+
+// Names that differ only in case are one path on Windows: such a rename is
+// skipped, by the same lower-casing the planner compares names with. (The
+// rename would not be tried anyway: Wine leaves a case-only rename undone.)
+TEST_F(WindowsCarryTest, RenameOntoTheSamePathIgnoringCaseIsSkipped) {
+    struct Row {
+        std::string src;
+        std::string dst;
+    };
+    const Row rows[] = {
+        {"a.txt", "A.TXT"},
+        {"Ä.txt", "ä.TXT"},
+        {"Σ.txt", "σ.txt"},
+        {"\U00010400.txt", "\U00010428.txt"},  // Deseret, beyond the Basic Multilingual Plane
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.src + " -> " + row.dst);
+        testing::write_file(dir / row.src, row.src);
+        const RenamePlanItem item{dir / row.src, dir / row.dst, "rename"};
+
+        const ItemResult result = carry_out_item(item);
+        const RunReport report = carry_out_plan({item});
+
+        EXPECT_EQ(result.outcome, ItemOutcome::skipped);
+        EXPECT_EQ(report.applied, 0U);
+        EXPECT_TRUE(report.failures.empty());
+        EXPECT_EQ(testing::read_file(dir / row.src), row.src);
+        EXPECT_TRUE(names_in(dir.path()).contains(row.src));
+    }
+
+    // Names that only look alike are different paths: the rename happens.
+    testing::write_file(dir / "b.txt", "b\n");
+    const RunReport report = carry_out_plan({{dir / "b.txt", dir / "B(1).txt", "rename"}});
+    EXPECT_EQ(report.applied, 1U);
+    EXPECT_EQ(testing::read_file(dir / "B(1).txt"), "b\n");
+}
+
+}  // namespace
+}  // namespace zolvane
