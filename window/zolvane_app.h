@@ -11,6 +11,7 @@
 #include "planning/plan_item.h"
 #include "window/bound_value.h"
 #include "window/catalogue.h"
+#include "window/toolkit_texts.h"
 
 class QCheckBox;
 class QComboBox;
@@ -101,6 +102,7 @@ private:
 
     QWidget* window_;
     Dialogs& dialogs_;
+    ToolkitTexts toolkit_texts_;
     QPointer<QFrame> content_;  // owns every widget; removed before the fields go
     RenamePlan _plan;
 };

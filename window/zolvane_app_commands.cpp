@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 
 #include "planning/rename_plan.h"
+#include "window/busy_cursor.h"
 #include "window/carry/carry_out.h"
 #include "window/dialogs.h"
 #include "window/failure_message.h"
@@ -53,14 +54,17 @@ RenamePlan ZolvaneApp::_get_plan() const
 
 void ZolvaneApp::_preview()
 {
+    BusyCursor busy;
     RenamePlan plan;
     try {
         plan = _get_plan();
     } catch (const PlanError& failure) {
+        busy.lift();
         dialogs_.show_error(_t("error_title"), failure_message(lang_var.get(), failure.what()));
         return;
     } catch (const std::exception& failure) {
         // The file system's own text, description and path, as it comes.
+        busy.lift();
         dialogs_.show_error(_t("error_title"), elided_middle(system_text(failure.what())));
         return;
     }
@@ -90,7 +94,12 @@ void ZolvaneApp::_apply()
         return;
     }
 
-    const RunReport report = carry_out_plan(_plan);
+    RunReport report;
+    {
+        // Not across the Preview: that one lifts its own before its error box.
+        BusyCursor busy;
+        report = carry_out_plan(_plan);
+    }
     _preview();
 
     if (!report.failures.empty()) {
