@@ -105,13 +105,24 @@ ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver) {
     if (_same_path(from, to)) {
         return {ItemOutcome::skipped, {}, {}};
     }
+    FileIdentity made;
+#ifdef _WIN32
+    // Taken under the new name, since FAT and exFAT derive the file index
+    // from the directory entry. Should that fail, the move is still done, and
+    // an undo, matching no file, leaves it where it is.
+    ec = move_no_replace(item.src, item.dst);
+    if (!ec && identify(item.dst, made)) {
+        made = {};
+    }
+    return _result_of(ec, made);
+#else
     // Taken just before the move: should the name change hands in between,
     // the record names a file the move did not carry, and an undo refuses.
-    FileIdentity made;
     if (const std::error_code identified = identify(item.src, made)) {
         return _result_of(identified);
     }
     return _result_of(move_no_replace(item.src, item.dst), made);
+#endif
 }
 
 ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver) {

@@ -50,17 +50,16 @@ std::error_code _copy_no_replace(const std::filesystem::path& src, const std::fi
             return ec;
         }
     }
-    // Taken while the finished copy is still under the dot-name only this
-    // run knows; the move keeps its file index and times.
-    if (made != nullptr) {
-        ec = identify(temp, *made);
-    }
-    if (!ec) {
-        if (MoveFileExW(temp.c_str(), dst.c_str(), 0)) {
-            return {};
+    if (MoveFileExW(temp.c_str(), dst.c_str(), 0)) {
+        // Taken under the final name, since FAT and exFAT derive the file
+        // index from the directory entry. Should that fail, the copy is still
+        // done, and an undo, matching no file, keeps it.
+        if (made != nullptr && identify(dst, *made)) {
+            *made = {};
         }
-        ec = _last_error();
+        return {};
     }
+    ec = _last_error();
     // The copy carries the source's read-only attribute, which DeleteFileW refuses.
     SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(temp.c_str());

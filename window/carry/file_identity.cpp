@@ -16,13 +16,9 @@ namespace {
 
 std::error_code _last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
 
-}  // namespace
-
-namespace carry_detail {
-
-std::error_code identify_handle(void* handle, FileIdentity& identity) {
+std::error_code _identify_handle(HANDLE handle, FileIdentity& identity) {
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(static_cast<HANDLE>(handle), &info)) {
+    if (!GetFileInformationByHandle(handle, &info)) {
         return _last_error();
     }
     // FILETIME counts 100-nanosecond intervals; only equality matters here,
@@ -37,7 +33,7 @@ std::error_code identify_handle(void* handle, FileIdentity& identity) {
     return {};
 }
 
-}  // namespace carry_detail
+}  // namespace
 
 std::error_code identify(const std::filesystem::path& path, FileIdentity& identity) {
     // Attributes only, every sharing mode allowed, so that taking the
@@ -49,7 +45,7 @@ std::error_code identify(const std::filesystem::path& path, FileIdentity& identi
     if (handle == INVALID_HANDLE_VALUE) {
         return _last_error();
     }
-    const std::error_code ec = carry_detail::identify_handle(handle, identity);
+    const std::error_code ec = _identify_handle(handle, identity);
     CloseHandle(handle);
     return ec;
 }

@@ -28,15 +28,13 @@ struct FileIdentity {
 // The entry at `path` itself, a link not followed.
 [[nodiscard]] std::error_code identify(const std::filesystem::path& path, FileIdentity& identity);
 
+#if !defined(_WIN32)
 namespace carry_detail {
 
-#ifdef _WIN32
-// `handle` is a HANDLE open with at least FILE_READ_ATTRIBUTES.
-[[nodiscard]] std::error_code identify_handle(void* handle, FileIdentity& identity);
-#else
+// The open file itself, whatever name it has or has not.
 [[nodiscard]] std::error_code identify_descriptor(int fd, FileIdentity& identity);
-#endif
 
 }  // namespace carry_detail
+#endif
 
 }  // namespace zolvane
