@@ -30,7 +30,7 @@ struct RunFailure {
 };
 
 // An item a run carried out, and the file it left at the target: the moved
-// file as it was just before the move, or the finished copy.
+// file or the finished copy.
 struct DoneItem {
     RenamePlanItem item;
     FileIdentity made;
