@@ -101,6 +101,7 @@ void ZolvaneApp::_refresh_i18n()
     preview_btn->setText(_t("preview"));
     apply_btn->setText(_t("apply"));
     clear_btn->setText(_t("clear"));
+    undo_btn->setText(_t("undo"));
 
     // The other fields are named by the label they are the buddy of; these two
     // have no label beside them.

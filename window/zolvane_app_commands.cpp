@@ -3,10 +3,12 @@
 #include <exception>
 
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include "planning/rename_plan.h"
 #include "window/busy_cursor.h"
 #include "window/carry/carry_out.h"
+#include "window/carry/take_back.h"
 #include "window/dialogs.h"
 #include "window/failure_message.h"
 #include "window/form_text.h"
@@ -100,12 +102,42 @@ void ZolvaneApp::_apply()
         BusyCursor busy;
         report = carry_out_plan(_plan);
     }
+    _last_run = report.done;
+    undo_btn->setEnabled(!_last_run.empty());
     _preview();
 
     if (!report.failures.empty()) {
         dialogs_.show_warning(_t("partial_fail_title"), partial_fail_message(report, lang_var.get()));
     } else {
         dialogs_.show_info(_t("done_title"), _t("done_msg", {{"n", QString::number(report.applied)}}));
+    }
+}
+
+void ZolvaneApp::_undo()
+{
+    if (_last_run.empty()) {
+        return;
+    }
+    const QString question = _t("confirm_undo_msg", {{"n", QString::number(_last_run.size())},
+                                                     {"src", elided_middle(trimmed_text(folder_var.get()))}});
+    if (!dialogs_.ask_yes_no(_t("confirm_title"), question)) {
+        return;
+    }
+
+    // Once only: what failed to come back stays as the summary lists it.
+    RunReport report;
+    {
+        BusyCursor busy;
+        report = take_back_run(_last_run);
+    }
+    _last_run.clear();
+    undo_btn->setEnabled(false);
+    _preview();
+
+    if (!report.failures.empty()) {
+        dialogs_.show_warning(_t("partial_fail_title"), partial_fail_message(report, lang_var.get()));
+    } else {
+        dialogs_.show_info(_t("done_title"), _t("undo_done_msg", {{"n", QString::number(report.applied)}}));
     }
 }
 

@@ -223,11 +223,15 @@ void ZolvaneApp::_build_ui()
     preview_btn = named(new QPushButton(main_frame), "preview_btn");
     apply_btn = named(new QPushButton(main_frame), "apply_btn");
     clear_btn = named(new QPushButton(main_frame), "clear_btn");
+    undo_btn = named(new QPushButton(main_frame), "undo_btn");
+    undo_btn->setEnabled(false);
     action_row->addWidget(preview_btn);
     action_row->addSpacing(small_gap);
     action_row->addWidget(apply_btn);
     action_row->addSpacing(small_gap);
     action_row->addWidget(clear_btn);
+    action_row->addSpacing(small_gap);
+    action_row->addWidget(undo_btn);
     action_row->addStretch(1);
     rows->addLayout(action_row);
 
@@ -254,7 +258,8 @@ void ZolvaneApp::_build_ui()
     QWidget* const tab_chain[] = {lang_combo,       folder_entry,   browse_btn,         output_entry,
                                   output_browse_btn, new_format_entry, mode_combo,       new_name_entry,
                                   old_text_entry,   case_sensitive_chk, scope_combo,     scope_chars_entry,
-                                  preview_btn,      apply_btn,       clear_btn,          preview_text};
+                                  preview_btn,      apply_btn,       clear_btn,          undo_btn,
+                                  preview_text};
     for (std::size_t i = 1; i < std::size(tab_chain); ++i) {
         QWidget::setTabOrder(tab_chain[i - 1], tab_chain[i]);
     }
@@ -284,6 +289,7 @@ void ZolvaneApp::_build_ui()
     QObject::connect(preview_btn, &QPushButton::clicked, main_frame, [this] { _preview(); });
     QObject::connect(apply_btn, &QPushButton::clicked, main_frame, [this] { _apply(); });
     QObject::connect(clear_btn, &QPushButton::clicked, main_frame, [this] { _clear_preview(); });
+    QObject::connect(undo_btn, &QPushButton::clicked, main_frame, [this] { _undo(); });
 }
 
 }  // namespace zolvane

@@ -93,6 +93,11 @@ TEST_F(BusyWindow, WorkRunsUnderTheBusyPointerAndNoDialogAppearsUnderIt)
              std::filesystem::remove(folder / "a.jpg");
          },
          "apply_btn", {Kind::question, Kind::warning}, true},
+        {"undo",
+         [this](const TempFolder&) {
+             click("apply_btn");
+         },
+         "undo_btn", {Kind::question, Kind::info}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
