@@ -60,6 +60,8 @@ int main(int argc, char* argv[])
 
     qt_handler = qInstallMessageHandler(startup_message_handler);
     QApplication app(qt_argc, program_name);
+    // Lets the desktop match the window to its installed entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.zolvane.Zolvane"));
     QWidget window;
     qInstallMessageHandler(qt_handler);
 

@@ -9,7 +9,7 @@ namespace zolvane {
 
 namespace {
 
-constexpr std::array<CatalogueEntry, 45> entries{{
+constexpr std::array<CatalogueEntry, 49> entries{{
     {"title", "Zolvane", "Zolvane"},
     {"lang", "Language:", "语言："},
     {"select_folder", "Select Folder", "选择文件夹"},
@@ -26,13 +26,17 @@ constexpr std::array<CatalogueEntry, 45> entries{{
     {"preview", "Preview", "预览"},
     {"apply", "Run", "执行改名"},
     {"clear", "Clear Preview", "清空预览"},
+    {"undo", "Undo Run", "撤销执行"},
     {"preview_title", "Preview (Original  ->  New)", "预览（原名  ->  新名）"},
     {"no_files", "(No files found in this folder)\n", "(该文件夹下没有可处理的文件)\n"},
     {"confirm_title", "Confirm", "确认"},
     {"confirm_msg", "This will process {n} files. Source folder:\n{src}\n\nContinue?",
      "将对以下 {n} 个文件执行操作，源文件夹：\n{src}\n\n是否继续？"},
+    {"confirm_undo_msg", "This will undo {n} files of the last run. Source folder:\n{src}\n\nContinue?",
+     "将撤销上次执行的 {n} 个文件，源文件夹：\n{src}\n\n是否继续？"},
     {"done_title", "Done", "完成"},
     {"done_msg", "Completed. Processed: {n} files", "操作完成，共处理：{n} 个文件"},
+    {"undo_done_msg", "Undone. Restored: {n} files", "撤销完成，共恢复：{n} 个文件"},
     {"partial_fail_title", "Partial failure", "部分失败"},
     {"partial_fail_msg", "Success: {ok}\nFailed: {bad}\n\n{details}", "成功：{ok}\n失败：{bad}\n\n{details}"},
     {"fail_line", "{src} -> {dst} failed: {err}", "{src} -> {dst} 失败：{err}"},
@@ -53,6 +57,7 @@ constexpr std::array<CatalogueEntry, 45> entries{{
     {"err_invalid_name",
      "Invalid new name: {name}. A file name cannot be empty, \".\" or \"..\", or contain a folder separator.",
      "新文件名无效：{name}。文件名不能为空，不能是“.”或“..”，也不能包含路径分隔符。"},
+    {"err_changed_since_run", "changed since the run; kept", "运行后已被改动，已保留"},
     {"op_copy", "COPY", "复制"},
     {"op_rename", "RENAME", "改名"},
     {"mode_replace_all", "Replace all", "完全替换"},

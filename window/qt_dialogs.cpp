@@ -20,11 +20,19 @@ void QtDialogs::show_info(const QString& title, const QString& message)
     QMessageBox::information(parent_, title, message);
 }
 
+std::unique_ptr<QMessageBox> QtDialogs::make_question(const QString& title, const QString& message) const
+{
+    // The buttons take their texts now, from the translators installed at
+    // this moment.
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, title, message,
+                                             QMessageBox::Yes | QMessageBox::No, parent_);
+    box->setDefaultButton(QMessageBox::Yes);
+    return box;
+}
+
 bool QtDialogs::ask_yes_no(const QString& title, const QString& message)
 {
-    return QMessageBox::question(parent_, title, message, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes)
-        == QMessageBox::Yes;
+    return make_question(title, message)->exec() == QMessageBox::Yes;
 }
 
 std::optional<QString> QtDialogs::choose_folder()

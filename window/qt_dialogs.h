@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "window/dialogs.h"
 
+class QMessageBox;
 class QWidget;
 
 namespace zolvane {
@@ -16,6 +19,9 @@ public:
     void show_info(const QString& title, const QString& message) override;
     [[nodiscard]] bool ask_yes_no(const QString& title, const QString& message) override;
     [[nodiscard]] std::optional<QString> choose_folder() override;
+
+    // The box ask_yes_no shows, built but not yet shown.
+    [[nodiscard]] std::unique_ptr<QMessageBox> make_question(const QString& title, const QString& message) const;
 
 private:
     QWidget* parent_;

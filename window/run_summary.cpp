@@ -4,10 +4,25 @@
 
 #include <QStringList>
 
+#include "window/carry/take_back.h"
 #include "window/catalogue.h"
 #include "window/path_text.h"
 
 namespace zolvane {
+
+namespace {
+
+// The carrier's own failures read in the window's language; the system's
+// keep its text.
+QString failure_text(const RunFailure& failure, const QString& lang)
+{
+    if (failure.error == CarryError::changed_since_run) {
+        return _t(lang, "err_changed_since_run");
+    }
+    return elided_middle(system_text(failure.description));
+}
+
+}  // namespace
 
 QString partial_fail_message(const RunReport& report, const QString& lang)
 {
@@ -18,7 +33,7 @@ QString partial_fail_message(const RunReport& report, const QString& lang)
         lines << _t(lang, "fail_line",
                     {{"src", elided_middle(name_text(failure.src))},
                      {"dst", elided_middle(name_text(failure.dst))},
-                     {"err", elided_middle(system_text(failure.description))}});
+                     {"err", failure_text(failure, lang)}});
     }
     return _t(lang, "partial_fail_msg",
               {{"ok", QString::number(report.applied)},

@@ -11,7 +11,7 @@ namespace zolvane {
 // A summary names at most this many failures; the count is always complete.
 inline constexpr std::size_t listed_failures_cap = 20;
 
-// The `partial_fail_msg` text for a run with failures, in `lang`.
+// The `partial_fail_msg` text for a run, or an undo, with failures, in `lang`.
 [[nodiscard]] QString partial_fail_message(const RunReport& report, const QString& lang);
 
 }  // namespace zolvane

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "window/app_icon.h"
 #include "window/dialogs.h"
 #include "window/mode_keys.h"
 #include "window/path_text.h"
@@ -49,7 +50,9 @@ QString key_of_shown(const std::array<KeyEntry, N>& entries, const QString& show
 ZolvaneApp::ZolvaneApp(QWidget* window, Dialogs& dialogs) : window_(window), dialogs_(dialogs)
 {
     window_->setWindowTitle(_t("title"));
+    window_->setWindowIcon(app_icon());
     window_->resize(900, 600);
+    toolkit_texts_.follow(lang_var.get());
     _build_ui();
     _refresh_i18n();
     _update_mode_ui();
@@ -98,6 +101,7 @@ void ZolvaneApp::_refresh_i18n()
     preview_btn->setText(_t("preview"));
     apply_btn->setText(_t("apply"));
     clear_btn->setText(_t("clear"));
+    undo_btn->setText(_t("undo"));
 
     // The other fields are named by the label they are the buddy of; these two
     // have no label beside them.
@@ -131,6 +135,7 @@ void ZolvaneApp::_update_mode_ui()
 
 void ZolvaneApp::_on_lang_change()
 {
+    toolkit_texts_.follow(lang_var.get());
     _refresh_i18n();
     _update_mode_ui();
 }

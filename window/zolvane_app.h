@@ -4,13 +4,16 @@
 #include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include <QPointer>
 #include <QString>
 
 #include "planning/plan_item.h"
 #include "window/bound_value.h"
+#include "window/carry/carry_out.h"
 #include "window/catalogue.h"
+#include "window/toolkit_texts.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,8 +28,8 @@ namespace zolvane {
 
 class Dialogs;
 
-// The one window: the form, the held plan and the Preview, Clear Preview and
-// Run commands. Builds its widgets into `window`; `dialogs` must outlive it.
+// The one window: the form, the held plan and the Preview, Clear Preview,
+// Run and Undo Run commands. Builds its widgets into `window`; `dialogs` must outlive it.
 class ZolvaneApp {
 public:
     ZolvaneApp(QWidget* window, Dialogs& dialogs);
@@ -74,6 +77,7 @@ public:
     QPushButton* preview_btn = nullptr;
     QPushButton* apply_btn = nullptr;
     QPushButton* clear_btn = nullptr;
+    QPushButton* undo_btn = nullptr;
     QGroupBox* preview_group = nullptr;
     QPlainTextEdit* preview_text = nullptr;
 
@@ -92,6 +96,7 @@ private:
     void _preview();
     void _clear_preview();
     void _apply();
+    void _undo();
 
     [[nodiscard]] static std::string_view _mode_key_to_value(const QString& key);
     [[nodiscard]] static std::string_view _scope_key_to_value(const QString& key);
@@ -101,8 +106,11 @@ private:
 
     QWidget* window_;
     Dialogs& dialogs_;
+    ToolkitTexts toolkit_texts_;
     QPointer<QFrame> content_;  // owns every widget; removed before the fields go
     RenamePlan _plan;
+    // What the last Run carried out, for Undo Run; kept in memory only.
+    std::vector<DoneItem> _last_run;
 };
 
 }  // namespace zolvane

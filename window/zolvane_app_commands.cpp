@@ -3,9 +3,12 @@
 #include <exception>
 
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include "planning/rename_plan.h"
+#include "window/busy_cursor.h"
 #include "window/carry/carry_out.h"
+#include "window/carry/take_back.h"
 #include "window/dialogs.h"
 #include "window/failure_message.h"
 #include "window/form_text.h"
@@ -53,14 +56,17 @@ RenamePlan ZolvaneApp::_get_plan() const
 
 void ZolvaneApp::_preview()
 {
+    BusyCursor busy;
     RenamePlan plan;
     try {
         plan = _get_plan();
     } catch (const PlanError& failure) {
+        busy.lift();
         dialogs_.show_error(_t("error_title"), failure_message(lang_var.get(), failure.what()));
         return;
     } catch (const std::exception& failure) {
         // The file system's own text, description and path, as it comes.
+        busy.lift();
         dialogs_.show_error(_t("error_title"), elided_middle(system_text(failure.what())));
         return;
     }
@@ -90,13 +96,48 @@ void ZolvaneApp::_apply()
         return;
     }
 
-    const RunReport report = carry_out_plan(_plan);
+    RunReport report;
+    {
+        // Not across the Preview: that one lifts its own before its error box.
+        BusyCursor busy;
+        report = carry_out_plan(_plan);
+    }
+    _last_run = report.done;
+    undo_btn->setEnabled(!_last_run.empty());
     _preview();
 
     if (!report.failures.empty()) {
         dialogs_.show_warning(_t("partial_fail_title"), partial_fail_message(report, lang_var.get()));
     } else {
         dialogs_.show_info(_t("done_title"), _t("done_msg", {{"n", QString::number(report.applied)}}));
+    }
+}
+
+void ZolvaneApp::_undo()
+{
+    if (_last_run.empty()) {
+        return;
+    }
+    const QString question = _t("confirm_undo_msg", {{"n", QString::number(_last_run.size())},
+                                                     {"src", elided_middle(trimmed_text(folder_var.get()))}});
+    if (!dialogs_.ask_yes_no(_t("confirm_title"), question)) {
+        return;
+    }
+
+    // Once only: what failed to come back stays as the summary lists it.
+    RunReport report;
+    {
+        BusyCursor busy;
+        report = take_back_run(_last_run);
+    }
+    _last_run.clear();
+    undo_btn->setEnabled(false);
+    _preview();
+
+    if (!report.failures.empty()) {
+        dialogs_.show_warning(_t("partial_fail_title"), partial_fail_message(report, lang_var.get()));
+    } else {
+        dialogs_.show_info(_t("done_title"), _t("undo_done_msg", {{"n", QString::number(report.applied)}}));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "window/zolvane_app.h"
 
+#include <algorithm>
+
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,8 +12,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 
+#include "window/folder_drop.h"
 #include "window/mode_keys.h"
 
 namespace zolvane {
@@ -88,6 +93,25 @@ QComboBox* fixed_combo(QWidget* parent, const char* name, int chars, int entries
     combo->setFixedWidth(combo_width(combo, chars));
     return combo;
 }
+
+// A check box as wide as what it shows. The style's size hint leaves a few
+// pixels of nothing after the focus frame, which would widen the gap after
+// it beyond the layout's.
+class TightCheckBox final : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+    QSize sizeHint() const override
+    {
+        QSize size = QCheckBox::sizeHint();
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.rect = QRect(QPoint(0, 0), size);
+        const QRect shown = style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, this);
+        size.setWidth(std::min(size.width(), shown.right() + 1));
+        return size;
+    }
+};
 
 }  // namespace
 
@@ -174,7 +198,7 @@ void ZolvaneApp::_build_ui()
     auto* partial_line = row_layout(partial_frame);
     partial_old_label = named(new QLabel(partial_frame), "partial_old_label");
     auto* old_text_entry = fixed_entry(partial_frame, "old_text_var", 24);
-    case_sensitive_chk = named(new QCheckBox(partial_frame), "case_sensitive_chk");
+    case_sensitive_chk = named(new TightCheckBox(partial_frame), "case_sensitive_chk");
     scope_label = named(new QLabel(partial_frame), "scope_label");
     scope_combo = fixed_combo(partial_frame, "scope_combo", 6, static_cast<int>(scope_entries.size()));
     scope_chars_label = named(new QLabel(partial_frame), "scope_chars_label");
@@ -199,11 +223,15 @@ void ZolvaneApp::_build_ui()
     preview_btn = named(new QPushButton(main_frame), "preview_btn");
     apply_btn = named(new QPushButton(main_frame), "apply_btn");
     clear_btn = named(new QPushButton(main_frame), "clear_btn");
+    undo_btn = named(new QPushButton(main_frame), "undo_btn");
+    undo_btn->setEnabled(false);
     action_row->addWidget(preview_btn);
     action_row->addSpacing(small_gap);
     action_row->addWidget(apply_btn);
     action_row->addSpacing(small_gap);
     action_row->addWidget(clear_btn);
+    action_row->addSpacing(small_gap);
+    action_row->addWidget(undo_btn);
     action_row->addStretch(1);
     rows->addLayout(action_row);
 
@@ -230,7 +258,8 @@ void ZolvaneApp::_build_ui()
     QWidget* const tab_chain[] = {lang_combo,       folder_entry,   browse_btn,         output_entry,
                                   output_browse_btn, new_format_entry, mode_combo,       new_name_entry,
                                   old_text_entry,   case_sensitive_chk, scope_combo,     scope_chars_entry,
-                                  preview_btn,      apply_btn,       clear_btn,          preview_text};
+                                  preview_btn,      apply_btn,       clear_btn,          undo_btn,
+                                  preview_text};
     for (std::size_t i = 1; i < std::size(tab_chain); ++i) {
         QWidget::setTabOrder(tab_chain[i - 1], tab_chain[i]);
     }
@@ -248,6 +277,10 @@ void ZolvaneApp::_build_ui()
     scope_display_var->bind(scope_combo);
     scope_chars_var.bind(scope_chars_entry);
 
+    // A folder dropped from the file manager counts as chosen with Browse...
+    accept_folder_drops(folder_entry, [this](const QString& folder) { folder_var.set(folder); });
+    accept_folder_drops(output_entry, [this](const QString& folder) { output_folder_var.set(folder); });
+
     QObject::connect(lang_combo, &QComboBox::activated, main_frame, [this] { _on_lang_change(); });
     QObject::connect(mode_combo, &QComboBox::activated, main_frame, [this] { _on_mode_selected(); });
     QObject::connect(scope_combo, &QComboBox::activated, main_frame, [this] { _on_scope_selected(); });
@@ -256,6 +289,7 @@ void ZolvaneApp::_build_ui()
     QObject::connect(preview_btn, &QPushButton::clicked, main_frame, [this] { _preview(); });
     QObject::connect(apply_btn, &QPushButton::clicked, main_frame, [this] { _apply(); });
     QObject::connect(clear_btn, &QPushButton::clicked, main_frame, [this] { _clear_preview(); });
+    QObject::connect(undo_btn, &QPushButton::clicked, main_frame, [this] { _undo(); });
 }
 
 }  // namespace zolvane

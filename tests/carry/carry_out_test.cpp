@@ -57,6 +57,34 @@ TEST_F(CarryOutTest, CarriesOutEveryItemAndCountsThem) {
     EXPECT_EQ(testing::read_file(dir / "out" / "b.txt"), "b\n");
 }
 
+// What an undo works from: each item carried out, in plan order, with the
+// file it left at its target; skipped and failed items are not there.
+TEST_F(CarryOutTest, RecordsEachItemCarriedOutWithTheFileItLeft) {
+    testing::write_file(dir / "a.txt", "a\n");
+    testing::write_file(dir / "b.txt", "b\n");
+    testing::write_file(dir / "same.txt", "s\n");
+    fs::create_directory(dir / "out");
+    FileIdentity moved;
+    ASSERT_FALSE(identify(dir / "a.txt", moved));
+    const RenamePlan plan = {
+        {dir / "same.txt", dir / "same.txt", "rename"},
+        {dir / "a.txt", dir / "2024_a.txt", "rename"},
+        {dir / "gone.txt", dir / "2024_gone.txt", "rename"},
+        {dir / "b.txt", dir / "out" / "b.txt", "copy"},
+    };
+
+    const RunReport report = carry_out_plan(plan);
+
+    ASSERT_EQ(report.done.size(), 2U);
+    EXPECT_EQ(report.done[0].item, plan[1]);
+    EXPECT_EQ(report.done[0].made, moved);
+    EXPECT_EQ(report.done[1].item, plan[3]);
+    FileIdentity copy;
+    ASSERT_FALSE(identify(dir / "out" / "b.txt", copy));
+    EXPECT_EQ(report.done[1].made, copy);
+    EXPECT_EQ(report.applied, report.done.size());
+}
+
 // Links, FIFOs, sockets, permission bits and forked children: POSIX only.
 // Windows' counterparts are in windows_carry_test.cpp.
 #ifndef _WIN32

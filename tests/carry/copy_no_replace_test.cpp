@@ -247,6 +247,29 @@ TEST_P(CopyNoReplaceTest, MissingSourceCreatesNothing) {
     EXPECT_FALSE(testing::entry_exists(dir / "copy.txt"));
 }
 
+// What an undo later checks the copy against: the file published, with the
+// times it was given, not the ones it had while being filled.
+TEST_P(CopyNoReplaceTest, ReportsTheIdentityOfThePublishedCopy) {
+    const fs::path src = dir / "src";
+    const fs::path dst = dir / "dst";
+    testing::write_file(src, patterned(100'000));
+    const timespec times[2] = {{1'000'000'001, 1}, {1'234'567'890, 987'654'321}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, src.c_str(), times, 0), 0);
+
+    FileIdentity made;
+    ASSERT_FALSE(carry_detail::copy_no_replace_by(GetParam().way, GetParam().publish, src, dst, &made));
+
+    FileIdentity published;
+    ASSERT_FALSE(identify(dst, published));
+    EXPECT_EQ(made, published);
+    EXPECT_EQ(made.size, 100'000U);
+    EXPECT_EQ(made.modified_seconds, 1'234'567'890);
+    EXPECT_EQ(made.modified_nanoseconds, 987'654'321);
+    FileIdentity source;
+    ASSERT_FALSE(identify(src, source));
+    EXPECT_FALSE(same_file(made, source));
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, CopyNoReplaceTest, ::testing::ValuesIn(copy_cases),
                          [](const ::testing::TestParamInfo<CopyCase>& info) {
                              return std::string(info.param.label);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include <QGuiApplication>
 #include <QString>
 
 #include "window/dialogs.h"
@@ -18,6 +19,8 @@ public:
         Kind kind;
         QString title;
         QString message;
+        // Whether the busy pointer was still up when the dialog appeared.
+        bool busy_cursor = QGuiApplication::overrideCursor() != nullptr;
     };
 
     bool answer_yes = true;

@@ -5,6 +5,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include "tests/window/window_fixture.h"
@@ -62,6 +64,7 @@ constexpr Caption captions[] = {
     {"preview_btn", "preview"},
     {"apply_btn", "apply"},
     {"clear_btn", "clear"},
+    {"undo_btn", "undo"},
 };
 constexpr Caption group_titles[] = {
     {"folder_group", "select_folder"},
@@ -149,6 +152,17 @@ TEST_F(WindowStart, OpensInChineseWithDefaults)
     EXPECT_TRUE(app->preview_text->toPlainText().isEmpty());
     EXPECT_TRUE(app->held_plan().empty());
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(WindowStart, WindowCarriesTheDesktopEntrysIconInEverySize)
+{
+    const QIcon icon = window.windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(icon.pixmap(QSize(size, size)).size(), QSize(size, size));
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
+    }
 }
 
 TEST_F(WindowLanguage, SwitchingInPartialModeKeepsRowModeAndScope)
@@ -324,6 +338,27 @@ TEST_F(WindowLayout, OnlyThePreviewGrowsInHeightAndEveryRowWidens)
     EXPECT_EQ(app->lang_label->geometry().left(), 12);
 }
 
+TEST_F(WindowLayout, CaseSensitiveBoxIsFollowedByTwelvePixelsInEitherLanguage)
+{
+    pick("mode_combo", "部分替换");
+    for (const QString& lang : {lang_chinese, lang_english, lang_chinese}) {
+        SCOPED_TRACE(lang.toStdString());
+        pick("lang_combo", lang);
+        settle();
+        // What the box shows ends with its focus frame, the end of the area
+        // that takes a click.
+        QCheckBox* box = app->case_sensitive_chk;
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const QRect shown = box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
+        const int shown_end = box->x() + shown.right() + 1;
+        EXPECT_EQ(app->scope_label->x() - shown_end, 12);
+        EXPECT_EQ(box->x() - (widget("old_text_var")->geometry().right() + 1), 12);
+        EXPECT_GE(box->width(), shown.width());
+    }
+}
+
 TEST_F(WindowLayout, PreviewAreaNeitherWrapsNorScrollsAndStaysEditable)
 {
     EXPECT_EQ(app->preview_text->lineWrapMode(), QPlainTextEdit::NoWrap);
@@ -338,7 +373,8 @@ TEST_F(WindowLayout, TabOrderFollowsTheRows)
     const QStringList expected = {"lang_combo",      "folder_var",         "browse_btn",   "output_folder_var",
                                   "output_browse_btn", "new_format_var",   "mode_combo",   "new_name_var",
                                   "old_text_var",    "case_sensitive_chk", "scope_combo",  "scope_chars_var",
-                                  "preview_btn",     "apply_btn",          "clear_btn",    "preview_text"};
+                                  "preview_btn",     "apply_btn",          "clear_btn",    "undo_btn",
+                                  "preview_text"};
     QStringList order;
     QWidget* w = app->lang_combo;
     do {

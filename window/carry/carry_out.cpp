@@ -93,11 +93,11 @@ bool _same_path(const fs::path& a, const fs::path& b) {
 #endif
 }
 
-ItemResult _result_of(const std::error_code& ec) {
+ItemResult _result_of(const std::error_code& ec, const FileIdentity& made = {}) {
     if (ec) {
-        return {ItemOutcome::failed, ec};
+        return {ItemOutcome::failed, ec, {}};
     }
-    return {ItemOutcome::done, {}};
+    return {ItemOutcome::done, {}, made};
 }
 
 ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver) {
@@ -111,9 +111,26 @@ ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver) {
         return _result_of(ec);
     }
     if (_same_path(from, to)) {
-        return {ItemOutcome::skipped, {}};
+        return {ItemOutcome::skipped, {}, {}};
     }
-    return _result_of(move_no_replace(item.src, item.dst));
+    FileIdentity made;
+#ifdef _WIN32
+    // Taken under the new name, since FAT and exFAT derive the file index
+    // from the directory entry. Should that fail, the move is still done, and
+    // an undo, matching no file, leaves it where it is.
+    ec = move_no_replace(item.src, item.dst);
+    if (!ec && identify(item.dst, made)) {
+        made = {};
+    }
+    return _result_of(ec, made);
+#else
+    // Taken just before the move: should the name change hands in between,
+    // the record names a file the move did not carry, and an undo refuses.
+    if (const std::error_code identified = identify(item.src, made)) {
+        return _result_of(identified);
+    }
+    return _result_of(move_no_replace(item.src, item.dst), made);
+#endif
 }
 
 ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver) {
@@ -122,7 +139,9 @@ ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver) {
             return _rename(item, resolver);
         }
         if (item.op == "copy") {
-            return _result_of(copy_no_replace(item.src, item.dst));
+            FileIdentity made;
+            const std::error_code ec = copy_no_replace(item.src, item.dst, made);
+            return _result_of(ec, made);
         }
         return _result_of(std::make_error_code(std::errc::invalid_argument));
     } catch (const fs::filesystem_error& e) {
@@ -147,11 +166,12 @@ RunReport carry_out_plan(const RenamePlan& plan) {
         switch (result.outcome) {
         case ItemOutcome::done:
             ++report.applied;
+            report.done.push_back({item, result.made});
             break;
         case ItemOutcome::skipped:
             break;
         case ItemOutcome::failed:
-            report.failures.push_back({item.src, item.dst, error_text(result.error)});
+            report.failures.push_back({item.src, item.dst, error_text(result.error), result.error});
             break;
         }
     }

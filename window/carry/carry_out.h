@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "planning/plan_item.h"
+#include "window/carry/file_identity.h"
 
 namespace zolvane {
 
@@ -18,17 +19,27 @@ enum class ItemOutcome { done, skipped, failed };
 struct ItemResult {
     ItemOutcome outcome = ItemOutcome::done;
     std::error_code error;  // set when outcome is failed
+    FileIdentity made;      // set when outcome is done
 };
 
 struct RunFailure {
     std::filesystem::path src;
     std::filesystem::path dst;
     std::string description;  // the operating system's own text as UTF-8, e.g. "File exists"
+    std::error_code error;
+};
+
+// An item a run carried out, and the file it left at the target: the moved
+// file or the finished copy.
+struct DoneItem {
+    RenamePlanItem item;
+    FileIdentity made;
 };
 
 struct RunReport {
     std::size_t applied = 0;
     std::vector<RunFailure> failures;  // in plan order
+    std::vector<DoneItem> done;        // in plan order; skipped items are not among them
 };
 
 // Moves src to dst within one folder; never replaces an existing entry at dst,
@@ -43,6 +54,10 @@ struct RunReport {
 // removes a target it created itself if the copy fails.
 [[nodiscard]] std::error_code copy_no_replace(const std::filesystem::path& src,
                                               const std::filesystem::path& dst);
+// The same, and on success the identity of the finished copy, taken from the
+// open file after its times were set, so no one else's file is taken for it.
+[[nodiscard]] std::error_code copy_no_replace(const std::filesystem::path& src,
+                                              const std::filesystem::path& dst, FileIdentity& made);
 
 // One item: "rename" is skipped when src and dst resolve to the same path;
 // any op other than "rename" or "copy" fails with std::errc::invalid_argument.

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "window/carry/file_identity.h"
+
 namespace zolvane::carry_detail {
 
 // move_no_replace and copy_no_replace pick their way at run time, by what the
@@ -33,7 +35,8 @@ enum class PublishWay {
 
 [[nodiscard]] std::error_code copy_no_replace_by(ContentWay way, PublishWay publish,
                                                  const std::filesystem::path& src,
-                                                 const std::filesystem::path& dst);
+                                                 const std::filesystem::path& dst,
+                                                 FileIdentity* made = nullptr);
 #endif
 
 }  // namespace zolvane::carry_detail

@@ -30,9 +30,8 @@ namespace {
 
 std::error_code _last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
 
-}  // namespace
-
-std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst) {
+std::error_code _copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,
+                                 FileIdentity* made) {
     // CopyFileExW brings times, attributes and alternate streams along, but
     // writes under the name it is given; so it fills a dot-name beside the
     // target (dot-names are never listed), and only the finished file moves
@@ -52,6 +51,12 @@ std::error_code copy_no_replace(const std::filesystem::path& src, const std::fil
         }
     }
     if (MoveFileExW(temp.c_str(), dst.c_str(), 0)) {
+        // Taken under the final name, since FAT and exFAT derive the file
+        // index from the directory entry. Should that fail, the copy is still
+        // done, and an undo, matching no file, keeps it.
+        if (made != nullptr && identify(dst, *made)) {
+            *made = {};
+        }
         return {};
     }
     ec = _last_error();
@@ -59,6 +64,17 @@ std::error_code copy_no_replace(const std::filesystem::path& src, const std::fil
     SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(temp.c_str());
     return ec;
+}
+
+}  // namespace
+
+std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst) {
+    return _copy_no_replace(src, dst, nullptr);
+}
+
+std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,
+                                FileIdentity& made) {
+    return _copy_no_replace(src, dst, &made);
 }
 
 #else
@@ -261,7 +277,7 @@ using Fill = std::function<int(int in, int out, const struct stat& st)>;
 // leftover after a kill is not planned over) and moves the finished file onto
 // the final name, refusing a taken one. The temporary goes on any failure.
 int _copy_by_hidden_temporary(int in, const struct stat& st, const std::filesystem::path& dst,
-                              const Fill& fill) {
+                              const Fill& fill, FileIdentity* made) {
     const std::filesystem::path folder = carry_detail::folder_of(dst);
     std::filesystem::path temp;
     FileHandle out(-1);
@@ -273,6 +289,9 @@ int _copy_by_hidden_temporary(int in, const struct stat& st, const std::filesyst
         }
     }
     int e = fill(in, out.get(), st);
+    if (e == 0 && made != nullptr) {
+        e = carry_detail::identify_descriptor(out.get(), *made).value();
+    }
     if (const int close_error = out.close(); e == 0) {
         e = close_error;
     }
@@ -306,7 +325,7 @@ enum class Unnamed { done, failed, not_available };
 // moment leaves nothing behind, and gives it the final name only when it is
 // complete. linkat refuses a taken name, a dangling link included.
 Unnamed _copy_by_unnamed_file(int in, const struct stat& st, const std::filesystem::path& dst,
-                              const Fill& fill, int& e) {
+                              const Fill& fill, FileIdentity* identity, int& e) {
     FileHandle out(::open(carry_detail::folder_of(dst).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
                           S_IRUSR | S_IWUSR));
     if (out.get() < 0) {
@@ -316,6 +335,9 @@ Unnamed _copy_by_unnamed_file(int in, const struct stat& st, const std::filesyst
         return refused ? Unnamed::not_available : Unnamed::failed;
     }
     e = fill(in, out.get(), st);
+    if (e == 0 && identity != nullptr) {
+        e = carry_detail::identify_descriptor(out.get(), *identity).value();
+    }
     if (e != 0) {
         return Unnamed::failed;
     }
@@ -370,7 +392,7 @@ int _fill_linux(int in, int out, const struct stat& st, carry_detail::ContentWay
 namespace carry_detail {
 
 std::error_code copy_no_replace_by(ContentWay way, PublishWay publish, const std::filesystem::path& src,
-                                   const std::filesystem::path& dst) {
+                                   const std::filesystem::path& dst, FileIdentity* made) {
     FileHandle in(-1);
     struct stat st {};
     if (const int e = _open_regular_source(src, in, st); e != 0) {
@@ -381,7 +403,7 @@ std::error_code copy_no_replace_by(ContentWay way, PublishWay publish, const std
     };
     if (publish == PublishWay::unnamed_file) {
         int e = 0;
-        const Unnamed outcome = _copy_by_unnamed_file(in.get(), st, dst, fill, e);
+        const Unnamed outcome = _copy_by_unnamed_file(in.get(), st, dst, fill, made, e);
         if (outcome != Unnamed::not_available) {
             return e == 0 ? std::error_code{} : _errno_code(e);
         }
@@ -390,7 +412,7 @@ std::error_code copy_no_replace_by(ContentWay way, PublishWay publish, const std
             return _errno_code(errno);
         }
     }
-    const int e = _copy_by_hidden_temporary(in.get(), st, dst, fill);
+    const int e = _copy_by_hidden_temporary(in.get(), st, dst, fill, made);
     return e == 0 ? std::error_code{} : _errno_code(e);
 }
 
@@ -401,9 +423,18 @@ std::error_code copy_no_replace(const std::filesystem::path& src, const std::fil
                                             carry_detail::PublishWay::unnamed_file, src, dst);
 }
 
+std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,
+                                FileIdentity& made) {
+    return carry_detail::copy_no_replace_by(carry_detail::ContentWay::copy_file_range,
+                                            carry_detail::PublishWay::unnamed_file, src, dst, &made);
+}
+
 #else
 
-std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst) {
+namespace {
+
+std::error_code _copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,
+                                 FileIdentity* made) {
     FileHandle in(-1);
     struct stat st {};
     if (const int e = _open_regular_source(src, in, st); e != 0) {
@@ -413,8 +444,19 @@ std::error_code copy_no_replace(const std::filesystem::path& src, const std::fil
     // target, so that the temporary it fills is known to be this copy's.
     const int e = _copy_by_hidden_temporary(in.get(), st, dst, [](int from, int to, const struct stat&) {
         return ::fcopyfile(from, to, nullptr, COPYFILE_ALL) == 0 ? 0 : errno;
-    });
+    }, made);
     return e == 0 ? std::error_code{} : _errno_code(e);
+}
+
+}  // namespace
+
+std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst) {
+    return _copy_no_replace(src, dst, nullptr);
+}
+
+std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,
+                                FileIdentity& made) {
+    return _copy_no_replace(src, dst, &made);
 }
 
 #endif

@@ -1,0 +1,54 @@
+# Installation and the Debian package. Included from the top CMakeLists.txt,
+# after the zolvane target, so that cpack finds its configuration at the top
+# of the build folder.
+include(GNUInstallDirs)
+
+set(ZOLVANE_APP_ID example.zolvane.Zolvane)
+set(packaging_dir ${CMAKE_CURRENT_LIST_DIR})
+
+install(TARGETS zolvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The freedesktop.org places: a desktop entry, the icon in the hicolor theme
+# and AppStream metadata, all named by the application's id.
+if(UNIX AND NOT APPLE)
+  install(FILES ${packaging_dir}/${ZOLVANE_APP_ID}.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${packaging_dir}/icons/${ZOLVANE_APP_ID}.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  foreach(size 16 24 32 48 64 128 256)
+    install(FILES ${packaging_dir}/icons/png/${size}/${ZOLVANE_APP_ID}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  configure_file(${packaging_dir}/${ZOLVANE_APP_ID}.metainfo.xml.in
+                 ${CMAKE_CURRENT_BINARY_DIR}/${ZOLVANE_APP_ID}.metainfo.xml @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${ZOLVANE_APP_ID}.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endif()
+
+set(CPACK_PACKAGE_NAME zolvane)
+set(CPACK_PACKAGE_VENDOR Zolvane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Give all files of a folder new names in one go")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Renames every file of one folder at once, or copies them into an output\n"
+  "folder under new names. The complete plan is previewed first, and Run\n"
+  "carries out exactly that plan after one confirmation. It never replaces an\n"
+  "existing file and lists failures without stopping. English and Chinese.")
+set(CPACK_PACKAGE_CONTACT "Zolvane <${ZOLVANE_SUPPORT_CONTACT}>")
+set(CPACK_STRIP_FILES ON)
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://zolvane.example/)
+  # The libraries come from the binary itself. What no library check can see:
+  # the Chinese window needs a font with CJK glyphs, and Qt's own Chinese
+  # texts are welcome but not required.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk | fonts-wqy-zenhei")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+endif()
+
+include(CPack)

@@ -1,0 +1,129 @@
+#include <functional>
+#include <stdexcept>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+
+#include "tests/support/temp_folder.h"
+#include "tests/window/window_fixture.h"
+#include "window/busy_cursor.h"
+
+namespace zolvane::testing {
+namespace {
+
+using Kind = FakeDialogs::Kind;
+
+bool pointer_is_busy()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+}
+
+TEST(BusyCursor, LiftedOnceByHandOrWhenLeftByReturnOrException)
+{
+    {
+        BusyCursor busy;
+        EXPECT_TRUE(pointer_is_busy());
+        busy.lift();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        busy.lift();
+    }
+    // A second lift, or the one on leaving, must not take down someone
+    // else's pointer.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::CrossCursor));
+    {
+        BusyCursor busy;
+        busy.lift();
+    }
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
+    QGuiApplication::restoreOverrideCursor();
+
+    try {
+        BusyCursor busy;
+        throw std::runtime_error("planner failed");
+    } catch (const std::runtime_error&) {
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+}
+
+class BusyWindow : public WindowTest {
+protected:
+    BusyWindow()
+    {
+        pick("mode_combo", "前面追加");
+        // The preview area is written while the handler still works.
+        QObject::connect(app->preview_text, &QPlainTextEdit::textChanged, app->preview_text,
+                         [this] { busy_while_writing.push_back(pointer_is_busy()); });
+    }
+
+    std::vector<bool> busy_while_writing;
+};
+
+TEST_F(BusyWindow, WorkRunsUnderTheBusyPointerAndNoDialogAppearsUnderIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const TempFolder&)> arrange;
+        const char* button;
+        std::vector<Kind> dialogs;
+        bool writes_preview;
+    };
+    const Case cases[] = {
+        {"preview", [](const TempFolder&) {}, "preview_btn", {}, true},
+        {"preview of a bad setting", [this](const TempFolder&) { type("new_name_var", ""); }, "preview_btn",
+         {Kind::error}, false},
+        // A name longer than the file system allows: the system's failure.
+        {"preview failing in the file system",
+         [this](const TempFolder&) { type("new_name_var", QString(300, 'x')); }, "preview_btn",
+         {Kind::error}, false},
+        {"run", [](const TempFolder&) {}, "apply_btn", {Kind::question, Kind::info}, true},
+        {"run answered no", [this](const TempFolder&) { dialogs.answer_yes = false; }, "apply_btn", {Kind::question},
+         true},
+        {"run whose preview afterwards fails",
+         [this](const TempFolder&) {
+             click("preview_btn");
+             type("new_name_var", "");
+         },
+         "apply_btn", {Kind::question, Kind::error, Kind::info}, false},
+        {"run with failures",
+         [this](const TempFolder& folder) {
+             click("preview_btn");
+             std::filesystem::remove(folder / "a.jpg");
+         },
+         "apply_btn", {Kind::question, Kind::warning}, true},
+        {"undo",
+         [this](const TempFolder&) {
+             click("apply_btn");
+         },
+         "undo_btn", {Kind::question, Kind::info}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder folder{file("a.jpg"), file("b.jpg")};
+        type("folder_var", QFile::decodeName(QByteArray::fromStdString(folder.path().native())));
+        type("new_name_var", "2024_");
+        dialogs.answer_yes = true;
+        click("clear_btn");
+        c.arrange(folder);
+        dialogs.shown.clear();
+        busy_while_writing.clear();
+
+        click(c.button);
+        std::vector<Kind> kinds;
+        for (const auto& shown : dialogs.shown) {
+            kinds.push_back(shown.kind);
+            EXPECT_FALSE(shown.busy_cursor) << shown.title.toStdString();
+        }
+        EXPECT_EQ(kinds, c.dialogs);
+        EXPECT_EQ(!busy_while_writing.empty(), c.writes_preview);
+        for (const bool busy : busy_while_writing) {
+            EXPECT_TRUE(busy);
+        }
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace zolvane::testing

@@ -1,0 +1,113 @@
+#include "window/carry/take_back.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+#include "planning/error_text.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+
+#include <unistd.h>
+#endif
+
+namespace zolvane {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CarryCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "zolvane.carry"; }
+    std::string message(int value) const override {
+        switch (static_cast<CarryError>(value)) {
+        case CarryError::changed_since_run:
+            return "changed since the run; kept";
+        }
+        return "unknown carrier error";
+    }
+};
+
+std::error_code _remove_file(const fs::path& path) {
+#ifdef _WIN32
+    // A copy carries its source's read-only attribute, which DeleteFileW
+    // refuses; the attribute comes back if the file stays after all.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return {static_cast<int>(GetLastError()), std::system_category()};
+    }
+    const bool read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (read_only && !SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
+        return {static_cast<int>(GetLastError()), std::system_category()};
+    }
+    if (DeleteFileW(path.c_str())) {
+        return {};
+    }
+    const std::error_code ec{static_cast<int>(GetLastError()), std::system_category()};
+    if (read_only) {
+        SetFileAttributesW(path.c_str(), attributes);
+    }
+    return ec;
+#else
+    return ::unlink(path.c_str()) == 0 ? std::error_code{} : std::error_code{errno, std::generic_category()};
+#endif
+}
+
+// Between the look and the move or removal lies a moment in which someone
+// could still swap the entry; no portable call removes or renames a name only
+// while it holds a given file.
+std::error_code _take_back(const DoneItem& done) {
+    const RenamePlanItem& item = done.item;
+    FileIdentity now;
+    if (const std::error_code ec = identify(item.dst, now)) {
+        return ec;
+    }
+    if (item.op == "rename") {
+        if (!same_file(now, done.made)) {
+            return CarryError::changed_since_run;
+        }
+        return move_no_replace(item.dst, item.src);
+    }
+    if (item.op == "copy") {
+        if (now != done.made) {
+            return CarryError::changed_since_run;
+        }
+        return _remove_file(item.dst);
+    }
+    return std::make_error_code(std::errc::invalid_argument);
+}
+
+}  // namespace
+
+const std::error_category& carry_category() noexcept {
+    static const CarryCategory category;
+    return category;
+}
+
+std::error_code make_error_code(CarryError error) noexcept { return {static_cast<int>(error), carry_category()}; }
+
+RunReport take_back_run(const std::vector<DoneItem>& done) {
+    RunReport report;
+    for (auto it = done.rbegin(); it != done.rend(); ++it) {
+        std::error_code ec;
+        try {
+            ec = _take_back(*it);
+        } catch (const std::bad_alloc&) {
+            ec = std::make_error_code(std::errc::not_enough_memory);
+        }
+        if (ec) {
+            report.failures.push_back({it->item.dst, it->item.src, error_text(ec), ec});
+        } else {
+            ++report.applied;
+        }
+    }
+    // Listed in plan order, as the run's own failures and its preview are.
+    std::reverse(report.failures.begin(), report.failures.end());
+    return report;
+}
+
+}  // namespace zolvane

@@ -1,0 +1,50 @@
+#include "window/toolkit_texts.h"
+
+#include <utility>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+
+#include "window/catalogue.h"
+
+namespace zolvane {
+
+QStringList ToolkitTexts::default_folders()
+{
+    const QString beside = QCoreApplication::applicationDirPath();
+    // windeployqt puts the files into translations/ beside the executable; a
+    // macOS bundle keeps them among its resources.
+    return {QLibraryInfo::path(QLibraryInfo::TranslationsPath), beside, beside + QStringLiteral("/translations"),
+            beside + QStringLiteral("/../Resources/translations")};
+}
+
+ToolkitTexts::ToolkitTexts(QStringList folders) : folders_(std::move(folders)) {}
+
+bool ToolkitTexts::follow(const QString& lang)
+{
+    if (lang != lang_chinese) {
+        if (installed_) {
+            QCoreApplication::removeTranslator(&translator_);
+            installed_ = false;
+        }
+        return false;
+    }
+    if (!loaded_) {
+        for (const QString& folder : std::as_const(folders_)) {
+            // load() would fall back to qtbase_zh.qm and qtbase.qm; only the
+            // file of this one language will do.
+            const QString file = folder + QStringLiteral("/qtbase_zh_CN.qm");
+            if (!folder.isEmpty() && QFileInfo::exists(file) && translator_.load(file)) {
+                loaded_ = true;
+                break;
+            }
+        }
+    }
+    if (loaded_ && !installed_) {
+        installed_ = QCoreApplication::installTranslator(&translator_);
+    }
+    return installed_;
+}
+
+}  // namespace zolvane
