@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "carry_fixture.h"
+#include "planning/error_text.h"
 
 namespace zolvane {
 namespace {
@@ -27,6 +30,13 @@ class CarryOutTest : public ::testing::Test {
 protected:
     TempFolder dir;
 };
+
+// The system's own text for a source that is not there.
+#ifdef _WIN32
+const std::string missing_text = error_text({ERROR_FILE_NOT_FOUND, std::system_category()});
+#else
+const std::string missing_text = "No such file or directory";
+#endif
 
 // One line per failure with the names only, as a person reading the report
 // would see them; a mismatch then prints readably.
@@ -272,8 +282,8 @@ TEST_F(CarryOutTest, MissingSourceDoesNotStopLaterItems) {
 
     EXPECT_EQ(report.applied, 3U);
     EXPECT_EQ(failure_lines(report), (std::vector<std::string>{
-                                         "gone.txt -> G.txt: No such file or directory",
-                                         "lost.txt -> L.txt: No such file or directory",
+                                         "gone.txt -> G.txt: " + missing_text,
+                                         "lost.txt -> L.txt: " + missing_text,
                                      }));
     EXPECT_EQ(testing::read_file(dir / "new-a.txt"), "a.txt");
     EXPECT_EQ(testing::read_file(dir / "new-b.txt"), "b.txt");
@@ -286,7 +296,7 @@ TEST_F(CarryOutTest, TwentyFiveFailuresAreAllReportedInPlanOrder) {
     for (int i = 1; i <= 25; ++i) {
         const std::string n = std::to_string(i);
         plan.push_back({dir / ("gone-" + n + ".txt"), dir / ("new-" + n + ".txt"), "rename"});
-        expected.push_back("gone-" + n + ".txt -> new-" + n + ".txt: No such file or directory");
+        expected.push_back("gone-" + n + ".txt -> new-" + n + ".txt: " + missing_text);
     }
 
     const RunReport report = carry_out_plan(plan);

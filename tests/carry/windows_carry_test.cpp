@@ -291,12 +291,20 @@ TEST_F(WindowsCarryTest, FailureTextsAreTheSystemsOwnInUtf8) {
     }
     testing::write_file(dir / "a.txt", "a\n");
     testing::write_file(dir / "b.txt", "theirs\n");
-    const RunReport report = carry_out_plan({
+    RunReport report = carry_out_plan({
         {dir / "a.txt", dir / "b.txt", "rename"},
         {dir / "a.txt", dir / "b.txt", "copy"},
+        {dir / "gone.txt", dir / "c.txt", "rename"},
     });
 
-    ASSERT_EQ(report.failures.size(), 2U);
+    ASSERT_EQ(report.failures.size(), 3U);
+    // A source that is gone: the system's text too, not the C library's
+    // English one that mingw's std::filesystem would give.
+    const RunFailure missing = report.failures.back();
+    report.failures.pop_back();
+    EXPECT_EQ(missing.description, error_text({ERROR_FILE_NOT_FOUND, std::system_category()}));
+    EXPECT_TRUE(is_utf8(missing.description));
+    std::cout << "[ TEXT ] code page " << GetACP() << ": " << missing.description << "\n";
     // What Windows says, and what Wine says, for a name that is taken.
     const std::set<std::string> taken_texts =
         chinese ? std::set<std::string>{"当文件已存在时，无法创建该文件。", "文件已存在。"}

@@ -8,6 +8,8 @@
 #include "planning/error_text.h"
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include "planning/unicode_case.h"
 #endif
 
@@ -100,15 +102,29 @@ ItemResult _result_of(const std::error_code& ec, const FileIdentity& made = {}) 
     return {ItemOutcome::done, {}, made};
 }
 
+#ifdef _WIN32
+// mingw's std::filesystem reports the C library's codes, whose texts exist in
+// English only; the system's own code for the same entry is described in the
+// user's language.
+std::error_code _system_code(const fs::path& path, const std::error_code& ec) {
+    if (ec.category() == std::system_category() || GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        return ec;
+    }
+    return {static_cast<int>(GetLastError()), std::system_category()};
+}
+#else
+std::error_code _system_code(const fs::path&, const std::error_code& ec) { return ec; }
+#endif
+
 ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver) {
     std::error_code ec;
     const fs::path from = resolver.source(item.src, ec);
     if (ec) {
-        return _result_of(ec);
+        return _result_of(_system_code(item.src, ec));
     }
     const fs::path to = resolver.target(item.dst, ec);
     if (ec) {
-        return _result_of(ec);
+        return _result_of(_system_code(item.dst.parent_path(), ec));
     }
     if (_same_path(from, to)) {
         return {ItemOutcome::skipped, {}, {}};
