@@ -32,7 +32,7 @@ QString utf8_text(std::string_view text)
 
 QString system_text(const std::string& text)
 {
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QString elided_middle(const QString& text)

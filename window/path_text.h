@@ -20,7 +20,8 @@ namespace zolvane {
 [[nodiscard]] QString utf8_text(std::string_view text);
 
 // A text from the operating system (an error description, possibly holding a
-// path) for display.
+// path) for display. The carrier and the planner give these in UTF-8 on every
+// platform, never in the ANSI code page.
 [[nodiscard]] QString system_text(const std::string& text);
 
 // A dialog shows a name, a path or a system text of any length in a few
