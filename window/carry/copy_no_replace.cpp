@@ -68,15 +68,6 @@ std::error_code _copy_no_replace(const std::filesystem::path& src, const std::fi
 
 }  // namespace
 
-std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst) {
-    return _copy_no_replace(src, dst, nullptr);
-}
-
-std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,
-                                FileIdentity& made) {
-    return _copy_no_replace(src, dst, &made);
-}
-
 #else
 
 namespace {
@@ -418,16 +409,15 @@ std::error_code copy_no_replace_by(ContentWay way, PublishWay publish, const std
 
 }  // namespace carry_detail
 
-std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst) {
+namespace {
+
+std::error_code _copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,
+                                 FileIdentity* made) {
     return carry_detail::copy_no_replace_by(carry_detail::ContentWay::copy_file_range,
-                                            carry_detail::PublishWay::unnamed_file, src, dst);
+                                            carry_detail::PublishWay::unnamed_file, src, dst, made);
 }
 
-std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,
-                                FileIdentity& made) {
-    return carry_detail::copy_no_replace_by(carry_detail::ContentWay::copy_file_range,
-                                            carry_detail::PublishWay::unnamed_file, src, dst, &made);
-}
+}  // namespace
 
 #else
 
@@ -450,6 +440,10 @@ std::error_code _copy_no_replace(const std::filesystem::path& src, const std::fi
 
 }  // namespace
 
+#endif
+
+#endif
+
 std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst) {
     return _copy_no_replace(src, dst, nullptr);
 }
@@ -458,9 +452,5 @@ std::error_code copy_no_replace(const std::filesystem::path& src, const std::fil
                                 FileIdentity& made) {
     return _copy_no_replace(src, dst, &made);
 }
-
-#endif
-
-#endif
 
 }  // namespace zolvane
