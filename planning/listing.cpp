@@ -139,4 +139,27 @@ std::vector<std::filesystem::path> _list_visible_files(const std::filesystem::pa
     return visible_files(folder, rule);
 }
 
+std::optional<std::size_t> count_entries(const std::filesystem::path& folder)
+{
+    std::size_t count = 0;
+#ifdef _WIN32
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) ++count;
+    if (ec) return std::nullopt;
+#else
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return std::nullopt;
+    errno = 0;
+    while (const dirent* d = ::readdir(dir)) {
+        const std::string_view name = d->d_name;
+        if (name != "." && name != "..") ++count;
+    }
+    const bool complete = errno == 0;
+    ::closedir(dir);
+    if (!complete) return std::nullopt;
+#endif
+    return count;
+}
+
 }  // namespace zolvane::planning

@@ -20,9 +20,13 @@ constexpr std::string_view mode_prefix = "前面追加";
 constexpr std::string_view mode_suffix = "后面追加";
 constexpr std::string_view mode_partial = "部分替换";
 
+// A NUL in the text (a paste can bring one) would cut the path short for
+// the system, so every check would answer for another folder.
 bool is_folder(const std::filesystem::path& path)
 {
-    return !path.empty() && entry_kind(path) == EntryKind::folder;
+    const auto& text = path.native();
+    return !text.empty() && text.find(std::filesystem::path::value_type{}) == text.npos &&
+           entry_kind(path) == EntryKind::folder;
 }
 
 // A computed name is joined to the target folder as it stands, so one that

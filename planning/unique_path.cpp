@@ -1,7 +1,12 @@
 #include "planning/unique_path.h"
 
+#include <cerrno>
+#include <system_error>
+
 #include "planning/entry_status.h"
+#include "planning/listing.h"
 #include "planning/name_parts.h"
+#include "planning/rename_plan.h"
 #include "planning/text.h"
 #include "planning/unicode_case.h"
 
@@ -30,6 +35,12 @@ bool OccupiedSet::contains(const std::filesystem::path& path) const
 
 void OccupiedSet::insert(const std::filesystem::path& path) { members_.insert(key_of(path)); }
 
+std::optional<std::size_t> OccupiedSet::folder_entries(const std::filesystem::path& folder)
+{
+    if (!folder_entries_) folder_entries_ = count_entries(folder);
+    return *folder_entries_;
+}
+
 std::filesystem::path _safe_unique_path(const std::filesystem::path& target,
                                         OccupiedSet& occupied)
 {
@@ -41,6 +52,7 @@ std::filesystem::path _safe_unique_path(const std::filesystem::path& target,
     // try differently spelled candidates, which the disk may judge apart.
     const std::string wanted = name_bytes(target);
     std::uint64_t& next = occupied.next_numbers().try_emplace(wanted, 1).first->second;
+    std::size_t refused = 1;  // the target itself
     for (std::uint64_t i = next;; ++i) {
         std::u32string name = stem;
         name += U'(';
@@ -52,6 +64,15 @@ std::filesystem::path _safe_unique_path(const std::filesystem::path& target,
             // Not i + 1: only the caller's insert makes this candidate taken.
             next = i;
             return candidate;
+        }
+        // Each distinct name refused is an entry or a member, so past their
+        // sum the checks are not telling the truth about these names. A
+        // folder that cannot be listed gives no count; its answers stand.
+        if (++refused > occupied.size()) {
+            const auto entries = occupied.folder_entries(folder);
+            if (entries && refused > occupied.size() + *entries) {
+                throw FileSystemError(std::generic_category().message(EEXIST), candidate);
+            }
         }
     }
 }
