@@ -1,6 +1,7 @@
 #include "planning/listing.h"
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <system_error>
 
@@ -19,48 +20,89 @@
 namespace zolvane::planning {
 namespace {
 
-struct Entry {
-    std::u32string key;  // what the order compares: the name, lower-cased under the Windows rule
-    std::string bytes;   // the name as the system gives it
+bool has_leading_dot(std::string_view name) { return !name.empty() && name.front() == '.'; }
+
+// Every entry of a folder as it was read: its name in one shared text, and
+// the type the listing reported (unknown where it reported none).
+struct RawEntry {
+    std::size_t at;
+    std::size_t length;
+    unsigned char type;
 };
 
-void sort_entries(std::vector<Entry>& entries, NameRule rule)
+struct RawListing {
+    std::string names;
+    std::vector<RawEntry> entries;
+
+    std::string_view name(const RawEntry& e) const { return std::string_view(names).substr(e.at, e.length); }
+    void add(std::string_view name, unsigned char type)
+    {
+        entries.push_back({names.size(), name.size(), type});
+        names.append(name);
+    }
+};
+
+// Sorts code point by code point. UTF-8 keeps that order in its bytes, so
+// names are decoded only where the rule lower-cases them or one of them is
+// not UTF-8 (its bytes stand for U+DC80..U+DCFF, which sort elsewhere).
+void sort_entries(RawListing& listing, NameRule rule, OrderWay way)
 {
-    for (Entry& entry : entries) {
-        entry.key = decode_text(entry.bytes);
+    auto& entries = listing.entries;
+    const bool by_bytes = way == OrderWay::bytes_where_utf8 && rule == NameRule::exact &&
+                          std::all_of(entries.begin(), entries.end(),
+                                      [&](const RawEntry& e) { return is_utf8(listing.name(e)); });
+    if (by_bytes) {
+        std::sort(entries.begin(), entries.end(), [&](const RawEntry& a, const RawEntry& b) {
+            return listing.name(a) < listing.name(b);
+        });
+        return;
+    }
+    std::vector<std::u32string> keys(entries.size());
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        keys[k] = decode_text(listing.name(entries[k]));
         if (rule == NameRule::lower_cased) {
-            for (char32_t& c : entry.key) c = simple_lower(c);
+            for (char32_t& c : keys[k]) c = simple_lower(c);
         }
     }
+    std::vector<std::size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
     // Under the Windows rule two names may compare equal; the exact names
     // then decide, so the order never depends on the order of the listing.
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.key != b.key ? a.key < b.key : decode_text(a.bytes) < decode_text(b.bytes);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return keys[a] != keys[b] ? keys[a] < keys[b]
+                                  : decode_text(listing.name(entries[a])) < decode_text(listing.name(entries[b]));
     });
+    std::vector<RawEntry> sorted;
+    sorted.reserve(entries.size());
+    for (std::size_t k : order) sorted.push_back(entries[k]);
+    entries = std::move(sorted);
 }
-
-bool has_leading_dot(const std::string& name) { return !name.empty() && name.front() == '.'; }
 
 #ifdef _WIN32
 
-std::vector<std::filesystem::path> visible_files(const std::filesystem::path& folder, NameRule rule)
+constexpr unsigned char type_unknown = 0;
+
+RawListing read_folder(const std::filesystem::path& folder)
 {
-    std::vector<Entry> entries;
+    RawListing listing;
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        entries.push_back({{}, name_bytes(it->path())});
+        listing.add(name_bytes(it->path()), type_unknown);
     }
     if (ec) throw FileSystemError(ec.message(), folder);
-    sort_entries(entries, rule);
+    return listing;
+}
 
-    std::vector<std::filesystem::path> files;
-    for (const Entry& entry : entries) {
-        auto path = folder / std::u8string(entry.bytes.begin(), entry.bytes.end());
+template <typename Keep>
+void keep_visible_files(const std::filesystem::path& folder, const RawListing& listing, ListingWays, Keep keep)
+{
+    for (const RawEntry& entry : listing.entries) {
+        const std::string_view bytes = listing.name(entry);
+        const auto path = folder / std::u8string(bytes.begin(), bytes.end());
         if (entry_kind(path) != EntryKind::regular_file || _is_hidden_file(path)) continue;
-        files.push_back(std::move(path));
+        keep(entry);
     }
-    return files;
 }
 
 #else
@@ -75,31 +117,29 @@ public:
     Directory(const Directory&) = delete;
     Directory& operator=(const Directory&) = delete;
 
-    std::vector<Entry> read_all()
+    RawListing read_all()
     {
-        std::vector<Entry> entries;
+        RawListing listing;
         while (true) {
             errno = 0;
             const dirent* d = ::readdir(dir_);
             if (d == nullptr) break;
             const std::string_view name = d->d_name;
-            if (name != "." && name != "..") entries.push_back({{}, std::string(name)});
+            if (name != "." && name != "..") listing.add(name, d->d_type);
         }
         if (errno != 0) throw FileSystemError(std::generic_category().message(errno), folder_);
-        return entries;
+        return listing;
     }
 
     // The entry's status relative to this folder, links followed: one lookup
-    // of the name instead of a walk along the whole path.
-    bool is_regular_file(const std::string& name) const
+    // of the name instead of a walk along the whole path. False where the
+    // entry is not there.
+    bool status(std::string_view name, struct stat& st) const
     {
-        struct stat st;
-        if (::fstatat(::dirfd(dir_), name.c_str(), &st, 0) != 0) {
-            const int err = errno;
-            if (err == ENOENT || err == ENOTDIR || err == ELOOP) return false;
-            throw FileSystemError(std::generic_category().message(err), folder_ / name);
-        }
-        return S_ISREG(st.st_mode);
+        if (::fstatat(::dirfd(dir_), std::string(name).c_str(), &st, 0) == 0) return true;
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR || err == ELOOP) return false;
+        throw FileSystemError(std::generic_category().message(err), folder_ / name);
     }
 
 private:
@@ -107,26 +147,77 @@ private:
     DIR* dir_;
 };
 
-std::vector<std::filesystem::path> visible_files(const std::filesystem::path& folder, NameRule rule)
+// Whether the listing's own type settles the entry: anything but a link or
+// an unknown type is what it says. Where the platform keeps a hidden flag in
+// the status, every entry needs its status anyway.
+bool type_settles(unsigned char type, EntryTypeWay way)
 {
-    Directory directory(folder);
-    std::vector<Entry> entries = directory.read_all();
-    sort_entries(entries, rule);
+#if defined(UF_HIDDEN)
+    (void)type, (void)way;
+    return false;
+#else
+    return way == EntryTypeWay::from_listing && type != DT_UNKNOWN && type != DT_LNK;
+#endif
+}
 
-    std::vector<std::filesystem::path> files;
-    files.reserve(entries.size());
-    for (const Entry& entry : entries) {
-        if (!directory.is_regular_file(entry.bytes) || has_leading_dot(entry.bytes)) continue;
-        auto path = folder / entry.bytes;
-        if (has_hidden_flag(path)) continue;
-        files.push_back(std::move(path));
+bool hidden_by_flag([[maybe_unused]] const struct stat& st)
+{
+#if defined(UF_HIDDEN)
+    return (st.st_flags & UF_HIDDEN) != 0;
+#else
+    return false;
+#endif
+}
+
+template <typename Keep>
+void keep_visible_files(Directory& directory, const RawListing& listing, ListingWays ways, Keep keep)
+{
+    // A status read fails for every entry alike where the folder may be read
+    // but not searched, and then the first entry in order fails the listing.
+    // Until one read has worked, every entry is read, so the same entry fails.
+    bool searchable = false;
+    for (const RawEntry& entry : listing.entries) {
+        const std::string_view name = listing.name(entry);
+        bool regular = false;
+        bool flagged = false;
+        if (searchable && type_settles(entry.type, ways.entry_type)) {
+            regular = entry.type == DT_REG;
+        } else {
+            struct stat st;
+            if (directory.status(name, st)) {
+                searchable = true;
+                regular = S_ISREG(st.st_mode);
+                flagged = hidden_by_flag(st);
+            }
+        }
+        if (!regular || has_leading_dot(name) || flagged) continue;
+        keep(entry);
     }
-    return files;
 }
 
 #endif
 
 }  // namespace
+
+FolderListing list_folder(const std::filesystem::path& folder, NameRule rule, ListingWays ways)
+{
+#ifdef _WIN32
+    RawListing listing = read_folder(folder);
+    sort_entries(listing, rule, ways.order);
+    const auto& source = folder;
+#else
+    Directory directory(folder);
+    RawListing listing = directory.read_all();
+    sort_entries(listing, rule, ways.order);
+    auto& source = directory;
+#endif
+    FolderListing result;
+    result.entries_ = listing.entries.size();
+    keep_visible_files(source, listing, ways,
+                       [&](const RawEntry& entry) { result.files_.push_back({entry.at, entry.length}); });
+    result.names_ = std::move(listing.names);
+    return result;
+}
 
 bool _is_hidden_file(const std::filesystem::path& path)
 {
@@ -136,7 +227,18 @@ bool _is_hidden_file(const std::filesystem::path& path)
 std::vector<std::filesystem::path> _list_visible_files(const std::filesystem::path& folder,
                                                         NameRule rule)
 {
-    return visible_files(folder, rule);
+    const FolderListing listing = list_folder(folder, rule);
+    std::vector<std::filesystem::path> files;
+    files.reserve(listing.size());
+    for (std::size_t k = 0; k < listing.size(); ++k) {
+        const std::string_view bytes = listing.name(k);
+#ifdef _WIN32
+        files.push_back(folder / std::u8string(bytes.begin(), bytes.end()));
+#else
+        files.push_back(folder / bytes);
+#endif
+    }
+    return files;
 }
 
 std::optional<std::size_t> count_entries(const std::filesystem::path& folder)

@@ -1,6 +1,8 @@
 #include "planning/unique_path.h"
 
 #include <cerrno>
+#include <charconv>
+#include <functional>
 #include <system_error>
 
 #include "planning/entry_status.h"
@@ -10,30 +12,100 @@
 #include "planning/text.h"
 #include "planning/unicode_case.h"
 
+#ifndef _WIN32
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace zolvane::planning {
-namespace {
 
-bool is_taken(const std::filesystem::path& path, const OccupiedSet& occupied)
+std::string_view NameSet::member(std::uint32_t k) const noexcept
 {
-    return occupied.contains(path) || entry_kind(path) != EntryKind::absent;
+    const std::size_t begin = k == 0 ? 0 : ends_[k - 1];
+    return std::string_view(text_).substr(begin, ends_[k] - begin);
 }
 
-}  // namespace
-
-std::string OccupiedSet::key_of(const std::filesystem::path& path) const
+bool NameSet::contains(std::string_view name) const noexcept
 {
-    if (rule_ == NameRule::exact) return name_bytes(path);
-    std::u32string name = name_of(path);
-    for (char32_t& c : name) c = simple_lower(c);
-    return encode_text(name);
+    if (slots_.empty()) return false;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = std::hash<std::string_view>{}(name) & mask;; at = (at + 1) & mask) {
+        const std::uint32_t slot = slots_[at];
+        if (slot == 0) return false;
+        if (member(slot - 1) == name) return true;
+    }
 }
 
-bool OccupiedSet::contains(const std::filesystem::path& path) const
+void NameSet::grow()
 {
-    return members_.contains(key_of(path));
+    std::size_t capacity = slots_.empty() ? 16 : slots_.size() * 2;
+    while (capacity < 2 * (ends_.size() + 1)) capacity *= 2;
+    slots_.assign(capacity, 0);
+    const std::size_t mask = capacity - 1;
+    for (std::uint32_t k = 0; k < ends_.size(); ++k) {
+        std::size_t at = std::hash<std::string_view>{}(member(k)) & mask;
+        while (slots_[at] != 0) at = (at + 1) & mask;
+        slots_[at] = k + 1;
+    }
 }
 
-void OccupiedSet::insert(const std::filesystem::path& path) { members_.insert(key_of(path)); }
+void NameSet::insert(std::string_view name)
+{
+    if (contains(name)) return;
+    // At most half full, so a probe soon meets an empty slot.
+    if (2 * (ends_.size() + 1) > slots_.size()) grow();
+    text_.append(name);
+    ends_.push_back(text_.size());
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = std::hash<std::string_view>{}(name) & mask;
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = static_cast<std::uint32_t>(ends_.size());
+}
+
+void NameSet::reserve(std::size_t count, std::size_t bytes)
+{
+    ends_.reserve(count);
+    if (bytes != 0) text_.reserve(bytes);
+    if (2 * count > slots_.size()) {
+        // grow() sizes the table for the members held; size it for `count`.
+        std::size_t capacity = 16;
+        while (capacity < 2 * count) capacity *= 2;
+        slots_.assign(capacity, 0);
+        const std::size_t mask = capacity - 1;
+        for (std::uint32_t k = 0; k < ends_.size(); ++k) {
+            std::size_t at = std::hash<std::string_view>{}(member(k)) & mask;
+            while (slots_[at] != 0) at = (at + 1) & mask;
+            slots_[at] = k + 1;
+        }
+    }
+}
+
+std::string OccupiedSet::lowered(std::string_view name) const
+{
+    std::u32string text = decode_text(name);
+    for (char32_t& c : text) c = simple_lower(c);
+    return encode_text(text);
+}
+
+bool OccupiedSet::contains_name(std::string_view name) const
+{
+    return rule_ == NameRule::exact ? members_.contains(name) : members_.contains(lowered(name));
+}
+
+void OccupiedSet::insert_name(std::string_view name)
+{
+    if (rule_ == NameRule::exact) {
+        members_.insert(name);
+    } else {
+        members_.insert(lowered(name));
+    }
+}
+
+bool OccupiedSet::contains(const std::filesystem::path& path) const { return contains_name(name_bytes(path)); }
+
+void OccupiedSet::insert(const std::filesystem::path& path) { insert_name(name_bytes(path)); }
 
 std::optional<std::size_t> OccupiedSet::folder_entries(const std::filesystem::path& folder)
 {
@@ -41,26 +113,85 @@ std::optional<std::size_t> OccupiedSet::folder_entries(const std::filesystem::pa
     return *folder_entries_;
 }
 
-std::filesystem::path _safe_unique_path(const std::filesystem::path& target,
-                                        OccupiedSet& occupied)
+TargetFolder::TargetFolder(const std::filesystem::path& folder, [[maybe_unused]] CheckWay way)
+    : folder_(folder), head_((folder / std::filesystem::path()).native())
 {
-    if (!is_taken(target, occupied)) return target;
+#ifndef _WIN32
+    if (way == CheckWay::by_handle) {
+        // A handle for lookups only: it needs no right to read the folder,
+        // just as a full path does not. Where none can be had, full paths
+        // answer instead.
+#ifdef O_PATH
+        constexpr int lookup_only = O_PATH;
+#else
+        constexpr int lookup_only = O_RDONLY;
+#endif
+        handle_ = ::open(folder.c_str(), lookup_only | O_DIRECTORY | O_CLOEXEC);
+    }
+#endif
+}
 
-    const std::filesystem::path folder = target.parent_path();
-    const auto [stem, extension] = _split_stem_ext(target);
+TargetFolder::~TargetFolder()
+{
+#ifndef _WIN32
+    if (handle_ >= 0) ::close(handle_);
+#endif
+}
+
+std::filesystem::path TargetFolder::path_of(std::string_view name) const
+{
+#ifdef _WIN32
+    return folder_ / std::u8string(name.begin(), name.end());
+#else
+    std::string text = head_;
+    text.append(name);
+    return std::filesystem::path(std::move(text));
+#endif
+}
+
+bool TargetFolder::has_entry(std::string_view name) const
+{
+#ifndef _WIN32
+    // A full path too long for the system fails where the name alone would
+    // not; such names go the long way, so they fail as they always did.
+    if (handle_ >= 0 && head_.size() + name.size() < PATH_MAX) {
+        char buffer[PATH_MAX];
+        name.copy(buffer, name.size());
+        buffer[name.size()] = '\0';
+        struct stat st;
+        if (::fstatat(handle_, buffer, &st, 0) == 0) return true;
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR || err == ELOOP) return false;
+        throw FileSystemError(std::generic_category().message(err), path_of(name));
+    }
+#endif
+    return entry_kind(path_of(name)) != EntryKind::absent;
+}
+
+std::string unique_name(std::string_view wanted, const TargetFolder& folder, OccupiedSet& occupied)
+{
+    const auto is_taken = [&](std::string_view name) {
+        return occupied.contains_name(name) || folder.has_entry(name);
+    };
+    if (!is_taken(wanted)) return std::string(wanted);
+
+    // The stem and extension split of a name on code points, done on its
+    // bytes: a "." byte only ever stands for "." itself.
+    const auto dot = wanted.rfind('.');
+    const bool has_extension = dot != std::string_view::npos && dot > 0 && dot + 1 < wanted.size();
+    const std::string_view stem = has_extension ? wanted.substr(0, dot) : wanted;
+    const std::string_view extension = has_extension ? wanted.substr(dot) : std::string_view();
+
     // Keyed by the exact name: under the Windows rule 'A.TXT' and 'a.txt'
     // try differently spelled candidates, which the disk may judge apart.
-    const std::string wanted = name_bytes(target);
-    std::uint64_t& next = occupied.next_numbers().try_emplace(wanted, 1).first->second;
+    std::uint64_t& next = occupied.next_numbers().try_emplace(std::string(wanted), 1).first->second;
     std::size_t refused = 1;  // the target itself
+    std::string candidate;
     for (std::uint64_t i = next;; ++i) {
-        std::u32string name = stem;
-        name += U'(';
-        name += decimal_text(i);
-        name += U')';
-        name += extension;
-        std::filesystem::path candidate = join_name(folder, name);
-        if (!is_taken(candidate, occupied)) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+        candidate.assign(stem).append(1, '(').append(digits, end).append(1, ')').append(extension);
+        if (!is_taken(candidate)) {
             // Not i + 1: only the caller's insert makes this candidate taken.
             next = i;
             return candidate;
@@ -69,12 +200,21 @@ std::filesystem::path _safe_unique_path(const std::filesystem::path& target,
         // sum the checks are not telling the truth about these names. A
         // folder that cannot be listed gives no count; its answers stand.
         if (++refused > occupied.size()) {
-            const auto entries = occupied.folder_entries(folder);
+            const auto entries = occupied.folder_entries(folder.folder());
             if (entries && refused > occupied.size() + *entries) {
-                throw FileSystemError(std::generic_category().message(EEXIST), candidate);
+                throw FileSystemError(std::generic_category().message(EEXIST), folder.path_of(candidate));
             }
         }
     }
+}
+
+std::filesystem::path _safe_unique_path(const std::filesystem::path& target, OccupiedSet& occupied)
+{
+    const TargetFolder folder(target.parent_path(), CheckWay::by_full_path);
+    const std::string wanted = name_bytes(target);
+    std::string name = unique_name(wanted, folder, occupied);
+    if (name == wanted) return target;
+    return folder.path_of(name);
 }
 
 }  // namespace zolvane::planning

@@ -4,12 +4,31 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "planning/name_rule.h"
 
 namespace zolvane::planning {
+
+// Names as one text, found by their hash: a plan of a million targets holds
+// no string object per name.
+class NameSet {
+public:
+    [[nodiscard]] bool contains(std::string_view name) const noexcept;
+    void insert(std::string_view name);
+    void reserve(std::size_t count, std::size_t bytes = 0);
+    [[nodiscard]] std::size_t size() const noexcept { return ends_.size(); }
+
+private:
+    [[nodiscard]] std::string_view member(std::uint32_t k) const noexcept;
+    void grow();
+
+    std::string text_;
+    std::vector<std::size_t> ends_;     // member k ends here in text_
+    std::vector<std::uint32_t> slots_;  // member index + 1, or 0 where empty
+};
 
 // The targets already given out while one plan is built. Members are compared
 // by name under the rule: exactly, or after lower-casing both.
@@ -19,15 +38,12 @@ public:
 
     [[nodiscard]] bool contains(const std::filesystem::path& path) const;
     void insert(const std::filesystem::path& path);
-    void reserve(std::size_t count) { members_.reserve(count); }
+    // The same by the name's bytes (UTF-8 on Windows).
+    [[nodiscard]] bool contains_name(std::string_view name) const;
+    void insert_name(std::string_view name);
+    void reserve(std::size_t count, std::size_t bytes = 0) { members_.reserve(count, bytes); }
     [[nodiscard]] std::size_t size() const noexcept { return members_.size(); }
     [[nodiscard]] NameRule rule() const noexcept { return rule_; }
-
-    // How many entries the target folder holds; absent where it cannot be
-    // listed. Given by the planner when it has just listed that folder, else
-    // counted once, when a search first needs it.
-    [[nodiscard]] std::optional<std::size_t> folder_entries(const std::filesystem::path& folder);
-    void set_folder_entries(std::optional<std::size_t> count) { folder_entries_ = count; }
 
     // For each wanted target, the first number not yet known to be taken.
     // Members are never removed and the disk is read as it stood, so a
@@ -35,21 +51,59 @@ public:
     // may resume there instead of counting from 1 again.
     std::unordered_map<std::string, std::uint64_t>& next_numbers() noexcept { return next_numbers_; }
 
+    // How many entries the target folder holds; absent where it cannot be
+    // listed. Given by the planner when it has just listed that folder, else
+    // counted once, when a search first needs it.
+    [[nodiscard]] std::optional<std::size_t> folder_entries(const std::filesystem::path& folder);
+    void set_folder_entries(std::optional<std::size_t> count) { folder_entries_ = count; }
+
 private:
-    [[nodiscard]] std::string key_of(const std::filesystem::path& path) const;
+    [[nodiscard]] std::string lowered(std::string_view name) const;
 
     NameRule rule_;
-    std::unordered_set<std::string> members_;
+    NameSet members_;
     std::unordered_map<std::string, std::uint64_t> next_numbers_;
     std::optional<std::optional<std::size_t>> folder_entries_;
 };
 
-// A path in the target's folder that is neither in the set nor on disk: the
-// target itself, or the first free 'stem(i)ext' for i = 1, 2, ... The caller
-// adds the result to the set. A search that has been refused more names than
-// the folder has entries plus the names in the set can only be misled (a
-// check that answers for another path), so it throws FileSystemError with
-// the text of an existing entry instead of searching on.
+// How a target folder is asked whether a name is taken. The first way is the
+// quick one; the second exists so that tests can hold the two against each other.
+enum class CheckWay {
+    by_handle,     // the folder opened once, each name looked up in it
+    by_full_path,  // each name's full path walked from the root
+};
+
+// The disk side of the existence test: an entry of that name, links
+// followed; a dangling link or a loop of links is no entry. A failure for
+// another reason than the entry's absence throws FileSystemError.
+class TargetFolder {
+public:
+    explicit TargetFolder(const std::filesystem::path& folder, CheckWay way = CheckWay::by_handle);
+    ~TargetFolder();
+    TargetFolder(const TargetFolder&) = delete;
+    TargetFolder& operator=(const TargetFolder&) = delete;
+
+    [[nodiscard]] bool has_entry(std::string_view name) const;
+    // The folder joined with a name, exactly as `folder / name` joins them.
+    [[nodiscard]] std::filesystem::path path_of(std::string_view name) const;
+    [[nodiscard]] const std::filesystem::path& folder() const noexcept { return folder_; }
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::path::string_type head_;  // the text in front of a name
+    int handle_ = -1;
+};
+
+// The name of a target that is neither in the set nor on disk: `wanted`
+// itself, or the first free 'stem(i)ext' for i = 1, 2, ... The caller adds
+// the result to the set. A search that has been refused more names than the
+// folder has entries plus the names in the set can only be misled (a check
+// that answers for another path), so it throws FileSystemError with the text
+// of an existing entry instead of searching on.
+[[nodiscard]] std::string unique_name(std::string_view wanted, const TargetFolder& folder,
+                                      OccupiedSet& occupied);
+
+// The same for a full target path, each name checked by its full path.
 [[nodiscard]] std::filesystem::path _safe_unique_path(const std::filesystem::path& target,
                                                       OccupiedSet& occupied);
 
