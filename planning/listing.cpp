@@ -25,20 +25,55 @@ bool has_leading_dot(std::string_view name) { return !name.empty() && name.front
 // Every entry of a folder as it was read: its name in one shared text, and
 // the type the listing reported (unknown where it reported none).
 struct RawEntry {
+    // The name's first 16 bytes, big end first and padded with zeros (no
+    // name holds a zero byte), so most comparisons need not read the names.
+    std::uint64_t head;
+    std::uint64_t head_rest;
     std::size_t at;
-    std::size_t length;
+    std::uint32_t length;
     unsigned char type;
 };
 
+std::uint64_t big_end_first(std::string_view bytes)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        value = (value << 8) | (i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u);
+    }
+    return value;
+}
+
 struct RawListing {
-    std::string names;
-    std::vector<RawEntry> entries;
+    TableText<char> names;
+    TableVector<RawEntry> entries;
 
     std::string_view name(const RawEntry& e) const { return std::string_view(names).substr(e.at, e.length); }
     void add(std::string_view name, unsigned char type)
     {
-        entries.push_back({names.size(), name.size(), type});
+        entries.push_back({big_end_first(name), big_end_first(name.size() > 8 ? name.substr(8) : std::string_view()),
+                           names.size(), static_cast<std::uint32_t>(name.size()), type});
         names.append(name);
+    }
+    // The name without reading the shared text where it fits in the head.
+    void append_name(const RawEntry& e, TableText<char>& out) const
+    {
+        if (e.length > 16) {
+            out.append(name(e));
+            return;
+        }
+        for (std::uint32_t i = 0; i < e.length; ++i) {
+            const std::uint64_t word = i < 8 ? e.head : e.head_rest;
+            out.push_back(static_cast<char>(word >> (56 - 8 * (i % 8))));
+        }
+    }
+    static bool has_leading_dot(const RawEntry& e) { return (e.head >> 56) == '.'; }
+    bool less_by_bytes(const RawEntry& a, const RawEntry& b) const
+    {
+        if (a.head != b.head) return a.head < b.head;
+        if (a.head_rest != b.head_rest) return a.head_rest < b.head_rest;
+        // Equal first 16 bytes: a name that ends within them is a prefix of the other.
+        if (a.length <= 16 || b.length <= 16) return a.length < b.length;
+        return name(a).substr(16) < name(b).substr(16);
     }
 };
 
@@ -52,9 +87,8 @@ void sort_entries(RawListing& listing, NameRule rule, OrderWay way)
                           std::all_of(entries.begin(), entries.end(),
                                       [&](const RawEntry& e) { return is_utf8(listing.name(e)); });
     if (by_bytes) {
-        std::sort(entries.begin(), entries.end(), [&](const RawEntry& a, const RawEntry& b) {
-            return listing.name(a) < listing.name(b);
-        });
+        std::sort(entries.begin(), entries.end(),
+                  [&](const RawEntry& a, const RawEntry& b) { return listing.less_by_bytes(a, b); });
         return;
     }
     std::vector<std::u32string> keys(entries.size());
@@ -72,7 +106,7 @@ void sort_entries(RawListing& listing, NameRule rule, OrderWay way)
         return keys[a] != keys[b] ? keys[a] < keys[b]
                                   : decode_text(listing.name(entries[a])) < decode_text(listing.name(entries[b]));
     });
-    std::vector<RawEntry> sorted;
+    TableVector<RawEntry> sorted;
     sorted.reserve(entries.size());
     for (std::size_t k : order) sorted.push_back(entries[k]);
     entries = std::move(sorted);
@@ -120,6 +154,15 @@ public:
     RawListing read_all()
     {
         RawListing listing;
+        // The folder's size in bytes bounds what its names take on the
+        // common file systems; reserving by it spares growing the tables
+        // step by step. Untouched reserved memory costs nothing.
+        struct stat st;
+        if (::fstat(::dirfd(dir_), &st) == 0 && st.st_size > 0) {
+            const auto bytes = static_cast<std::size_t>(std::min<off_t>(st.st_size, off_t{1} << 32));
+            listing.names.reserve(bytes);
+            listing.entries.reserve(bytes / 16);
+        }
         while (true) {
             errno = 0;
             const dirent* d = ::readdir(dir_);
@@ -177,20 +220,19 @@ void keep_visible_files(Directory& directory, const RawListing& listing, Listing
     // Until one read has worked, every entry is read, so the same entry fails.
     bool searchable = false;
     for (const RawEntry& entry : listing.entries) {
-        const std::string_view name = listing.name(entry);
         bool regular = false;
         bool flagged = false;
         if (searchable && type_settles(entry.type, ways.entry_type)) {
             regular = entry.type == DT_REG;
         } else {
             struct stat st;
-            if (directory.status(name, st)) {
+            if (directory.status(listing.name(entry), st)) {
                 searchable = true;
                 regular = S_ISREG(st.st_mode);
                 flagged = hidden_by_flag(st);
             }
         }
-        if (!regular || has_leading_dot(name) || flagged) continue;
+        if (!regular || RawListing::has_leading_dot(entry) || flagged) continue;
         keep(entry);
     }
 }
@@ -213,9 +255,13 @@ FolderListing list_folder(const std::filesystem::path& folder, NameRule rule, Li
 #endif
     FolderListing result;
     result.entries_ = listing.entries.size();
-    keep_visible_files(source, listing, ways,
-                       [&](const RawEntry& entry) { result.files_.push_back({entry.at, entry.length}); });
-    result.names_ = std::move(listing.names);
+    result.files_.reserve(listing.entries.size());
+    result.names_.reserve(listing.names.size());
+    // The names again, now in order, so that planning reads them front to back.
+    keep_visible_files(source, listing, ways, [&](const RawEntry& entry) {
+        result.files_.push_back({result.names_.size(), entry.length});
+        listing.append_name(entry, result.names_);
+    });
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "planning/name_rule.h"
+#include "planning/table_memory.h"
 
 namespace zolvane::planning {
 
@@ -55,8 +56,8 @@ private:
         std::size_t at;
         std::size_t length;
     };
-    std::string names_;
-    std::vector<File> files_;
+    TableText<char> names_;
+    TableVector<File> files_;
     std::size_t entries_ = 0;
 };
 

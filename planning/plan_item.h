@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "planning/table_memory.h"
+
 namespace zolvane {
 
 // One planned operation. `op` is "rename" (move within the folder) or "copy".
@@ -124,8 +126,8 @@ private:
 
     std::vector<std::filesystem::path::string_type> folders_;
     std::vector<std::string> ops_;
-    std::filesystem::path::string_type names_;
-    std::vector<Item> items_;
+    TableText<std::filesystem::path::value_type> names_;
+    TableVector<Item> items_;
 };
 
 // Defined here rather than in a source file: the carrier takes plans and
@@ -195,7 +197,7 @@ inline void RenamePlan::push_names(std::uint32_t src_folder, native_view src_nam
                             native_view dst_name, std::uint32_t op)
 {
     const std::uint64_t at = names_.size();
-    names_.append(src_name).append(dst_name);
+    names_.append(src_name.data(), src_name.size()).append(dst_name.data(), dst_name.size());
     items_.push_back({at, static_cast<std::uint32_t>(src_name.size()),
                       static_cast<std::uint32_t>(dst_name.size()), src_folder, dst_folder, op});
 }

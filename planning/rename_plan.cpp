@@ -84,8 +84,30 @@ public:
 #endif
     }
 
+    // Each item is settled one call later: the lookup of its name among the
+    // targets given out then finds its place already loaded, fetched while
+    // the disk was asked about the item before it.
     void add(std::string_view source, std::string_view name)
     {
+        occupied_.prefetch_name(name);
+        if (pending_) settle();
+        pending_source_ = source;
+        pending_name_.assign(name);
+        pending_ = true;
+    }
+
+    RenamePlan take() &&
+    {
+        if (pending_) settle();
+        return std::move(plan_);
+    }
+
+private:
+    void settle()
+    {
+        pending_ = false;
+        const std::string_view source = pending_source_;
+        const std::string_view name = pending_name_;
         if (!is_safe_name(name)) throw PlanError("invalid_name:" + std::string(name));
         const std::string target = unique_name(name, target_, occupied_);
         occupied_.insert_name(target);
@@ -97,10 +119,10 @@ public:
 #endif
     }
 
-    RenamePlan take() && { return std::move(plan_); }
-
-private:
     TargetFolder target_;
+    bool pending_ = false;
+    std::string_view pending_source_;
+    std::string pending_name_;
     OccupiedSet occupied_;
     RenamePlan plan_;
 #ifndef _WIN32

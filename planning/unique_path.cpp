@@ -1,6 +1,7 @@
 #include "planning/unique_path.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <system_error>
@@ -21,65 +22,78 @@
 
 namespace zolvane::planning {
 
-std::string_view NameSet::member(std::uint32_t k) const noexcept
+namespace {
+
+constexpr std::uint64_t index_bits = 0xFFFF'FFFFu;
+
+}  // namespace
+
+std::uint64_t NameSet::hash_of(std::string_view name) const
+{
+    if (name != last_name_) {
+        last_name_.assign(name);
+        last_hash_ = std::hash<std::string_view>{}(name);
+    }
+    return last_hash_;
+}
+
+std::string_view NameSet::member(std::uint64_t k) const noexcept
 {
     const std::size_t begin = k == 0 ? 0 : ends_[k - 1];
     return std::string_view(text_).substr(begin, ends_[k] - begin);
 }
 
-bool NameSet::contains(std::string_view name) const noexcept
+bool NameSet::contains(std::string_view name) const
 {
     if (slots_.empty()) return false;
+    const std::uint64_t hash = hash_of(name);
+    const std::uint64_t tag = hash & ~index_bits;
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = std::hash<std::string_view>{}(name) & mask;; at = (at + 1) & mask) {
-        const std::uint32_t slot = slots_[at];
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const std::uint64_t slot = slots_[at];
         if (slot == 0) return false;
-        if (member(slot - 1) == name) return true;
+        if ((slot & ~index_bits) == tag && member((slot & index_bits) - 1) == name) return true;
     }
 }
 
-void NameSet::grow()
+void NameSet::prefetch([[maybe_unused]] std::string_view name) const
 {
-    std::size_t capacity = slots_.empty() ? 16 : slots_.size() * 2;
-    while (capacity < 2 * (ends_.size() + 1)) capacity *= 2;
+#if defined(__GNUC__) || defined(__clang__)
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash_of(name) & (slots_.size() - 1)]);
+#endif
+}
+
+void NameSet::place(std::uint64_t hash, std::uint64_t k)
+{
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = hash & mask;
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = (hash & ~index_bits) | (k + 1);
+}
+
+void NameSet::rebuild(std::size_t capacity)
+{
     slots_.assign(capacity, 0);
-    const std::size_t mask = capacity - 1;
-    for (std::uint32_t k = 0; k < ends_.size(); ++k) {
-        std::size_t at = std::hash<std::string_view>{}(member(k)) & mask;
-        while (slots_[at] != 0) at = (at + 1) & mask;
-        slots_[at] = k + 1;
-    }
+    for (std::uint64_t k = 0; k < ends_.size(); ++k) place(std::hash<std::string_view>{}(member(k)), k);
 }
 
 void NameSet::insert(std::string_view name)
 {
     if (contains(name)) return;
     // At most half full, so a probe soon meets an empty slot.
-    if (2 * (ends_.size() + 1) > slots_.size()) grow();
+    if (2 * (ends_.size() + 1) > slots_.size()) rebuild(std::max<std::size_t>(16, 2 * slots_.size()));
     text_.append(name);
     ends_.push_back(text_.size());
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t at = std::hash<std::string_view>{}(name) & mask;
-    while (slots_[at] != 0) at = (at + 1) & mask;
-    slots_[at] = static_cast<std::uint32_t>(ends_.size());
+    place(hash_of(name), ends_.size() - 1);
 }
 
 void NameSet::reserve(std::size_t count, std::size_t bytes)
 {
     ends_.reserve(count);
     if (bytes != 0) text_.reserve(bytes);
-    if (2 * count > slots_.size()) {
-        // grow() sizes the table for the members held; size it for `count`.
-        std::size_t capacity = 16;
-        while (capacity < 2 * count) capacity *= 2;
-        slots_.assign(capacity, 0);
-        const std::size_t mask = capacity - 1;
-        for (std::uint32_t k = 0; k < ends_.size(); ++k) {
-            std::size_t at = std::hash<std::string_view>{}(member(k)) & mask;
-            while (slots_[at] != 0) at = (at + 1) & mask;
-            slots_[at] = k + 1;
-        }
-    }
+    std::size_t capacity = 16;
+    while (capacity < 2 * count) capacity *= 2;
+    if (capacity > slots_.size()) rebuild(capacity);
 }
 
 std::string OccupiedSet::lowered(std::string_view name) const

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "planning/name_rule.h"
+#include "planning/table_memory.h"
 
 namespace zolvane::planning {
 
@@ -16,18 +17,28 @@ namespace zolvane::planning {
 // no string object per name.
 class NameSet {
 public:
-    [[nodiscard]] bool contains(std::string_view name) const noexcept;
+    [[nodiscard]] bool contains(std::string_view name) const;
     void insert(std::string_view name);
+    // Starts loading where `name` would be found, for a lookup a little later.
+    void prefetch(std::string_view name) const;
     void reserve(std::size_t count, std::size_t bytes = 0);
     [[nodiscard]] std::size_t size() const noexcept { return ends_.size(); }
 
 private:
-    [[nodiscard]] std::string_view member(std::uint32_t k) const noexcept;
-    void grow();
+    [[nodiscard]] std::string_view member(std::uint64_t k) const noexcept;
+    // A name is looked for, then inserted, usually after being fetched
+    // ahead: its hash is computed once for the three.
+    [[nodiscard]] std::uint64_t hash_of(std::string_view name) const;
+    void rebuild(std::size_t capacity);
+    void place(std::uint64_t hash, std::uint64_t k);
 
-    std::string text_;
-    std::vector<std::size_t> ends_;     // member k ends here in text_
-    std::vector<std::uint32_t> slots_;  // member index + 1, or 0 where empty
+    TableText<char> text_;
+    TableVector<std::size_t> ends_;  // member k ends here in text_
+    // Per slot: the hash's upper half, then the member's index + 1 (0 where
+    // empty). Comparing the hash halves first spares reading the names.
+    TableVector<std::uint64_t> slots_;
+    mutable std::string last_name_;
+    mutable std::uint64_t last_hash_ = 0;
 };
 
 // The targets already given out while one plan is built. Members are compared
@@ -41,6 +52,10 @@ public:
     // The same by the name's bytes (UTF-8 on Windows).
     [[nodiscard]] bool contains_name(std::string_view name) const;
     void insert_name(std::string_view name);
+    void prefetch_name(std::string_view name) const
+    {
+        if (rule_ == NameRule::exact) members_.prefetch(name);
+    }
     void reserve(std::size_t count, std::size_t bytes = 0) { members_.reserve(count, bytes); }
     [[nodiscard]] std::size_t size() const noexcept { return members_.size(); }
     [[nodiscard]] NameRule rule() const noexcept { return rule_; }
