@@ -126,7 +126,8 @@ void BM_WindowPreview(benchmark::State& state)
     }
     state.counters["window_peak_bytes_per_file"] = (first_peak - idle) * 1024.0 / static_cast<double>(bench_files);
     state.counters["process_peak_bytes_per_file"] = first_peak * 1024.0 / static_cast<double>(bench_files);
-    if (app.held_plan().size() != bench_files || app.preview_text->blockCount() < static_cast<int>(bench_files)) {
+    if (app.held_plan().size() != bench_files ||
+        app.preview_text->toPlainText().count(QLatin1Char('\n')) != static_cast<qsizetype>(bench_files)) {
         state.SkipWithError("the preview did not show every file");
     }
     const double n = static_cast<double>(state.iterations());
