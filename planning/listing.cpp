@@ -16,6 +16,12 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #endif
+#ifdef __linux__
+#include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
+#include <sys/vfs.h>
+#endif
 
 namespace zolvane::planning {
 namespace {
@@ -185,6 +191,23 @@ public:
         throw FileSystemError(std::generic_category().message(err), folder_ / name);
     }
 
+    // Whether a lookup in this folder finds a name exactly by its bytes, so
+    // that the names listed tell what a lookup would.
+    bool compares_bytes() const
+    {
+#ifdef __linux__
+        struct statfs fs;
+        if (::fstatfs(::dirfd(dir_), &fs) != 0) return false;
+        const auto type = static_cast<unsigned long>(fs.f_type);
+        if (type != EXT4_SUPER_MAGIC && type != BTRFS_SUPER_MAGIC && type != TMPFS_MAGIC) return false;
+        int flags = 0;
+        if (::ioctl(::dirfd(dir_), FS_IOC_GETFLAGS, &flags) != 0) return false;
+        return (flags & (FS_CASEFOLD_FL | FS_ENCRYPT_FL)) == 0;
+#else
+        return false;
+#endif
+    }
+
 private:
     std::filesystem::path folder_;
     DIR* dir_;
@@ -247,13 +270,22 @@ FolderListing list_folder(const std::filesystem::path& folder, NameRule rule, Li
     RawListing listing = read_folder(folder);
     sort_entries(listing, rule, ways.order);
     const auto& source = folder;
+    FolderListing result;
 #else
     Directory directory(folder);
     RawListing listing = directory.read_all();
+    FolderListing result;
+    if (ways.keep_names && directory.compares_bytes()) {
+        ListedNames& names = result.listed_names_.emplace();
+        names.all_.reserve(listing.entries.size(), listing.names.size());
+        for (const RawEntry& entry : listing.entries) {
+            names.all_.insert(listing.name(entry));
+            if (entry.type == DT_LNK || entry.type == DT_UNKNOWN) names.needs_status_.insert(listing.name(entry));
+        }
+    }
     sort_entries(listing, rule, ways.order);
     auto& source = directory;
 #endif
-    FolderListing result;
     result.entries_ = listing.entries.size();
     result.files_.reserve(listing.entries.size());
     result.names_.reserve(listing.names.size());

@@ -10,6 +10,7 @@
 
 #include "planning/name_rule.h"
 #include "planning/table_memory.h"
+#include "planning/unique_path.h"
 
 namespace zolvane::planning {
 
@@ -35,6 +36,30 @@ enum class OrderWay {
 struct ListingWays {
     EntryTypeWay entry_type = EntryTypeWay::from_listing;
     OrderWay order = OrderWay::bytes_where_utf8;
+    bool keep_names = false;  // keep ListedNames where the file system allows
+};
+
+class FolderListing;
+[[nodiscard]] FolderListing list_folder(const std::filesystem::path& folder, NameRule rule, ListingWays ways);
+
+// Every name a folder held when it was listed, so that whether a name is
+// taken there can be answered without asking the disk once more. Kept only
+// where the file system compares names byte for byte, as the lookup of a
+// name would: ext2/3/4, btrfs and tmpfs, in a folder that neither folds
+// case nor is encrypted.
+class ListedNames {
+public:
+    enum class Answer { absent, present, ask_the_disk };
+    [[nodiscard]] Answer lookup(std::string_view name) const
+    {
+        if (!all_.contains(name)) return Answer::absent;
+        return needs_status_.contains(name) ? Answer::ask_the_disk : Answer::present;
+    }
+
+private:
+    friend FolderListing list_folder(const std::filesystem::path&, NameRule, ListingWays);
+    NameSet all_;
+    NameSet needs_status_;  // links and entries of unknown type: what they point to decides
 };
 
 // The visible regular files of a folder as names (UTF-8 bytes, as the
@@ -49,6 +74,8 @@ public:
     [[nodiscard]] std::size_t name_bytes() const noexcept { return names_.size(); }
     // Every entry the folder held, "." and ".." not counted.
     [[nodiscard]] std::size_t entries() const noexcept { return entries_; }
+    // Absent where the file system may judge names otherwise than by their bytes.
+    [[nodiscard]] const std::optional<ListedNames>& listed_names() const noexcept { return listed_names_; }
 
 private:
     friend FolderListing list_folder(const std::filesystem::path&, NameRule, ListingWays);
@@ -59,11 +86,14 @@ private:
     TableText<char> names_;
     TableVector<File> files_;
     std::size_t entries_ = 0;
+    std::optional<ListedNames> listed_names_;
 };
 
 // What _list_visible_files lists, without a path per file.
-[[nodiscard]] FolderListing list_folder(const std::filesystem::path& folder, NameRule rule,
-                                        ListingWays ways = {});
+[[nodiscard]] inline FolderListing list_folder(const std::filesystem::path& folder, NameRule rule)
+{
+    return list_folder(folder, rule, ListingWays{});
+}
 
 // The number of entries in the folder, "." and ".." not counted; absent when
 // it cannot be listed.

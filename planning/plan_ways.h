@@ -17,7 +17,7 @@ namespace zolvane::planning {
 // machine where the quick ones always work.
 struct PlanWays {
     ListingWays listing;
-    CheckWay check = CheckWay::by_handle;
+    CheckWay check = CheckWay::from_listing;
 };
 
 [[nodiscard]] RenamePlan build_rename_plan_by(

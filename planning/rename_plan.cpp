@@ -69,7 +69,8 @@ public:
     PlanWriter(const std::filesystem::path& source_folder, const std::filesystem::path& target_folder,
                std::string_view op, NameRule rule, CheckWay check, const FolderListing& listing,
                bool in_place)
-        : target_(target_folder, check), occupied_(rule)
+        : target_(target_folder, check, in_place && listing.listed_names() ? &*listing.listed_names() : nullptr),
+          occupied_(rule)
     {
         plan_.reserve(listing.size(), 2 * listing.name_bytes() + 16 * listing.size());
         occupied_.reserve(listing.size(), listing.name_bytes() + 16 * listing.size());
@@ -147,7 +148,10 @@ RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& fold
     if (!is_folder(folder)) throw PlanError("invalid_folder");
     if (output_folder && !is_folder(*output_folder)) throw PlanError("invalid_output_folder");
 
-    const FolderListing files = list_folder(folder, rule, ways.listing);
+    // Renaming in place, the listing can answer for the targets too.
+    ListingWays listing_ways = ways.listing;
+    listing_ways.keep_names = ways.check == CheckWay::from_listing && !output_folder;
+    const FolderListing files = list_folder(folder, rule, listing_ways);
     if (files.size() == 0) return {};
 
     const std::u32string name_text = decode_text(new_name);

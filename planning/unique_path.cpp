@@ -1,7 +1,7 @@
 #include "planning/unique_path.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <functional>
 #include <system_error>
@@ -127,11 +127,13 @@ std::optional<std::size_t> OccupiedSet::folder_entries(const std::filesystem::pa
     return *folder_entries_;
 }
 
-TargetFolder::TargetFolder(const std::filesystem::path& folder, [[maybe_unused]] CheckWay way)
-    : folder_(folder), head_((folder / std::filesystem::path()).native())
+TargetFolder::TargetFolder(const std::filesystem::path& folder, [[maybe_unused]] CheckWay way,
+                           const ListedNames* listed)
+    : folder_(folder), head_((folder / std::filesystem::path()).native()),
+      listed_(way == CheckWay::from_listing ? listed : nullptr)
 {
 #ifndef _WIN32
-    if (way == CheckWay::by_handle) {
+    if (way != CheckWay::by_full_path) {
         // A handle for lookups only: it needs no right to read the folder,
         // just as a full path does not. Where none can be had, full paths
         // answer instead.
@@ -169,6 +171,15 @@ bool TargetFolder::has_entry(std::string_view name) const
     // A full path too long for the system fails where the name alone would
     // not; such names go the long way, so they fail as they always did.
     if (handle_ >= 0 && head_.size() + name.size() < PATH_MAX) {
+        // A name longer than the system takes fails its lookup; the listing
+        // cannot hold it, so only the lookup tells.
+        if (listed_ != nullptr && name.size() <= NAME_MAX) {
+            switch (listed_->lookup(name)) {
+            case ListedNames::Answer::absent: return false;
+            case ListedNames::Answer::present: return true;
+            case ListedNames::Answer::ask_the_disk: break;
+            }
+        }
         char buffer[PATH_MAX];
         name.copy(buffer, name.size());
         buffer[name.size()] = '\0';

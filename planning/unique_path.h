@@ -84,16 +84,20 @@ private:
 // How a target folder is asked whether a name is taken. The first way is the
 // quick one; the second exists so that tests can hold the two against each other.
 enum class CheckWay {
+    from_listing,  // the names the folder held when it was listed, where they tell (ListedNames); else by_handle
     by_handle,     // the folder opened once, each name looked up in it
     by_full_path,  // each name's full path walked from the root
 };
+
+class ListedNames;
 
 // The disk side of the existence test: an entry of that name, links
 // followed; a dangling link or a loop of links is no entry. A failure for
 // another reason than the entry's absence throws FileSystemError.
 class TargetFolder {
 public:
-    explicit TargetFolder(const std::filesystem::path& folder, CheckWay way = CheckWay::by_handle);
+    explicit TargetFolder(const std::filesystem::path& folder, CheckWay way = CheckWay::by_handle,
+                          const ListedNames* listed = nullptr);
     ~TargetFolder();
     TargetFolder(const TargetFolder&) = delete;
     TargetFolder& operator=(const TargetFolder&) = delete;
@@ -107,6 +111,7 @@ private:
     std::filesystem::path folder_;
     std::filesystem::path::string_type head_;  // the text in front of a name
     int handle_ = -1;
+    const ListedNames* listed_ = nullptr;
 };
 
 // The name of a target that is neither in the set nor on disk: `wanted`

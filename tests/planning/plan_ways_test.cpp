@@ -23,7 +23,7 @@ std::vector<PlanWays> all_ways()
     std::vector<PlanWays> ways;
     for (auto type : {EntryTypeWay::from_listing, EntryTypeWay::status_of_each_entry}) {
         for (auto order : {OrderWay::bytes_where_utf8, OrderWay::code_points}) {
-            for (auto check : {CheckWay::by_handle, CheckWay::by_full_path}) {
+            for (auto check : {CheckWay::from_listing, CheckWay::by_handle, CheckWay::by_full_path}) {
                 ways.push_back({{type, order}, check});
             }
         }
@@ -35,7 +35,7 @@ std::string describe(const PlanWays& ways)
 {
     return std::string(ways.listing.entry_type == EntryTypeWay::from_listing ? "type from listing" : "status of each") +
            (ways.listing.order == OrderWay::bytes_where_utf8 ? ", bytes" : ", code points") +
-           (ways.check == CheckWay::by_handle ? ", handle" : ", full path");
+           (ways.check == CheckWay::from_listing ? ", listing" : ways.check == CheckWay::by_handle ? ", handle" : ", full path");
 }
 
 // "src>dst op" per item with full paths, or the failure's text.
@@ -115,8 +115,8 @@ TEST(PlanWays, FullPathTooLongFailsByHandleAsByPath)
     ::close(fd);
     ::close(handle);
     const std::string prefix(200, 'p');
-    for (CheckWay check : {CheckWay::by_full_path, CheckWay::by_handle}) {
-        SCOPED_TRACE(check == CheckWay::by_handle ? "handle" : "full path");
+    for (CheckWay check : {CheckWay::by_full_path, CheckWay::by_handle, CheckWay::from_listing}) {
+        SCOPED_TRACE(static_cast<int>(check));
         const auto lines = outcome({{}, check}, folder, "前面追加", prefix, {}, NameRule::exact);
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines.front().rfind("File name too long: '", 0), 0u) << lines.front();
