@@ -144,8 +144,7 @@ long status_kib(const char* field)
     return 0;
 }
 
-// The peak memory one plan adds, the plan itself included, per file; the
-// floor's beside it.
+// The peak memory one plan adds, the plan itself included, per file.
 void BM_PlanMemory(benchmark::State& state)
 {
     const std::size_t files = static_cast<std::size_t>(state.range(0));
@@ -161,7 +160,6 @@ void BM_PlanMemory(benchmark::State& state)
             auto plan = plan_prefix(folder);
             benchmark::DoNotOptimize(plan);
         });
-        state.counters["floor_peak_bytes_per_file"] = peak_of([&] { benchmark::DoNotOptimize(floor_work(folder)); });
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
