@@ -278,9 +278,16 @@ FolderListing list_folder(const std::filesystem::path& folder, NameRule rule, Li
     if (ways.keep_names && directory.compares_bytes()) {
         ListedNames& names = result.listed_names_.emplace();
         names.all_.reserve(listing.entries.size(), listing.names.size());
-        for (const RawEntry& entry : listing.entries) {
-            names.all_.insert(listing.name(entry));
-            if (entry.type == DT_LNK || entry.type == DT_UNKNOWN) names.needs_status_.insert(listing.name(entry));
+        // Each name's place is fetched a few names ahead: the table is read
+        // at random, and waiting for each place in turn took most of the time.
+        constexpr std::size_t ahead = 8;
+        const auto& entries = listing.entries;
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            if (k + ahead < entries.size()) names.all_.prefetch(listing.name(entries[k + ahead]));
+            names.all_.insert(listing.name(entries[k]));
+            if (entries[k].type == DT_LNK || entries[k].type == DT_UNKNOWN) {
+                names.needs_status_.insert(listing.name(entries[k]));
+            }
         }
     }
     sort_entries(listing, rule, ways.order);

@@ -55,6 +55,7 @@ public:
         if (!all_.contains(name)) return Answer::absent;
         return needs_status_.contains(name) ? Answer::ask_the_disk : Answer::present;
     }
+    void prefetch(std::string_view name) const { all_.prefetch(name); }
 
 private:
     friend FolderListing list_folder(const std::filesystem::path&, NameRule, ListingWays);

@@ -85,12 +85,13 @@ public:
 #endif
     }
 
-    // Each item is settled one call later: the lookup of its name among the
-    // targets given out then finds its place already loaded, fetched while
-    // the disk was asked about the item before it.
+    // Each item is settled one call later: the lookups of its name among the
+    // targets given out and the names listed then find their places already
+    // loaded, fetched while the item before it was settled.
     void add(std::string_view source, std::string_view name)
     {
         occupied_.prefetch_name(name);
+        target_.prefetch(name);
         if (pending_) settle();
         pending_source_ = source;
         pending_name_.assign(name);

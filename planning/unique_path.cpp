@@ -28,14 +28,7 @@ constexpr std::uint64_t index_bits = 0xFFFF'FFFFu;
 
 }  // namespace
 
-std::uint64_t NameSet::hash_of(std::string_view name) const
-{
-    if (name != last_name_) {
-        last_name_.assign(name);
-        last_hash_ = std::hash<std::string_view>{}(name);
-    }
-    return last_hash_;
-}
+std::uint64_t NameSet::hash_of(std::string_view name) const { return std::hash<std::string_view>{}(name); }
 
 std::string_view NameSet::member(std::uint64_t k) const noexcept
 {
@@ -163,6 +156,11 @@ std::filesystem::path TargetFolder::path_of(std::string_view name) const
     text.append(name);
     return std::filesystem::path(std::move(text));
 #endif
+}
+
+void TargetFolder::prefetch(std::string_view name) const
+{
+    if (listed_ != nullptr) listed_->prefetch(name);
 }
 
 bool TargetFolder::has_entry(std::string_view name) const

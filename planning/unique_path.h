@@ -26,8 +26,6 @@ public:
 
 private:
     [[nodiscard]] std::string_view member(std::uint64_t k) const noexcept;
-    // A name is looked for, then inserted, usually after being fetched
-    // ahead: its hash is computed once for the three.
     [[nodiscard]] std::uint64_t hash_of(std::string_view name) const;
     void rebuild(std::size_t capacity);
     void place(std::uint64_t hash, std::uint64_t k);
@@ -37,8 +35,6 @@ private:
     // Per slot: the hash's upper half, then the member's index + 1 (0 where
     // empty). Comparing the hash halves first spares reading the names.
     TableVector<std::uint64_t> slots_;
-    mutable std::string last_name_;
-    mutable std::uint64_t last_hash_ = 0;
 };
 
 // The targets already given out while one plan is built. Members are compared
@@ -103,6 +99,8 @@ public:
     TargetFolder& operator=(const TargetFolder&) = delete;
 
     [[nodiscard]] bool has_entry(std::string_view name) const;
+    // Starts loading what has_entry will read for `name`, where it reads memory.
+    void prefetch(std::string_view name) const;
     // The folder joined with a name, exactly as `folder / name` joins them.
     [[nodiscard]] std::filesystem::path path_of(std::string_view name) const;
     [[nodiscard]] const std::filesystem::path& folder() const noexcept { return folder_; }
