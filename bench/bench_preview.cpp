@@ -100,16 +100,22 @@ void BM_WindowPreview(benchmark::State& state)
     app.mode_key_var.set(QStringLiteral("prefix"));
     window.findChild<QLineEdit*>("new_name_var")->setText(QStringLiteral("2024_"));
     QPushButton* preview = app.preview_btn;
-
     QApplication::processEvents();
-    double window_time = 0;
-    double planner_time = 0;
-    bool planner_first = false;
+
     // The peak of the first Preview over the window's idle size, per file:
     // the plan it holds, the text it shows, and whatever both took on the way.
     std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak (VmHWM) at the current size
     const long idle = status_kib("VmRSS:");
-    long first_peak = 0;
+    preview->click();
+    QApplication::processEvents();
+    const long first_peak = status_kib("VmHWM:");
+
+    // That Preview, and one untimed run of the planner, so that neither side
+    // pays alone for what the first run in a process pays.
+    plan_alone(folder);
+    double window_time = 0;
+    double planner_time = 0;
+    bool planner_first = false;
     for (auto _ : state) {
         state.PauseTiming();
         if (planner_first) planner_time += seconds_of([&] { plan_alone(folder); });
@@ -119,7 +125,6 @@ void BM_WindowPreview(benchmark::State& state)
             QApplication::processEvents();
         });
         state.PauseTiming();
-        if (first_peak == 0) first_peak = status_kib("VmHWM:");
         if (!planner_first) planner_time += seconds_of([&] { plan_alone(folder); });
         planner_first = !planner_first;
         state.ResumeTiming();
@@ -141,7 +146,7 @@ void BM_WindowPreview(benchmark::State& state)
 
 BENCHMARK(BM_PlannerAlone)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_WindowPreview)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_WindowPreview)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WindowPreview)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 int main(int argc, char* argv[])
 {
