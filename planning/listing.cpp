@@ -281,12 +281,18 @@ FolderListing list_folder(const std::filesystem::path& folder, NameRule rule, Li
         // Each name's place is fetched a few names ahead: the table is read
         // at random, and waiting for each place in turn took most of the time.
         constexpr std::size_t ahead = 8;
+        std::uint64_t hashes[ahead] = {};
         const auto& entries = listing.entries;
-        for (std::size_t k = 0; k < entries.size(); ++k) {
-            if (k + ahead < entries.size()) names.all_.prefetch(listing.name(entries[k + ahead]));
-            names.all_.insert(listing.name(entries[k]));
-            if (entries[k].type == DT_LNK || entries[k].type == DT_UNKNOWN) {
-                names.needs_status_.insert(listing.name(entries[k]));
+        for (std::size_t k = 0; k < entries.size() + ahead; ++k) {
+            if (k >= ahead) {
+                const RawEntry& entry = entries[k - ahead];
+                names.all_.insert(HashedName(listing.name(entry), hashes[k % ahead]));
+                if (entry.type == DT_LNK || entry.type == DT_UNKNOWN) names.needs_status_.insert(listing.name(entry));
+            }
+            if (k < entries.size()) {
+                const HashedName coming(listing.name(entries[k]));
+                names.all_.prefetch(coming);
+                hashes[k % ahead] = coming.hash;
             }
         }
     }

@@ -50,12 +50,12 @@ class FolderListing;
 class ListedNames {
 public:
     enum class Answer { absent, present, ask_the_disk };
-    [[nodiscard]] Answer lookup(std::string_view name) const
+    [[nodiscard]] Answer lookup(const HashedName& name) const noexcept
     {
         if (!all_.contains(name)) return Answer::absent;
         return needs_status_.contains(name) ? Answer::ask_the_disk : Answer::present;
     }
-    void prefetch(std::string_view name) const { all_.prefetch(name); }
+    void prefetch(const HashedName& name) const noexcept { all_.prefetch(name); }
 
 private:
     friend FolderListing list_folder(const std::filesystem::path&, NameRule, ListingWays);

@@ -90,11 +90,13 @@ public:
     // loaded, fetched while the item before it was settled.
     void add(std::string_view source, std::string_view name)
     {
-        occupied_.prefetch_name(name);
-        target_.prefetch(name);
+        const HashedName coming(name);
+        occupied_.prefetch_name(coming);
+        target_.prefetch(coming);
         if (pending_) settle();
         pending_source_ = source;
         pending_name_.assign(name);
+        pending_hash_ = coming.hash;
         pending_ = true;
     }
 
@@ -111,8 +113,9 @@ private:
         const std::string_view source = pending_source_;
         const std::string_view name = pending_name_;
         if (!is_safe_name(name)) throw PlanError("invalid_name:" + std::string(name));
-        const std::string target = unique_name(name, target_, occupied_);
-        occupied_.insert_name(target);
+        const HashedName wanted(name, pending_hash_);
+        const std::string target = unique_name(wanted, target_, occupied_);
+        occupied_.insert_name(target == name ? wanted : HashedName(target));
 #ifndef _WIN32
         plan_.push_names(src_folder_, source, dst_folder_, target, op_);
 #else
@@ -125,6 +128,7 @@ private:
     bool pending_ = false;
     std::string_view pending_source_;
     std::string pending_name_;
+    std::uint64_t pending_hash_ = 0;
     OccupiedSet occupied_;
     RenamePlan plan_;
 #ifndef _WIN32

@@ -28,7 +28,6 @@ constexpr std::uint64_t index_bits = 0xFFFF'FFFFu;
 
 }  // namespace
 
-std::uint64_t NameSet::hash_of(std::string_view name) const { return std::hash<std::string_view>{}(name); }
 
 std::string_view NameSet::member(std::uint64_t k) const noexcept
 {
@@ -36,10 +35,11 @@ std::string_view NameSet::member(std::uint64_t k) const noexcept
     return std::string_view(text_).substr(begin, ends_[k] - begin);
 }
 
-bool NameSet::contains(std::string_view name) const
+bool NameSet::contains(const HashedName& hashed) const noexcept
 {
     if (slots_.empty()) return false;
-    const std::uint64_t hash = hash_of(name);
+    const std::string_view name = hashed.name;
+    const std::uint64_t hash = hashed.hash;
     const std::uint64_t tag = hash & ~index_bits;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
@@ -49,10 +49,10 @@ bool NameSet::contains(std::string_view name) const
     }
 }
 
-void NameSet::prefetch([[maybe_unused]] std::string_view name) const
+void NameSet::prefetch([[maybe_unused]] const HashedName& name) const noexcept
 {
 #if defined(__GNUC__) || defined(__clang__)
-    if (!slots_.empty()) __builtin_prefetch(&slots_[hash_of(name) & (slots_.size() - 1)]);
+    if (!slots_.empty()) __builtin_prefetch(&slots_[name.hash & (slots_.size() - 1)]);
 #endif
 }
 
@@ -70,14 +70,14 @@ void NameSet::rebuild(std::size_t capacity)
     for (std::uint64_t k = 0; k < ends_.size(); ++k) place(std::hash<std::string_view>{}(member(k)), k);
 }
 
-void NameSet::insert(std::string_view name)
+void NameSet::insert(const HashedName& name)
 {
     if (contains(name)) return;
     // At most half full, so a probe soon meets an empty slot.
     if (2 * (ends_.size() + 1) > slots_.size()) rebuild(std::max<std::size_t>(16, 2 * slots_.size()));
-    text_.append(name);
+    text_.append(name.name);
     ends_.push_back(text_.size());
-    place(hash_of(name), ends_.size() - 1);
+    place(name.hash, ends_.size() - 1);
 }
 
 void NameSet::reserve(std::size_t count, std::size_t bytes)
@@ -96,17 +96,17 @@ std::string OccupiedSet::lowered(std::string_view name) const
     return encode_text(text);
 }
 
-bool OccupiedSet::contains_name(std::string_view name) const
+bool OccupiedSet::contains_name(const HashedName& name) const
 {
-    return rule_ == NameRule::exact ? members_.contains(name) : members_.contains(lowered(name));
+    return rule_ == NameRule::exact ? members_.contains(name) : members_.contains(lowered(name.name));
 }
 
-void OccupiedSet::insert_name(std::string_view name)
+void OccupiedSet::insert_name(const HashedName& name)
 {
     if (rule_ == NameRule::exact) {
         members_.insert(name);
     } else {
-        members_.insert(lowered(name));
+        members_.insert(lowered(name.name));
     }
 }
 
@@ -158,13 +158,14 @@ std::filesystem::path TargetFolder::path_of(std::string_view name) const
 #endif
 }
 
-void TargetFolder::prefetch(std::string_view name) const
+void TargetFolder::prefetch(const HashedName& name) const noexcept
 {
     if (listed_ != nullptr) listed_->prefetch(name);
 }
 
-bool TargetFolder::has_entry(std::string_view name) const
+bool TargetFolder::has_entry(const HashedName& hashed) const
 {
+    const std::string_view name = hashed.name;
 #ifndef _WIN32
     // A full path too long for the system fails where the name alone would
     // not; such names go the long way, so they fail as they always did.
@@ -172,7 +173,7 @@ bool TargetFolder::has_entry(std::string_view name) const
         // A name longer than the system takes fails its lookup; the listing
         // cannot hold it, so only the lookup tells.
         if (listed_ != nullptr && name.size() <= NAME_MAX) {
-            switch (listed_->lookup(name)) {
+            switch (listed_->lookup(hashed)) {
             case ListedNames::Answer::absent: return false;
             case ListedNames::Answer::present: return true;
             case ListedNames::Answer::ask_the_disk: break;
@@ -191,12 +192,13 @@ bool TargetFolder::has_entry(std::string_view name) const
     return entry_kind(path_of(name)) != EntryKind::absent;
 }
 
-std::string unique_name(std::string_view wanted, const TargetFolder& folder, OccupiedSet& occupied)
+std::string unique_name(const HashedName& hashed, const TargetFolder& folder, OccupiedSet& occupied)
 {
-    const auto is_taken = [&](std::string_view name) {
+    const auto is_taken = [&](const HashedName& name) {
         return occupied.contains_name(name) || folder.has_entry(name);
     };
-    if (!is_taken(wanted)) return std::string(wanted);
+    const std::string_view wanted = hashed.name;
+    if (!is_taken(hashed)) return std::string(wanted);
 
     // The stem and extension split of a name on code points, done on its
     // bytes: a "." byte only ever stands for "." itself.
@@ -214,7 +216,7 @@ std::string unique_name(std::string_view wanted, const TargetFolder& folder, Occ
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
         candidate.assign(stem).append(1, '(').append(digits, end).append(1, ')').append(extension);
-        if (!is_taken(candidate)) {
+        if (!is_taken(HashedName(candidate))) {
             // Not i + 1: only the caller's insert makes this candidate taken.
             next = i;
             return candidate;
@@ -235,7 +237,7 @@ std::filesystem::path _safe_unique_path(const std::filesystem::path& target, Occ
 {
     const TargetFolder folder(target.parent_path(), CheckWay::by_full_path);
     const std::string wanted = name_bytes(target);
-    std::string name = unique_name(wanted, folder, occupied);
+    std::string name = unique_name(HashedName(wanted), folder, occupied);
     if (name == wanted) return target;
     return folder.path_of(name);
 }

@@ -13,20 +13,30 @@
 
 namespace zolvane::planning {
 
+// A name with its hash, computed once for the several tables that look the
+// same name up.
+struct HashedName {
+    explicit HashedName(std::string_view n) : name(n), hash(std::hash<std::string_view>{}(n)) {}
+    HashedName(std::string_view n, std::uint64_t h) : name(n), hash(h) {}
+    std::string_view name;
+    std::uint64_t hash;
+};
+
 // Names as one text, found by their hash: a plan of a million targets holds
 // no string object per name.
 class NameSet {
 public:
-    [[nodiscard]] bool contains(std::string_view name) const;
-    void insert(std::string_view name);
+    [[nodiscard]] bool contains(const HashedName& name) const noexcept;
+    [[nodiscard]] bool contains(std::string_view name) const { return contains(HashedName(name)); }
+    void insert(const HashedName& name);
+    void insert(std::string_view name) { insert(HashedName(name)); }
     // Starts loading where `name` would be found, for a lookup a little later.
-    void prefetch(std::string_view name) const;
+    void prefetch(const HashedName& name) const noexcept;
     void reserve(std::size_t count, std::size_t bytes = 0);
     [[nodiscard]] std::size_t size() const noexcept { return ends_.size(); }
 
 private:
     [[nodiscard]] std::string_view member(std::uint64_t k) const noexcept;
-    [[nodiscard]] std::uint64_t hash_of(std::string_view name) const;
     void rebuild(std::size_t capacity);
     void place(std::uint64_t hash, std::uint64_t k);
 
@@ -46,9 +56,11 @@ public:
     [[nodiscard]] bool contains(const std::filesystem::path& path) const;
     void insert(const std::filesystem::path& path);
     // The same by the name's bytes (UTF-8 on Windows).
-    [[nodiscard]] bool contains_name(std::string_view name) const;
-    void insert_name(std::string_view name);
-    void prefetch_name(std::string_view name) const
+    [[nodiscard]] bool contains_name(const HashedName& name) const;
+    [[nodiscard]] bool contains_name(std::string_view name) const { return contains_name(HashedName(name)); }
+    void insert_name(const HashedName& name);
+    void insert_name(std::string_view name) { insert_name(HashedName(name)); }
+    void prefetch_name(const HashedName& name) const noexcept
     {
         if (rule_ == NameRule::exact) members_.prefetch(name);
     }
@@ -98,9 +110,10 @@ public:
     TargetFolder(const TargetFolder&) = delete;
     TargetFolder& operator=(const TargetFolder&) = delete;
 
-    [[nodiscard]] bool has_entry(std::string_view name) const;
+    [[nodiscard]] bool has_entry(const HashedName& name) const;
+    [[nodiscard]] bool has_entry(std::string_view name) const { return has_entry(HashedName(name)); }
     // Starts loading what has_entry will read for `name`, where it reads memory.
-    void prefetch(std::string_view name) const;
+    void prefetch(const HashedName& name) const noexcept;
     // The folder joined with a name, exactly as `folder / name` joins them.
     [[nodiscard]] std::filesystem::path path_of(std::string_view name) const;
     [[nodiscard]] const std::filesystem::path& folder() const noexcept { return folder_; }
@@ -118,7 +131,7 @@ private:
 // folder has entries plus the names in the set can only be misled (a check
 // that answers for another path), so it throws FileSystemError with the text
 // of an existing entry instead of searching on.
-[[nodiscard]] std::string unique_name(std::string_view wanted, const TargetFolder& folder,
+[[nodiscard]] std::string unique_name(const HashedName& wanted, const TargetFolder& folder,
                                       OccupiedSet& occupied);
 
 // The same for a full target path, each name checked by its full path.
