@@ -43,16 +43,6 @@ bool is_safe_name(std::string_view name)
 #endif
 }
 
-// Split of a name on its bytes, as _split_stem_ext splits its code points.
-std::pair<std::string_view, std::string_view> split_bytes(std::string_view name)
-{
-    const auto dot = name.rfind('.');
-    if (dot != std::string_view::npos && dot > 0 && dot + 1 < name.size()) {
-        return {name.substr(0, dot), name.substr(dot)};
-    }
-    return {name, {}};
-}
-
 std::string encoded_format(const std::u32string& format)
 {
     std::string tail;
@@ -190,7 +180,7 @@ RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& fold
             }
             for (std::size_t k = 0; k < files.size(); ++k) {
                 const std::string_view source = files.name(k);
-                name.assign(encode_text((*keywords)[k])).append(split_bytes(source).second).append(format_of(k));
+                name.assign(encode_text((*keywords)[k])).append(split_stem_ext_bytes(source).second).append(format_of(k));
                 writer.add(source, name);
             }
             return std::move(writer).take();
@@ -201,7 +191,7 @@ RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& fold
             const std::string_view source = files.name(k);
             name.assign(base);
             if (width != 0) name.append(1, '_').append(encode_text(decimal_text(k + 1, width)));
-            name.append(split_bytes(source).second).append(format_of(k));
+            name.append(split_stem_ext_bytes(source).second).append(format_of(k));
             writer.add(source, name);
         }
         return std::move(writer).take();
@@ -211,7 +201,7 @@ RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& fold
     const std::u32string scope_text = decode_text(scope);
     for (std::size_t k = 0; k < files.size(); ++k) {
         const std::string_view source = files.name(k);
-        const auto [stem, extension] = split_bytes(source);
+        const auto [stem, extension] = split_stem_ext_bytes(source);
         if (mode == mode_prefix) {
             name.assign(new_name).append(stem);
         } else if (mode == mode_suffix) {

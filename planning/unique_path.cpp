@@ -200,12 +200,7 @@ std::string unique_name(const HashedName& hashed, const TargetFolder& folder, Oc
     const std::string_view wanted = hashed.name;
     if (!is_taken(hashed)) return std::string(wanted);
 
-    // The stem and extension split of a name on code points, done on its
-    // bytes: a "." byte only ever stands for "." itself.
-    const auto dot = wanted.rfind('.');
-    const bool has_extension = dot != std::string_view::npos && dot > 0 && dot + 1 < wanted.size();
-    const std::string_view stem = has_extension ? wanted.substr(0, dot) : wanted;
-    const std::string_view extension = has_extension ? wanted.substr(dot) : std::string_view();
+    const auto [stem, extension] = split_stem_ext_bytes(wanted);
 
     // Keyed by the exact name: under the Windows rule 'A.TXT' and 'a.txt'
     // try differently spelled candidates, which the disk may judge apart.
