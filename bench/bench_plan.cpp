@@ -1,69 +1,66 @@
-// Planning speed against a plain baseline that does only the unavoidable
-// file-system work: list the folder, read each entry's status, sort, and read
-// the status of each target once.
+// Planning against the floor of its work: list the folder trusting the
+// entry type the listing gives (a status read only for links and unknown
+// types), sort the names by their bytes, and read the status of each target
+// once, by name relative to the folder's handle.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "bench/bench_fixture.h"
 #include "planning/rename_plan.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of `count` empty files, made once per process and removed at exit.
-class BenchFolder {
-public:
-    explicit BenchFolder(std::size_t count)
-    {
-        std::string pattern = (fs::temp_directory_path() / "zolvane-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-        char name[32];
-        for (std::size_t i = 0; i < count; ++i) {
-            std::snprintf(name, sizeof name, "IMG_%07zu.jpg", i);
-            const int fd = ::open((path_ / name).c_str(), O_CREAT | O_WRONLY | O_EXCL, 0644);
-            if (fd < 0) std::abort();
-            ::close(fd);
-        }
-    }
-    ~BenchFolder() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-const BenchFolder& folder_of(std::size_t count)
+const fs::path& folder_of(std::size_t count)
 {
-    static BenchFolder folder(count);
-    return folder;
+    static std::map<std::size_t, std::unique_ptr<zolvane::bench::ReadOnlyFixture>> folders;
+    auto& folder = folders[count];
+    if (!folder) folder = std::make_unique<zolvane::bench::ReadOnlyFixture>(count);
+    return folder->path();
 }
 
-constexpr std::size_t bench_files = 100'000;
-
-std::size_t baseline(const fs::path& folder)
+// The floor: what any planner of a prefix plan has to do, and nothing more.
+std::size_t floor_work(const fs::path& folder)
 {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) std::abort();
+    const int handle = ::dirfd(dir);
     std::vector<std::string> names;
     struct stat st;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (::stat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            names.push_back(entry.path().filename().string());
+    while (const dirent* d = ::readdir(dir)) {
+        if (d->d_name[0] == '.') continue;
+        bool regular = d->d_type == DT_REG;
+        if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+            regular = ::fstatat(handle, d->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
         }
+        if (regular) names.emplace_back(d->d_name);
     }
     std::sort(names.begin(), names.end());
     std::size_t free = 0;
-    for (const auto& name : names) free += ::stat((folder / ("2024_" + name)).c_str(), &st) != 0;
+    std::string target;
+    for (const std::string& name : names) {
+        target.assign("2024_").append(name);
+        free += ::fstatat(handle, target.c_str(), &st, 0) != 0;
+    }
+    ::closedir(dir);
     return free;
+}
+
+zolvane::RenamePlan plan_prefix(const fs::path& folder)
+{
+    return zolvane::build_rename_plan(folder, "前面追加", "2024_", "", true, "全部", {}, {}, "");
 }
 
 double seconds_of(auto&& work)
@@ -71,6 +68,43 @@ double seconds_of(auto&& work)
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_Floor(benchmark::State& state)
+{
+    const std::size_t files = static_cast<std::size_t>(state.range(0));
+    const fs::path& folder = folder_of(files);
+    for (auto _ : state) benchmark::DoNotOptimize(floor_work(folder));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The floor is timed in the same iteration, the two taking turns at going
+// first, so both see the same cache state and machine load.
+void BM_PlanPrefix(benchmark::State& state)
+{
+    const std::size_t files = static_cast<std::size_t>(state.range(0));
+    const fs::path& folder = folder_of(files);
+    double plan_time = 0, floor_time = 0;
+    bool floor_first = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (floor_first) floor_time += seconds_of([&] { benchmark::DoNotOptimize(floor_work(folder)); });
+        state.ResumeTiming();
+        plan_time += seconds_of([&] {
+            auto plan = plan_prefix(folder);
+            if (plan.size() != files) std::abort();
+            benchmark::DoNotOptimize(plan);
+        });
+        state.PauseTiming();
+        if (!floor_first) floor_time += seconds_of([&] { benchmark::DoNotOptimize(floor_work(folder)); });
+        floor_first = !floor_first;
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["plan_ms"] = plan_time * 1e3 / n;
+    state.counters["floor_ms"] = floor_time * 1e3 / n;
+    state.counters["ratio_to_floor"] = plan_time / floor_time;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 std::string same_keyword_for_all(std::size_t files)
@@ -81,54 +115,23 @@ std::string same_keyword_for_all(std::size_t files)
     return keywords;
 }
 
-void BM_Baseline(benchmark::State& state)
-{
-    const auto& folder = folder_of(bench_files);
-    for (auto _ : state) benchmark::DoNotOptimize(baseline(folder.path()));
-    state.SetItemsProcessed(state.iterations() * bench_files);
-}
-
-// The ratio is taken against a baseline timed in the same iteration, so both
-// see the same cache state and machine load.
-void BM_PlanPrefix(benchmark::State& state)
-{
-    const auto& folder = folder_of(bench_files);
-    double plan_time = 0, base_time = 0;
-    for (auto _ : state) {
-        plan_time += seconds_of([&] {
-            auto plan = zolvane::build_rename_plan(folder.path(), "前面追加", "2024_", "", true, "全部",
-                                                   {}, {}, "");
-            benchmark::DoNotOptimize(plan);
-        });
-        state.PauseTiming();
-        base_time += seconds_of([&] { benchmark::DoNotOptimize(baseline(folder.path())); });
-        state.ResumeTiming();
-    }
-    state.counters["ratio_to_baseline"] = plan_time / base_time;
-    state.SetItemsProcessed(state.iterations() * bench_files);
-}
-
 void BM_PlanAllSameName(benchmark::State& state)
 {
-    const auto& folder = folder_of(bench_files);
-    const std::string keywords = same_keyword_for_all(bench_files);
+    const std::size_t files = static_cast<std::size_t>(state.range(0));
+    const fs::path& folder = folder_of(files);
+    const std::string keywords = same_keyword_for_all(files);
     double same_time = 0, prefix_time = 0;
     for (auto _ : state) {
         same_time += seconds_of([&] {
-            auto plan = zolvane::build_rename_plan(folder.path(), "完全替换", keywords, "", true, "全部",
-                                                   {}, {}, "");
+            auto plan = zolvane::build_rename_plan(folder, "完全替换", keywords, "", true, "全部", {}, {}, "");
             benchmark::DoNotOptimize(plan);
         });
         state.PauseTiming();
-        prefix_time += seconds_of([&] {
-            auto plan = zolvane::build_rename_plan(folder.path(), "前面追加", "2024_", "", true, "全部",
-                                                   {}, {}, "");
-            benchmark::DoNotOptimize(plan);
-        });
+        prefix_time += seconds_of([&] { benchmark::DoNotOptimize(plan_prefix(folder)); });
         state.ResumeTiming();
     }
     state.counters["ratio_to_prefix"] = same_time / prefix_time;
-    state.SetItemsProcessed(state.iterations() * bench_files);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 long status_kib(const char* field)
@@ -141,28 +144,32 @@ long status_kib(const char* field)
     return 0;
 }
 
-// One plan over a million files: its time and the peak memory it adds, per file.
-void BM_PlanMillion(benchmark::State& state)
+// The peak memory one plan adds, the plan itself included, per file.
+void BM_PlanMemory(benchmark::State& state)
 {
-    constexpr std::size_t files = 1'000'000;
-    BenchFolder folder(files);
-    for (auto _ : state) {
+    const std::size_t files = static_cast<std::size_t>(state.range(0));
+    const fs::path& folder = folder_of(files);
+    const auto peak_of = [&](auto&& work) {
         std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak (VmHWM) at the current size
         const long before = status_kib("VmRSS:");
-        auto plan = zolvane::build_rename_plan(folder.path(), "前面追加", "2024_", "", true, "全部", {},
-                                               {}, "");
-        const long peak = status_kib("VmHWM:");
-        benchmark::DoNotOptimize(plan);
-        state.counters["peak_bytes_per_file"] = (peak - before) * 1024.0 / files;
+        work();
+        return (status_kib("VmHWM:") - before) * 1024.0 / static_cast<double>(files);
+    };
+    for (auto _ : state) {
+        state.counters["plan_peak_bytes_per_file"] = peak_of([&] {
+            auto plan = plan_prefix(folder);
+            benchmark::DoNotOptimize(plan);
+        });
     }
-    state.SetItemsProcessed(state.iterations() * files);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 }  // namespace
 
-BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_PlanPrefix)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_PlanAllSameName)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_PlanMillion)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Floor)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PlanPrefix)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PlanAllSameName)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PlanPrefix)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_PlanMemory)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

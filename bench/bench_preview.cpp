@@ -1,6 +1,6 @@
-// Preview in the window against the planner alone, over a folder of 100,000
-// files: the window's share (names to text, one setPlainText, the first paint)
-// should stay within the planner's own time, i.e. a total within 2x.
+// Preview in the window against the planner alone, over folders of 100,000
+// and 1,000,000 files: the window's share (names to text, one setPlainText,
+// the first paint) should stay within a third of the planner's own time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "bench/bench_fixture.h"
 #include "planning/rename_plan.h"
 #include "window/dialogs.h"
 #include "window/zolvane_app.h"
@@ -26,39 +30,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t bench_files = 100'000;
-
-// A folder of empty files, made once and removed at exit.
-class BenchFolder {
-public:
-    explicit BenchFolder(std::size_t count)
-    {
-        std::string pattern = (fs::temp_directory_path() / "zolvane-bench-preview-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        path_ = pattern;
-        char name[32];
-        for (std::size_t i = 0; i < count; ++i) {
-            std::snprintf(name, sizeof name, "IMG_%07zu.jpg", i);
-            const int fd = ::open((path_ / name).c_str(), O_CREAT | O_WRONLY | O_EXCL, 0644);
-            if (fd < 0) {
-                std::abort();
-            }
-            ::close(fd);
-        }
-    }
-    ~BenchFolder() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-const BenchFolder& bench_folder()
+const fs::path& bench_folder(std::size_t count)
 {
-    static BenchFolder folder(bench_files);
-    return folder;
+    static std::map<std::size_t, std::unique_ptr<zolvane::bench::ReadOnlyFixture>> folders;
+    auto& folder = folders[count];
+    if (!folder) folder = std::make_unique<zolvane::bench::ReadOnlyFixture>(count);
+    return folder->path();
 }
 
 // Answers nothing: a successful Preview opens no dialog.
@@ -91,11 +68,21 @@ void plan_alone(const fs::path& folder)
 
 void BM_PlannerAlone(benchmark::State& state)
 {
-    const fs::path& folder = bench_folder().path();
+    const fs::path& folder = bench_folder(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         plan_alone(folder);
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(bench_files));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+long status_kib(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+    }
+    return 0;
 }
 
 // The Preview button of a shown window, until its events are handled. The
@@ -103,7 +90,8 @@ void BM_PlannerAlone(benchmark::State& state)
 // state and machine load.
 void BM_WindowPreview(benchmark::State& state)
 {
-    const fs::path& folder = bench_folder().path();
+    const std::size_t bench_files = static_cast<std::size_t>(state.range(0));
+    const fs::path& folder = bench_folder(bench_files);
     QWidget window;
     SilentDialogs dialogs;
     zolvane::ZolvaneApp app(&window, dialogs);
@@ -112,29 +100,53 @@ void BM_WindowPreview(benchmark::State& state)
     app.mode_key_var.set(QStringLiteral("prefix"));
     window.findChild<QLineEdit*>("new_name_var")->setText(QStringLiteral("2024_"));
     QPushButton* preview = app.preview_btn;
+    QApplication::processEvents();
 
+    // The peak of the first Preview over the window's idle size, per file:
+    // the plan it holds, the text it shows, and whatever both took on the way.
+    std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak (VmHWM) at the current size
+    const long idle = status_kib("VmRSS:");
+    preview->click();
+    QApplication::processEvents();
+    const long first_peak = status_kib("VmHWM:");
+
+    // That Preview, and one untimed run of the planner, so that neither side
+    // pays alone for what the first run in a process pays.
+    plan_alone(folder);
     double window_time = 0;
     double planner_time = 0;
+    bool planner_first = false;
     for (auto _ : state) {
+        state.PauseTiming();
+        if (planner_first) planner_time += seconds_of([&] { plan_alone(folder); });
+        state.ResumeTiming();
         window_time += seconds_of([&] {
             preview->click();
             QApplication::processEvents();
         });
         state.PauseTiming();
-        planner_time += seconds_of([&] { plan_alone(folder); });
+        if (!planner_first) planner_time += seconds_of([&] { plan_alone(folder); });
+        planner_first = !planner_first;
         state.ResumeTiming();
     }
-    if (app.held_plan().size() != bench_files || app.preview_text->blockCount() < static_cast<int>(bench_files)) {
+    state.counters["window_peak_bytes_per_file"] = (first_peak - idle) * 1024.0 / static_cast<double>(bench_files);
+    state.counters["process_peak_bytes_per_file"] = first_peak * 1024.0 / static_cast<double>(bench_files);
+    if (app.held_plan().size() != bench_files ||
+        app.preview_text->toPlainText().count(QLatin1Char('\n')) != static_cast<qsizetype>(bench_files)) {
         state.SkipWithError("the preview did not show every file");
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["window_ms"] = window_time * 1e3 / n;
+    state.counters["planner_ms"] = planner_time * 1e3 / n;
     state.counters["ratio_to_planner"] = window_time / planner_time;
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(bench_files));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 }  // namespace
 
-BENCHMARK(BM_PlannerAlone)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_WindowPreview)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PlannerAlone)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_WindowPreview)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_WindowPreview)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 int main(int argc, char* argv[])
 {

@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "planning/rename_plan.h"
 #include "window/carry/carry_out.h"
 
 namespace {
@@ -216,6 +217,79 @@ BENCHMARK(BM_run_copies)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// What Run does with a folder of 100,000 files (the plan it carries out,
+// then the fresh Preview of what a further run would do) against perl's
+// rename (Debian package "rename"), which checks and renames the same files
+// with no preview at all. Each gets a folder of its own with the same names,
+// made afresh for each iteration; the two take turns at going first.
+int run_perl_rename(const fs::path& folder) {
+    const std::string command = "cd '" + folder.string() + "' && ls -U | file-rename 's/^/2024_/'";
+    return std::system(command.c_str());
+}
+
+zolvane::RenamePlan plan_prefix(const fs::path& folder) {
+    return zolvane::build_rename_plan(folder, "前面追加", "2024_", "", true, "全部", {}, {}, "");
+}
+
+std::size_t renamed_count(const fs::path& folder) {
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        count += entry.path().filename().string().rfind("2024_", 0) == 0;
+    }
+    return count;
+}
+
+void BM_plan_and_run_against_perl_rename(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    if (std::system("command -v file-rename >/dev/null") != 0) {
+        state.SkipWithError("file-rename (Debian package rename) is not installed");
+        return;
+    }
+    double ours_total = 0;
+    double perl_total = 0;
+    bool perl_first = false;
+    for (auto _ : state) {
+        BenchFolder ours;
+        BenchFolder perl;
+        make_files(ours.path(), "IMG_", count, "");
+        make_files(perl.path(), "IMG_", count, "");
+        const auto run_ours = [&] {
+            ours_total += timed([&] {
+                const zolvane::RenamePlan plan = plan_prefix(ours.path());
+                if (zolvane::carry_out_plan(plan).applied != plan.size()) {
+                    state.SkipWithError("Run did not carry out every item");
+                }
+                benchmark::DoNotOptimize(plan_prefix(ours.path()));
+            });
+        };
+        const auto run_perl = [&] {
+            perl_total += timed([&] {
+                if (run_perl_rename(perl.path()) != 0) {
+                    state.SkipWithError("perl rename failed");
+                }
+            });
+        };
+        if (perl_first) {
+            run_perl();
+            run_ours();
+        } else {
+            run_ours();
+            run_perl();
+        }
+        perl_first = !perl_first;
+        if (renamed_count(ours.path()) != static_cast<std::size_t>(count) ||
+            renamed_count(perl.path()) != static_cast<std::size_t>(count)) {
+            state.SkipWithError("not every file was renamed");
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = ours_total * 1e3 / n;
+    state.counters["perl_rename_ms"] = perl_total * 1e3 / n;
+    state.counters["ratio_to_perl_rename"] = ours_total / perl_total;
+    state.SetItemsProcessed(static_cast<int64_t>(count) * state.iterations());
+}
+BENCHMARK(BM_plan_and_run_against_perl_rename)->Arg(100'000)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "planning/listing.h"
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <system_error>
 
@@ -17,52 +18,133 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #endif
+#ifdef __linux__
+#include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
+#include <sys/vfs.h>
+#endif
 
 namespace zolvane::planning {
 namespace {
 
-struct Entry {
-    std::u32string key;  // what the order compares: the name, lower-cased under the Windows rule
-    std::string bytes;   // the name as the system gives it
+bool has_leading_dot(std::string_view name) { return !name.empty() && name.front() == '.'; }
+
+// Every entry of a folder as it was read: its name in one shared text, and
+// the type the listing reported (unknown where it reported none).
+struct RawEntry {
+    // The name's first 16 bytes, big end first and padded with zeros (no
+    // name holds a zero byte), so most comparisons need not read the names.
+    std::uint64_t head;
+    std::uint64_t head_rest;
+    std::size_t at;
+    std::uint32_t length;
+    unsigned char type;
 };
 
-void sort_entries(std::vector<Entry>& entries, NameRule rule)
+std::uint64_t big_end_first(std::string_view bytes)
 {
-    for (Entry& entry : entries) {
-        entry.key = decode_text(entry.bytes);
-        if (rule == NameRule::lower_cased) {
-            for (char32_t& c : entry.key) c = simple_lower(c);
-        }
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        value = (value << 8) | (i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u);
     }
-    // Under the Windows rule two names may compare equal; the exact names
-    // then decide, so the order never depends on the order of the listing.
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.key != b.key ? a.key < b.key : decode_text(a.bytes) < decode_text(b.bytes);
-    });
+    return value;
 }
 
-bool has_leading_dot(const std::string& name) { return !name.empty() && name.front() == '.'; }
+struct RawListing {
+    TableText<char> names;
+    TableVector<RawEntry> entries;
+
+    std::string_view name(const RawEntry& e) const { return std::string_view(names).substr(e.at, e.length); }
+    void add(std::string_view name, unsigned char type)
+    {
+        entries.push_back({big_end_first(name), big_end_first(name.size() > 8 ? name.substr(8) : std::string_view()),
+                           names.size(), static_cast<std::uint32_t>(name.size()), type});
+        names.append(name);
+    }
+    // The name without reading the shared text where it fits in the head.
+    void append_name(const RawEntry& e, TableText<char>& out) const
+    {
+        if (e.length > 16) {
+            out.append(name(e));
+            return;
+        }
+        for (std::uint32_t i = 0; i < e.length; ++i) {
+            const std::uint64_t word = i < 8 ? e.head : e.head_rest;
+            out.push_back(static_cast<char>(word >> (56 - 8 * (i % 8))));
+        }
+    }
+    static bool has_leading_dot(const RawEntry& e) { return (e.head >> 56) == '.'; }
+    bool less_by_bytes(const RawEntry& a, const RawEntry& b) const
+    {
+        if (a.head != b.head) return a.head < b.head;
+        if (a.head_rest != b.head_rest) return a.head_rest < b.head_rest;
+        // Equal first 16 bytes: a name that ends within them is a prefix of the other.
+        if (a.length <= 16 || b.length <= 16) return a.length < b.length;
+        return name(a).substr(16) < name(b).substr(16);
+    }
+};
+
+// Sorts code point by code point. UTF-8 keeps that order in its bytes, so
+// names are decoded only where the rule lower-cases them or one of them is
+// not UTF-8 (its bytes stand for U+DC80..U+DCFF, which sort elsewhere).
+void sort_entries(RawListing& listing, NameRule rule, OrderWay way)
+{
+    auto& entries = listing.entries;
+    const bool by_bytes = way == OrderWay::bytes_where_utf8 && rule == NameRule::exact &&
+                          std::all_of(entries.begin(), entries.end(),
+                                      [&](const RawEntry& e) { return is_utf8(listing.name(e)); });
+    if (by_bytes) {
+        std::sort(entries.begin(), entries.end(),
+                  [&](const RawEntry& a, const RawEntry& b) { return listing.less_by_bytes(a, b); });
+        return;
+    }
+    std::vector<std::u32string> keys(entries.size());
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        keys[k] = decode_text(listing.name(entries[k]));
+        if (rule == NameRule::lower_cased) {
+            for (char32_t& c : keys[k]) c = simple_lower(c);
+        }
+    }
+    std::vector<std::size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    // Under the Windows rule two names may compare equal; the exact names
+    // then decide, so the order never depends on the order of the listing.
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return keys[a] != keys[b] ? keys[a] < keys[b]
+                                  : decode_text(listing.name(entries[a])) < decode_text(listing.name(entries[b]));
+    });
+    TableVector<RawEntry> sorted;
+    sorted.reserve(entries.size());
+    for (std::size_t k : order) sorted.push_back(entries[k]);
+    entries = std::move(sorted);
+}
 
 #ifdef _WIN32
 
-std::vector<std::filesystem::path> visible_files(const std::filesystem::path& folder, NameRule rule)
+constexpr unsigned char type_unknown = 0;
+
+RawListing read_folder(const std::filesystem::path& folder)
 {
-    std::vector<Entry> entries;
+    RawListing listing;
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        entries.push_back({{}, name_bytes(it->path())});
+        listing.add(name_bytes(it->path()), type_unknown);
     }
     if (ec) throw FileSystemError(error_text(ec), folder);
-    sort_entries(entries, rule);
+    return listing;
+}
 
-    std::vector<std::filesystem::path> files;
-    for (const Entry& entry : entries) {
-        auto path = folder / std::u8string(entry.bytes.begin(), entry.bytes.end());
+template <typename Keep>
+void keep_visible_files(const std::filesystem::path& folder, const RawListing& listing, ListingWays, Keep keep)
+{
+    for (const RawEntry& entry : listing.entries) {
+        const std::string_view bytes = listing.name(entry);
+        const auto path = folder / std::u8string(bytes.begin(), bytes.end());
         if (entry_kind(path) != EntryKind::regular_file || _is_hidden_file(path)) continue;
-        files.push_back(std::move(path));
+        keep(entry);
     }
-    return files;
 }
 
 #else
@@ -77,31 +159,55 @@ public:
     Directory(const Directory&) = delete;
     Directory& operator=(const Directory&) = delete;
 
-    std::vector<Entry> read_all()
+    RawListing read_all()
     {
-        std::vector<Entry> entries;
+        RawListing listing;
+        // The folder's size in bytes bounds what its names take on the
+        // common file systems; reserving by it spares growing the tables
+        // step by step. Untouched reserved memory costs nothing.
+        struct stat st;
+        if (::fstat(::dirfd(dir_), &st) == 0 && st.st_size > 0) {
+            const auto bytes = static_cast<std::size_t>(std::min<off_t>(st.st_size, off_t{1} << 32));
+            listing.names.reserve(bytes);
+            listing.entries.reserve(bytes / 16);
+        }
         while (true) {
             errno = 0;
             const dirent* d = ::readdir(dir_);
             if (d == nullptr) break;
             const std::string_view name = d->d_name;
-            if (name != "." && name != "..") entries.push_back({{}, std::string(name)});
+            if (name != "." && name != "..") listing.add(name, d->d_type);
         }
         if (errno != 0) throw FileSystemError(std::generic_category().message(errno), folder_);
-        return entries;
+        return listing;
     }
 
     // The entry's status relative to this folder, links followed: one lookup
-    // of the name instead of a walk along the whole path.
-    bool is_regular_file(const std::string& name) const
+    // of the name instead of a walk along the whole path. False where the
+    // entry is not there.
+    bool status(std::string_view name, struct stat& st) const
     {
-        struct stat st;
-        if (::fstatat(::dirfd(dir_), name.c_str(), &st, 0) != 0) {
-            const int err = errno;
-            if (err == ENOENT || err == ENOTDIR || err == ELOOP) return false;
-            throw FileSystemError(std::generic_category().message(err), folder_ / name);
-        }
-        return S_ISREG(st.st_mode);
+        if (::fstatat(::dirfd(dir_), std::string(name).c_str(), &st, 0) == 0) return true;
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR || err == ELOOP) return false;
+        throw FileSystemError(std::generic_category().message(err), folder_ / name);
+    }
+
+    // Whether a lookup in this folder finds a name exactly by its bytes, so
+    // that the names listed tell what a lookup would.
+    bool compares_bytes() const
+    {
+#ifdef __linux__
+        struct statfs fs;
+        if (::fstatfs(::dirfd(dir_), &fs) != 0) return false;
+        const auto type = static_cast<unsigned long>(fs.f_type);
+        if (type != EXT4_SUPER_MAGIC && type != BTRFS_SUPER_MAGIC && type != TMPFS_MAGIC) return false;
+        int flags = 0;
+        if (::ioctl(::dirfd(dir_), FS_IOC_GETFLAGS, &flags) != 0) return false;
+        return (flags & (FS_CASEFOLD_FL | FS_ENCRYPT_FL)) == 0;
+#else
+        return false;
+#endif
     }
 
 private:
@@ -109,26 +215,102 @@ private:
     DIR* dir_;
 };
 
-std::vector<std::filesystem::path> visible_files(const std::filesystem::path& folder, NameRule rule)
+// Whether the listing's own type settles the entry: anything but a link or
+// an unknown type is what it says. Where the platform keeps a hidden flag in
+// the status, every entry needs its status anyway.
+bool type_settles(unsigned char type, EntryTypeWay way)
 {
-    Directory directory(folder);
-    std::vector<Entry> entries = directory.read_all();
-    sort_entries(entries, rule);
+#if defined(UF_HIDDEN)
+    (void)type, (void)way;
+    return false;
+#else
+    return way == EntryTypeWay::from_listing && type != DT_UNKNOWN && type != DT_LNK;
+#endif
+}
 
-    std::vector<std::filesystem::path> files;
-    files.reserve(entries.size());
-    for (const Entry& entry : entries) {
-        if (!directory.is_regular_file(entry.bytes) || has_leading_dot(entry.bytes)) continue;
-        auto path = folder / entry.bytes;
-        if (has_hidden_flag(path)) continue;
-        files.push_back(std::move(path));
+bool hidden_by_flag([[maybe_unused]] const struct stat& st)
+{
+#if defined(UF_HIDDEN)
+    return (st.st_flags & UF_HIDDEN) != 0;
+#else
+    return false;
+#endif
+}
+
+template <typename Keep>
+void keep_visible_files(Directory& directory, const RawListing& listing, ListingWays ways, Keep keep)
+{
+    // A status read fails for every entry alike where the folder may be read
+    // but not searched, and then the first entry in order fails the listing.
+    // Until one read has worked, every entry is read, so the same entry fails.
+    bool searchable = false;
+    for (const RawEntry& entry : listing.entries) {
+        bool regular = false;
+        bool flagged = false;
+        if (searchable && type_settles(entry.type, ways.entry_type)) {
+            regular = entry.type == DT_REG;
+        } else {
+            struct stat st;
+            if (directory.status(listing.name(entry), st)) {
+                searchable = true;
+                regular = S_ISREG(st.st_mode);
+                flagged = hidden_by_flag(st);
+            }
+        }
+        if (!regular || RawListing::has_leading_dot(entry) || flagged) continue;
+        keep(entry);
     }
-    return files;
 }
 
 #endif
 
 }  // namespace
+
+FolderListing list_folder(const std::filesystem::path& folder, NameRule rule, ListingWays ways)
+{
+#ifdef _WIN32
+    RawListing listing = read_folder(folder);
+    sort_entries(listing, rule, ways.order);
+    const auto& source = folder;
+    FolderListing result;
+#else
+    Directory directory(folder);
+    RawListing listing = directory.read_all();
+    FolderListing result;
+    if (ways.keep_names && directory.compares_bytes()) {
+        ListedNames& names = result.listed_names_.emplace();
+        names.all_.reserve(listing.entries.size(), listing.names.size());
+        // Each name's place is fetched a few names ahead: the table is read
+        // at random, and waiting for each place in turn took most of the time.
+        constexpr std::size_t ahead = 8;
+        std::uint64_t hashes[ahead] = {};
+        const auto& entries = listing.entries;
+        for (std::size_t k = 0; k < entries.size() + ahead; ++k) {
+            if (k >= ahead) {
+                const RawEntry& entry = entries[k - ahead];
+                names.all_.insert(HashedName(listing.name(entry), hashes[k % ahead]));
+                if (entry.type == DT_LNK || entry.type == DT_UNKNOWN) names.needs_status_.insert(listing.name(entry));
+            }
+            if (k < entries.size()) {
+                const HashedName coming(listing.name(entries[k]));
+                names.all_.prefetch(coming);
+                hashes[k % ahead] = coming.hash;
+            }
+        }
+    }
+    sort_entries(listing, rule, ways.order);
+    auto& source = directory;
+#endif
+    result.entries_ = listing.entries.size();
+    result.files_.reserve(listing.entries.size());
+    result.names_.reserve(listing.names.size());
+    // The names again, now in order, so that planning reads them front to back.
+    keep_visible_files(source, listing, ways, [&](const RawEntry& entry) {
+        result.files_.push_back({result.names_.size(), entry.length});
+        listing.append_name(entry, result.names_);
+    });
+    return result;
+}
 
 bool _is_hidden_file(const std::filesystem::path& path)
 {
@@ -138,7 +320,41 @@ bool _is_hidden_file(const std::filesystem::path& path)
 std::vector<std::filesystem::path> _list_visible_files(const std::filesystem::path& folder,
                                                         NameRule rule)
 {
-    return visible_files(folder, rule);
+    const FolderListing listing = list_folder(folder, rule);
+    std::vector<std::filesystem::path> files;
+    files.reserve(listing.size());
+    for (std::size_t k = 0; k < listing.size(); ++k) {
+        const std::string_view bytes = listing.name(k);
+#ifdef _WIN32
+        files.push_back(folder / std::u8string(bytes.begin(), bytes.end()));
+#else
+        files.push_back(folder / bytes);
+#endif
+    }
+    return files;
+}
+
+std::optional<std::size_t> count_entries(const std::filesystem::path& folder)
+{
+    std::size_t count = 0;
+#ifdef _WIN32
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) ++count;
+    if (ec) return std::nullopt;
+#else
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return std::nullopt;
+    errno = 0;
+    while (const dirent* d = ::readdir(dir)) {
+        const std::string_view name = d->d_name;
+        if (name != "." && name != "..") ++count;
+    }
+    const bool complete = errno == 0;
+    ::closedir(dir);
+    if (!complete) return std::nullopt;
+#endif
+    return count;
 }
 
 }  // namespace zolvane::planning

@@ -1,9 +1,16 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "planning/name_rule.h"
+#include "planning/table_memory.h"
+#include "planning/unique_path.h"
 
 namespace zolvane::planning {
 
@@ -14,5 +21,83 @@ namespace zolvane::planning {
 // by name code point by code point (after lower-casing under the Windows rule).
 [[nodiscard]] std::vector<std::filesystem::path> _list_visible_files(
     const std::filesystem::path& folder, NameRule rule = platform_name_rule());
+
+// How the listing learns what it needs. The first way of each is the quick
+// one; the second does the same work the long way and exists so that tests
+// can hold the two against each other.
+enum class EntryTypeWay {
+    from_listing,          // the type the listing reports; a status read only for links and unknown types
+    status_of_each_entry,  // a status read for every entry, as if the listing reported no type
+};
+enum class OrderWay {
+    bytes_where_utf8,  // UTF-8 bytes sort in code-point order; decoded only where a name is not UTF-8
+    code_points,       // every name decoded before sorting
+};
+struct ListingWays {
+    EntryTypeWay entry_type = EntryTypeWay::from_listing;
+    OrderWay order = OrderWay::bytes_where_utf8;
+    bool keep_names = false;  // keep ListedNames where the file system allows
+};
+
+class FolderListing;
+[[nodiscard]] FolderListing list_folder(const std::filesystem::path& folder, NameRule rule, ListingWays ways);
+
+// Every name a folder held when it was listed, so that whether a name is
+// taken there can be answered without asking the disk once more. Kept only
+// where the file system compares names byte for byte, as the lookup of a
+// name would: ext2/3/4, btrfs and tmpfs, in a folder that neither folds
+// case nor is encrypted.
+class ListedNames {
+public:
+    enum class Answer { absent, present, ask_the_disk };
+    [[nodiscard]] Answer lookup(const HashedName& name) const noexcept
+    {
+        if (!all_.contains(name)) return Answer::absent;
+        return needs_status_.contains(name) ? Answer::ask_the_disk : Answer::present;
+    }
+    void prefetch(const HashedName& name) const noexcept { all_.prefetch(name); }
+
+private:
+    friend FolderListing list_folder(const std::filesystem::path&, NameRule, ListingWays);
+    NameSet all_;
+    NameSet needs_status_;  // links and entries of unknown type: what they point to decides
+};
+
+// The visible regular files of a folder as names (UTF-8 bytes, as the
+// system gives them on POSIX), in listing order.
+class FolderListing {
+public:
+    [[nodiscard]] std::size_t size() const noexcept { return files_.size(); }
+    [[nodiscard]] std::string_view name(std::size_t k) const noexcept
+    {
+        return std::string_view(names_).substr(files_[k].at, files_[k].length);
+    }
+    [[nodiscard]] std::size_t name_bytes() const noexcept { return names_.size(); }
+    // Every entry the folder held, "." and ".." not counted.
+    [[nodiscard]] std::size_t entries() const noexcept { return entries_; }
+    // Absent where the file system may judge names otherwise than by their bytes.
+    [[nodiscard]] const std::optional<ListedNames>& listed_names() const noexcept { return listed_names_; }
+
+private:
+    friend FolderListing list_folder(const std::filesystem::path&, NameRule, ListingWays);
+    struct File {
+        std::size_t at;
+        std::size_t length;
+    };
+    TableText<char> names_;
+    TableVector<File> files_;
+    std::size_t entries_ = 0;
+    std::optional<ListedNames> listed_names_;
+};
+
+// What _list_visible_files lists, without a path per file.
+[[nodiscard]] inline FolderListing list_folder(const std::filesystem::path& folder, NameRule rule)
+{
+    return list_folder(folder, rule, ListingWays{});
+}
+
+// The number of entries in the folder, "." and ".." not counted; absent when
+// it cannot be listed.
+[[nodiscard]] std::optional<std::size_t> count_entries(const std::filesystem::path& folder);
 
 }  // namespace zolvane::planning

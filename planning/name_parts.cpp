@@ -38,6 +38,15 @@ std::pair<std::u32string, std::u32string> split_stem_ext(std::u32string_view nam
     return {std::u32string(name), std::u32string()};
 }
 
+std::pair<std::string_view, std::string_view> split_stem_ext_bytes(std::string_view name)
+{
+    const auto dot = name.rfind('.');
+    if (dot != std::string_view::npos && dot > 0 && dot + 1 < name.size()) {
+        return {name.substr(0, dot), name.substr(dot)};
+    }
+    return {name, {}};
+}
+
 std::pair<std::u32string, std::u32string> _split_stem_ext(const std::filesystem::path& path)
 {
     return split_stem_ext(name_of(path));

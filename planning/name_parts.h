@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace zolvane::planning {
@@ -20,6 +21,9 @@ namespace zolvane::planning {
 [[nodiscard]] std::pair<std::u32string, std::u32string> _split_stem_ext(
     const std::filesystem::path& path);
 [[nodiscard]] std::pair<std::u32string, std::u32string> split_stem_ext(std::u32string_view name);
+// The same split on a name's UTF-8 bytes: a "." byte only ever stands for
+// "." itself, so it falls where the split of the code points falls.
+[[nodiscard]] std::pair<std::string_view, std::string_view> split_stem_ext_bytes(std::string_view name);
 
 // The original extension stays; a non-empty new format is appended after one dot.
 [[nodiscard]] std::u32string _build_output_name(std::u32string_view stem,

@@ -6,71 +6,222 @@
 #include "planning/entry_status.h"
 #include "planning/listing.h"
 #include "planning/name_parts.h"
+#include "planning/plan_ways.h"
 #include "planning/text.h"
 #include "planning/transforms.h"
 #include "planning/unique_path.h"
 
-namespace zolvane {
+namespace zolvane::planning {
 namespace {
-
-using namespace planning;
 
 constexpr std::string_view mode_replace_all = "完全替换";
 constexpr std::string_view mode_prefix = "前面追加";
 constexpr std::string_view mode_suffix = "后面追加";
 constexpr std::string_view mode_partial = "部分替换";
 
+// A NUL in the text (a paste can bring one) would cut the path short for
+// the system, so every check would answer for another folder.
 bool is_folder(const std::filesystem::path& path)
 {
-    return !path.empty() && entry_kind(path) == EntryKind::folder;
+    const auto& text = path.native();
+    return !text.empty() && text.find(std::filesystem::path::value_type{}) == text.npos &&
+           entry_kind(path) == EntryKind::folder;
 }
 
 // A computed name is joined to the target folder as it stands, so one that
 // is empty, "." or "..", or holds a separator, would plan a file onto the
-// folder itself or into another folder. Such a name fails the plan.
-bool is_safe_name(std::u32string_view name)
+// folder itself or into another folder. Such a name fails the plan. The
+// bytes of a separator or NUL never occur inside the UTF-8 of another
+// character, so the name's bytes tell as much as its code points.
+bool is_safe_name(std::string_view name)
 {
-    if (name.empty() || name == U"." || name == U"..") return false;
-    for (char32_t c : name) {
-        if (c == U'/' || c == U'\0') return false;
+    if (name.empty() || name == "." || name == "..") return false;
 #ifdef _WIN32
-        if (c == U'\\') return false;
+    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+#else
+    return name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 #endif
-    }
-    return true;
+}
+
+std::string encoded_format(const std::u32string& format)
+{
+    std::string tail;
+    if (!format.empty()) tail.append(1, '.').append(encode_text(format));
+    return tail;
 }
 
 // Gives every computed name a target that is free on disk and in this plan.
+// Names are worked on as bytes: decoding text and encoding it again gives
+// back the same bytes, so only the transforms that look at characters
+// decode the name.
 class PlanWriter {
 public:
-    PlanWriter(std::filesystem::path target_folder, std::string op, NameRule rule,
-               std::size_t size)
-        : target_folder_(std::move(target_folder)), op_(std::move(op)), occupied_(rule)
+    PlanWriter(const std::filesystem::path& source_folder, const std::filesystem::path& target_folder,
+               std::string_view op, NameRule rule, CheckWay check, const FolderListing& listing,
+               bool in_place)
+        : target_(target_folder, check, in_place && listing.listed_names() ? &*listing.listed_names() : nullptr),
+          occupied_(rule)
     {
-        plan_.reserve(size);
-        occupied_.reserve(size);
+        plan_.reserve(listing.size(), 2 * listing.name_bytes() + 16 * listing.size());
+        occupied_.reserve(listing.size(), listing.name_bytes() + 16 * listing.size());
+        if (in_place) occupied_.set_folder_entries(listing.entries());
+#ifndef _WIN32
+        src_folder_ = plan_.folder_id((source_folder / std::filesystem::path()).native());
+        dst_folder_ = plan_.folder_id((target_folder / std::filesystem::path()).native());
+        op_ = plan_.op_id(op);
+#else
+        source_folder_ = source_folder;
+        op_text_ = op;
+#endif
     }
 
-    // Takes the source over: a plan of a million files holds a million of
-    // each path, so no copy is left behind in the listing.
-    void add(std::filesystem::path&& source, const std::u32string& name)
+    // Each item is settled one call later: the lookups of its name among the
+    // targets given out and the names listed then find their places already
+    // loaded, fetched while the item before it was settled.
+    void add(std::string_view source, std::string_view name)
     {
-        if (!is_safe_name(name)) throw PlanError("invalid_name:" + encode_text(name));
-        std::filesystem::path target = _safe_unique_path(join_name(target_folder_, name), occupied_);
-        occupied_.insert(target);
-        plan_.push_back(RenamePlanItem{std::move(source), std::move(target), op_});
+        const HashedName coming(name);
+        occupied_.prefetch_name(coming);
+        target_.prefetch(coming);
+        if (pending_) settle();
+        pending_source_ = source;
+        pending_name_.assign(name);
+        pending_hash_ = coming.hash;
+        pending_ = true;
     }
 
-    RenamePlan take() && { return std::move(plan_); }
+    RenamePlan take() &&
+    {
+        if (pending_) settle();
+        return std::move(plan_);
+    }
 
 private:
-    std::filesystem::path target_folder_;
-    std::string op_;
+    void settle()
+    {
+        pending_ = false;
+        const std::string_view source = pending_source_;
+        const std::string_view name = pending_name_;
+        if (!is_safe_name(name)) throw PlanError("invalid_name:" + std::string(name));
+        const HashedName wanted(name, pending_hash_);
+        const std::string target = unique_name(wanted, target_, occupied_);
+        occupied_.insert_name(target == name ? wanted : HashedName(target));
+#ifndef _WIN32
+        plan_.push_names(src_folder_, source, dst_folder_, target, op_);
+#else
+        plan_.push_back(RenamePlanItem{source_folder_ / std::u8string(source.begin(), source.end()),
+                                       target_.path_of(target), op_text_});
+#endif
+    }
+
+    TargetFolder target_;
+    bool pending_ = false;
+    std::string_view pending_source_;
+    std::string pending_name_;
+    std::uint64_t pending_hash_ = 0;
     OccupiedSet occupied_;
     RenamePlan plan_;
+#ifndef _WIN32
+    std::uint32_t src_folder_ = 0;
+    std::uint32_t dst_folder_ = 0;
+    std::uint32_t op_ = 0;
+#else
+    std::filesystem::path source_folder_;
+    std::string op_text_;
+#endif
 };
 
 }  // namespace
+
+RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& folder, std::string_view mode,
+                                std::string_view new_name, std::string_view replace_old,
+                                bool case_sensitive, std::string_view scope,
+                                std::optional<std::int64_t> scope_chars,
+                                const std::optional<std::filesystem::path>& output_folder,
+                                std::string_view new_format, NameRule rule)
+{
+    if (!is_folder(folder)) throw PlanError("invalid_folder");
+    if (output_folder && !is_folder(*output_folder)) throw PlanError("invalid_output_folder");
+
+    // Renaming in place, the listing can answer for the targets too.
+    ListingWays listing_ways = ways.listing;
+    listing_ways.keep_names = ways.check == CheckWay::from_listing && !output_folder;
+    const FolderListing files = list_folder(folder, rule, listing_ways);
+    if (files.size() == 0) return {};
+
+    const std::u32string name_text = decode_text(new_name);
+    const bool names_whole_stem = mode == mode_replace_all || mode == mode_prefix || mode == mode_suffix;
+    if (names_whole_stem && trim(name_text).empty()) throw PlanError("missing_new_name");
+
+    PlanWriter writer(folder, output_folder ? *output_folder : folder, output_folder ? "copy" : "rename",
+                      rule, ways.check, files, !output_folder);
+
+    const std::u32string format_text = decode_text(new_format);
+    const auto formats = _parse_format_list(format_text);
+    if (formats && formats->size() < files.size()) {
+        throw PlanError("missing_formats:" + std::to_string(files.size() - formats->size()));
+    }
+    // Each format as the bytes that follow the extension: "." and the
+    // format, or nothing. Only the formats that are used are encoded.
+    const std::size_t formats_used = formats ? files.size() : 0;
+    std::vector<std::string> format_tails(formats_used);
+    for (std::size_t k = 0; k < formats_used; ++k) format_tails[k] = encoded_format((*formats)[k]);
+    const std::string single_tail = formats ? std::string() : encoded_format(_normalize_single_format(format_text));
+    const auto format_of = [&](std::size_t k) -> const std::string& {
+        return formats ? format_tails[k] : single_tail;
+    };
+
+    std::string name;
+    if (mode == mode_replace_all) {
+        const auto keywords = _parse_keyword_list(name_text);
+        if (keywords) {
+            if (keywords->size() < files.size()) {
+                throw PlanError("missing_keywords:" + std::to_string(files.size() - keywords->size()));
+            }
+            for (std::size_t k = 0; k < files.size(); ++k) {
+                const std::string_view source = files.name(k);
+                name.assign(encode_text((*keywords)[k])).append(split_stem_ext_bytes(source).second).append(format_of(k));
+                writer.add(source, name);
+            }
+            return std::move(writer).take();
+        }
+        const std::string base = encode_text(_normalize_single_keyword(name_text));
+        const std::size_t width = files.size() == 1 ? 0 : std::to_string(files.size()).size();
+        for (std::size_t k = 0; k < files.size(); ++k) {
+            const std::string_view source = files.name(k);
+            name.assign(base);
+            if (width != 0) name.append(1, '_').append(encode_text(decimal_text(k + 1, width)));
+            name.append(split_stem_ext_bytes(source).second).append(format_of(k));
+            writer.add(source, name);
+        }
+        return std::move(writer).take();
+    }
+
+    const std::u32string old_text = decode_text(replace_old);
+    const std::u32string scope_text = decode_text(scope);
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        const std::string_view source = files.name(k);
+        const auto [stem, extension] = split_stem_ext_bytes(source);
+        if (mode == mode_prefix) {
+            name.assign(new_name).append(stem);
+        } else if (mode == mode_suffix) {
+            name.assign(stem).append(new_name);
+        } else if (mode == mode_partial) {
+            if (trim(old_text).empty()) throw PlanError("missing_old_text");
+            name = encode_text(_replace_in_scope(decode_text(stem), old_text, name_text, case_sensitive,
+                                                 scope_text, scope_chars));
+        } else {
+            throw PlanError("unknown_mode");
+        }
+        name.append(extension).append(format_of(k));
+        writer.add(source, name);
+    }
+    return std::move(writer).take();
+}
+
+}  // namespace zolvane::planning
+
+namespace zolvane {
 
 RenamePlan build_rename_plan(const std::filesystem::path& folder, std::string_view mode,
                              std::string_view new_name, std::string_view replace_old,
@@ -79,72 +230,8 @@ RenamePlan build_rename_plan(const std::filesystem::path& folder, std::string_vi
                              const std::optional<std::filesystem::path>& output_folder,
                              std::string_view new_format, NameRule rule)
 {
-    if (!is_folder(folder)) throw PlanError("invalid_folder");
-    if (output_folder && !is_folder(*output_folder)) throw PlanError("invalid_output_folder");
-
-    std::vector<std::filesystem::path> files = _list_visible_files(folder, rule);
-    if (files.empty()) return {};
-
-    const std::u32string name_text = decode_text(new_name);
-    const bool names_whole_stem = mode == mode_replace_all || mode == mode_prefix || mode == mode_suffix;
-    if (names_whole_stem && trim(name_text).empty()) throw PlanError("missing_new_name");
-
-    PlanWriter writer(output_folder ? *output_folder : folder, output_folder ? "copy" : "rename",
-                      rule, files.size());
-
-    const std::u32string format_text = decode_text(new_format);
-    const auto formats = _parse_format_list(format_text);
-    if (formats && formats->size() < files.size()) {
-        throw PlanError("missing_formats:" + std::to_string(files.size() - formats->size()));
-    }
-    const std::u32string single_format =
-        formats ? std::u32string() : _normalize_single_format(format_text);
-    const auto format_of = [&](std::size_t k) -> const std::u32string& {
-        return formats ? (*formats)[k] : single_format;
-    };
-
-    if (mode == mode_replace_all) {
-        const auto keywords = _parse_keyword_list(name_text);
-        if (keywords) {
-            if (keywords->size() < files.size()) {
-                throw PlanError("missing_keywords:" + std::to_string(files.size() - keywords->size()));
-            }
-            for (std::size_t k = 0; k < files.size(); ++k) {
-                const auto extension = _split_stem_ext(files[k]).second;
-                writer.add(std::move(files[k]), _build_output_name((*keywords)[k], extension, format_of(k)));
-            }
-            return std::move(writer).take();
-        }
-        const std::u32string base = _normalize_single_keyword(name_text);
-        const std::size_t width = files.size() == 1 ? 0 : std::to_string(files.size()).size();
-        for (std::size_t k = 0; k < files.size(); ++k) {
-            std::u32string stem = base;
-            if (width != 0) stem += U'_' + decimal_text(k + 1, width);
-            const auto extension = _split_stem_ext(files[k]).second;
-            writer.add(std::move(files[k]), _build_output_name(stem, extension, format_of(k)));
-        }
-        return std::move(writer).take();
-    }
-
-    const std::u32string old_text = decode_text(replace_old);
-    const std::u32string scope_text = decode_text(scope);
-    for (std::size_t k = 0; k < files.size(); ++k) {
-        const auto [stem, extension] = _split_stem_ext(files[k]);
-        std::u32string new_stem;
-        if (mode == mode_prefix) {
-            new_stem = name_text + stem;
-        } else if (mode == mode_suffix) {
-            new_stem = stem + name_text;
-        } else if (mode == mode_partial) {
-            if (trim(old_text).empty()) throw PlanError("missing_old_text");
-            new_stem = _replace_in_scope(stem, old_text, name_text, case_sensitive, scope_text,
-                                         scope_chars);
-        } else {
-            throw PlanError("unknown_mode");
-        }
-        writer.add(std::move(files[k]), _build_output_name(new_stem, extension, format_of(k)));
-    }
-    return std::move(writer).take();
+    return planning::build_rename_plan_by({}, folder, mode, new_name, replace_old, case_sensitive, scope,
+                                          scope_chars, output_folder, new_format, rule);
 }
 
 }  // namespace zolvane

@@ -77,6 +77,21 @@ std::u32string decode_text(std::string_view bytes)
     return out;
 }
 
+bool is_utf8(std::string_view bytes) noexcept
+{
+    while (!bytes.empty()) {
+        if (static_cast<unsigned char>(bytes.front()) < 0x80) {
+            bytes.remove_prefix(1);
+            continue;
+        }
+        char32_t cp = 0;
+        const std::size_t len = valid_sequence(bytes, cp);
+        if (len == 0) return false;
+        bytes.remove_prefix(len);
+    }
+    return true;
+}
+
 std::string encode_text(std::u32string_view text)
 {
     std::string out;

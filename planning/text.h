@@ -11,6 +11,9 @@ namespace zolvane::planning {
 // name survives the round trip unchanged whatever it holds.
 [[nodiscard]] std::u32string decode_text(std::string_view bytes);
 [[nodiscard]] std::string encode_text(std::u32string_view text);
+// True when every byte belongs to a well-formed UTF-8 sequence, so that
+// decode_text gives no U+DC80..U+DCFF.
+[[nodiscard]] bool is_utf8(std::string_view bytes) noexcept;
 
 // `n` in decimal, padded on the left with zeros to at least `width` digits.
 [[nodiscard]] std::u32string decimal_text(std::uint64_t n, std::size_t width = 0);

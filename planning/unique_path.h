@@ -2,13 +2,50 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "planning/name_rule.h"
+#include "planning/table_memory.h"
 
 namespace zolvane::planning {
+
+// A name with its hash, computed once for the several tables that look the
+// same name up.
+struct HashedName {
+    explicit HashedName(std::string_view n) : name(n), hash(std::hash<std::string_view>{}(n)) {}
+    HashedName(std::string_view n, std::uint64_t h) : name(n), hash(h) {}
+    std::string_view name;
+    std::uint64_t hash;
+};
+
+// Names as one text, found by their hash: a plan of a million targets holds
+// no string object per name.
+class NameSet {
+public:
+    [[nodiscard]] bool contains(const HashedName& name) const noexcept;
+    [[nodiscard]] bool contains(std::string_view name) const { return contains(HashedName(name)); }
+    void insert(const HashedName& name);
+    void insert(std::string_view name) { insert(HashedName(name)); }
+    // Starts loading where `name` would be found, for a lookup a little later.
+    void prefetch(const HashedName& name) const noexcept;
+    void reserve(std::size_t count, std::size_t bytes = 0);
+    [[nodiscard]] std::size_t size() const noexcept { return ends_.size(); }
+
+private:
+    [[nodiscard]] std::string_view member(std::uint64_t k) const noexcept;
+    void rebuild(std::size_t capacity);
+    void place(std::uint64_t hash, std::uint64_t k);
+
+    TableText<char> text_;
+    TableVector<std::size_t> ends_;  // member k ends here in text_
+    // Per slot: the hash's upper half, then the member's index + 1 (0 where
+    // empty). Comparing the hash halves first spares reading the names.
+    TableVector<std::uint64_t> slots_;
+};
 
 // The targets already given out while one plan is built. Members are compared
 // by name under the rule: exactly, or after lower-casing both.
@@ -18,7 +55,17 @@ public:
 
     [[nodiscard]] bool contains(const std::filesystem::path& path) const;
     void insert(const std::filesystem::path& path);
-    void reserve(std::size_t count) { members_.reserve(count); }
+    // The same by the name's bytes (UTF-8 on Windows).
+    [[nodiscard]] bool contains_name(const HashedName& name) const;
+    [[nodiscard]] bool contains_name(std::string_view name) const { return contains_name(HashedName(name)); }
+    void insert_name(const HashedName& name);
+    void insert_name(std::string_view name) { insert_name(HashedName(name)); }
+    void prefetch_name(const HashedName& name) const noexcept
+    {
+        if (rule_ == NameRule::exact) members_.prefetch(name);
+    }
+    void reserve(std::size_t count, std::size_t bytes = 0) { members_.reserve(count, bytes); }
+    [[nodiscard]] std::size_t size() const noexcept { return members_.size(); }
     [[nodiscard]] NameRule rule() const noexcept { return rule_; }
 
     // For each wanted target, the first number not yet known to be taken.
@@ -27,17 +74,67 @@ public:
     // may resume there instead of counting from 1 again.
     std::unordered_map<std::string, std::uint64_t>& next_numbers() noexcept { return next_numbers_; }
 
+    // How many entries the target folder holds; absent where it cannot be
+    // listed. Given by the planner when it has just listed that folder, else
+    // counted once, when a search first needs it.
+    [[nodiscard]] std::optional<std::size_t> folder_entries(const std::filesystem::path& folder);
+    void set_folder_entries(std::optional<std::size_t> count) { folder_entries_ = count; }
+
 private:
-    [[nodiscard]] std::string key_of(const std::filesystem::path& path) const;
+    [[nodiscard]] std::string lowered(std::string_view name) const;
 
     NameRule rule_;
-    std::unordered_set<std::string> members_;
+    NameSet members_;
     std::unordered_map<std::string, std::uint64_t> next_numbers_;
+    std::optional<std::optional<std::size_t>> folder_entries_;
 };
 
-// A path in the target's folder that is neither in the set nor on disk: the
-// target itself, or the first free 'stem(i)ext' for i = 1, 2, ... The caller
-// adds the result to the set.
+// How a target folder is asked whether a name is taken. The first way is the
+// quick one; the second exists so that tests can hold the two against each other.
+enum class CheckWay {
+    from_listing,  // the names the folder held when it was listed, where they tell (ListedNames); else by_handle
+    by_handle,     // the folder opened once, each name looked up in it
+    by_full_path,  // each name's full path walked from the root
+};
+
+class ListedNames;
+
+// The disk side of the existence test: an entry of that name, links
+// followed; a dangling link or a loop of links is no entry. A failure for
+// another reason than the entry's absence throws FileSystemError.
+class TargetFolder {
+public:
+    explicit TargetFolder(const std::filesystem::path& folder, CheckWay way = CheckWay::by_handle,
+                          const ListedNames* listed = nullptr);
+    ~TargetFolder();
+    TargetFolder(const TargetFolder&) = delete;
+    TargetFolder& operator=(const TargetFolder&) = delete;
+
+    [[nodiscard]] bool has_entry(const HashedName& name) const;
+    [[nodiscard]] bool has_entry(std::string_view name) const { return has_entry(HashedName(name)); }
+    // Starts loading what has_entry will read for `name`, where it reads memory.
+    void prefetch(const HashedName& name) const noexcept;
+    // The folder joined with a name, exactly as `folder / name` joins them.
+    [[nodiscard]] std::filesystem::path path_of(std::string_view name) const;
+    [[nodiscard]] const std::filesystem::path& folder() const noexcept { return folder_; }
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::path::string_type head_;  // the text in front of a name
+    int handle_ = -1;
+    const ListedNames* listed_ = nullptr;
+};
+
+// The name of a target that is neither in the set nor on disk: `wanted`
+// itself, or the first free 'stem(i)ext' for i = 1, 2, ... The caller adds
+// the result to the set. A search that has been refused more names than the
+// folder has entries plus the names in the set can only be misled (a check
+// that answers for another path), so it throws FileSystemError with the text
+// of an existing entry instead of searching on.
+[[nodiscard]] std::string unique_name(const HashedName& wanted, const TargetFolder& folder,
+                                      OccupiedSet& occupied);
+
+// The same for a full target path, each name checked by its full path.
 [[nodiscard]] std::filesystem::path _safe_unique_path(const std::filesystem::path& target,
                                                       OccupiedSet& occupied);
 

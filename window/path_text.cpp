@@ -25,6 +25,14 @@ QString name_text(const std::filesystem::path& path)
 #endif
 }
 
+#ifndef _WIN32
+QString name_text(std::string_view name)
+{
+    // The bytes are lent to Qt, not copied.
+    return QFile::decodeName(QByteArray::fromRawData(name.data(), static_cast<qsizetype>(name.size())));
+}
+#endif
+
 QString utf8_text(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

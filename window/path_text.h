@@ -15,6 +15,10 @@ namespace zolvane {
 // A path's last component for display. Bytes that are not valid UTF-8 are
 // shown with replacement characters; the path itself is never rebuilt from it.
 [[nodiscard]] QString name_text(const std::filesystem::path& path);
+#ifndef _WIN32
+// The same for a name as the system's bytes.
+[[nodiscard]] QString name_text(std::string_view name);
+#endif
 
 // A UTF-8 text of the program's own (a catalogue entry, a failure code).
 [[nodiscard]] QString utf8_text(std::string_view text);

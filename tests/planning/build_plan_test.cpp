@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
@@ -210,6 +211,34 @@ TEST(BuildPlan, ChecksTheFoldersFirst)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder.string());
         EXPECT_EQ(outcome(c.folder, blank_name, c.output), Lines{c.result});
+    }
+}
+
+TEST(BuildPlan, FolderTextHoldingNulIsNoFolder)
+{
+    TempFolder source{file("a.jpg")};
+    TempFolder output;
+    const auto with_nul = [](const TempFolder& f) {
+        return std::filesystem::path(f.path().native() + std::string("\0x", 2));
+    };
+    struct Case {
+        const char* what;
+        std::filesystem::path folder;
+        std::optional<std::filesystem::path> output;
+        std::string result;
+    } cases[] = {
+        {"source", with_nul(source), {}, "invalid_folder"},
+        {"source ends in NUL", source.path().native() + std::string(1, '\0'), {}, "invalid_folder"},
+        {"output", source.path(), with_nul(output), "invalid_output_folder"},
+        {"output beside the source", source.path(), with_nul(source), "invalid_output_folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string result = run_in_child([&] {
+            ::alarm(20);  // planning that loops fails here instead of hanging
+            return outcome(c.folder, {.mode = prefix, .new_name = "x_"}, c.output).front();
+        });
+        EXPECT_EQ(result, c.result);
     }
 }
 

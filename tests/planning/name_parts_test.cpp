@@ -8,6 +8,18 @@
 namespace zolvane::planning {
 namespace {
 
+TEST(NameParts, SplitsBytesWhereItSplitsCodePoints)
+{
+    for (const std::string name : {"photo.jpg", "archive.tar.gz", "notes.", "Makefile", ".bashrc", "..", "a.b",
+                                   "照片.JPG", "x\xFF.\xFE", "\xE4\xB8.", ".\xE4\xB8", "中.文.", "", "."}) {
+        SCOPED_TRACE(name);
+        const auto [stem, extension] = split_stem_ext(decode_text(name));
+        const auto [stem_bytes, extension_bytes] = split_stem_ext_bytes(name);
+        EXPECT_EQ(stem_bytes, encode_text(stem));
+        EXPECT_EQ(extension_bytes, encode_text(extension));
+    }
+}
+
 TEST(NameParts, SplitsAtTheLastDotUnlessFirstOrLast)
 {
     struct Case {

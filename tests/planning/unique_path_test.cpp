@@ -1,6 +1,9 @@
 #include "planning/unique_path.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "planning/rename_plan.h"
 
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
@@ -72,6 +75,27 @@ TEST(UniquePath, RepeatedCallsWithoutInsertGiveTheSameAnswer)
     EXPECT_EQ(_safe_unique_path(folder / "a.txt", occupied), folder / "a(1).txt");
     occupied.insert(folder / "a(1).txt");
     EXPECT_EQ(_safe_unique_path(folder / "a.txt", occupied), folder / "a(2).txt");
+}
+
+// A folder path holding NUL reaches the system cut short, so every check
+// answers for the existing folder in front of the NUL.
+TEST(UniquePath, ASearchMisledByItsChecksEndsWithTheLastCheck)
+{
+    TempFolder folder{file("a.txt"), file("b.txt")};
+    const std::string outcome = run_in_child([&] {
+        ::alarm(20);  // a search that never ends fails here instead of hanging
+        const std::filesystem::path misled = folder.path().native() + std::string("\0x", 2);
+        OccupiedSet occupied(NameRule::exact);
+        occupied.insert(misled / "a.txt");
+        try {
+            return "planned " + _safe_unique_path(misled / "a.txt", occupied).string();
+        } catch (const FileSystemError& e) {
+            // The path shown is cut at the NUL as well.
+            return std::string(e.what()) + " | " + e.path().filename().string();
+        }
+    });
+    // Two entries and one member: the target and three candidates refused.
+    EXPECT_EQ(outcome, "File exists: '" + folder.path().string() + " | a(3).txt");
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+#pragma once
+
+// Folders of empty files 'IMG_0000000.jpg', ... for the benchmarks. With
+// ZOLVANE_BENCH_DIR set, a folder of files that a benchmark only reads is
+// made there once and kept for later runs (a million files take a while to
+// make); otherwise it is made under the temporary folder and removed at exit.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace zolvane::bench {
+
+inline void fill_folder(const std::filesystem::path& folder, std::size_t count, const char* prefix = "IMG_")
+{
+    char name[64];
+    for (std::size_t i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "%s%07zu.jpg", prefix, i);
+        const int fd = ::open((folder / name).c_str(), O_CREAT | O_WRONLY | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) throw std::system_error(errno, std::generic_category(), "making " + (folder / name).string());
+        ::close(fd);
+    }
+}
+
+inline std::filesystem::path fresh_folder(const char* what)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / (std::string("zolvane-") + what + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
+    return pattern;
+}
+
+class ReadOnlyFixture {
+public:
+    explicit ReadOnlyFixture(std::size_t count)
+    {
+        if (const char* base = std::getenv("ZOLVANE_BENCH_DIR")) {
+            path_ = std::filesystem::path(base) / ("files-" + std::to_string(count));
+            const auto done = path_ / ".complete";
+            if (std::filesystem::exists(done)) return;
+            std::filesystem::remove_all(path_);
+            std::filesystem::create_directories(path_);
+            fill_folder(path_, count);
+            ::close(::open(done.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+            return;
+        }
+        path_ = fresh_folder("bench");
+        remove_ = true;
+        fill_folder(path_, count);
+    }
+    ~ReadOnlyFixture()
+    {
+        std::error_code ec;
+        if (remove_) std::filesystem::remove_all(path_, ec);
+    }
+    ReadOnlyFixture(const ReadOnlyFixture&) = delete;
+    ReadOnlyFixture& operator=(const ReadOnlyFixture&) = delete;
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    bool remove_ = false;
+};
+
+}  // namespace zolvane::bench

@@ -1,0 +1,129 @@
+#include "planning/plan_ways.h"
+
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "planning/rename_plan.h"
+#include "tests/support/temp_folder.h"
+
+namespace zolvane::planning {
+namespace {
+
+using namespace zolvane::testing;
+
+// Every combination of the quick and the long ways; the last is the long
+// way of each step.
+std::vector<PlanWays> all_ways()
+{
+    std::vector<PlanWays> ways;
+    for (auto type : {EntryTypeWay::from_listing, EntryTypeWay::status_of_each_entry}) {
+        for (auto order : {OrderWay::bytes_where_utf8, OrderWay::code_points}) {
+            for (auto check : {CheckWay::from_listing, CheckWay::by_handle, CheckWay::by_full_path}) {
+                ways.push_back({{type, order}, check});
+            }
+        }
+    }
+    return ways;
+}
+
+std::string describe(const PlanWays& ways)
+{
+    return std::string(ways.listing.entry_type == EntryTypeWay::from_listing ? "type from listing" : "status of each") +
+           (ways.listing.order == OrderWay::bytes_where_utf8 ? ", bytes" : ", code points") +
+           (ways.check == CheckWay::from_listing ? ", listing" : ways.check == CheckWay::by_handle ? ", handle" : ", full path");
+}
+
+// "src>dst op" per item with full paths, or the failure's text.
+std::vector<std::string> outcome(const PlanWays& ways, const std::filesystem::path& folder, const char* mode,
+                                 const std::string& new_name, const std::optional<std::filesystem::path>& output,
+                                 NameRule rule)
+{
+    try {
+        std::vector<std::string> lines;
+        for (const auto& item : build_rename_plan_by(ways, folder, mode, new_name, "a", false, "全部", {}, output, "", rule)) {
+            lines.push_back(item.src.native() + ">" + item.dst.native() + " " + item.op);
+        }
+        return lines;
+    } catch (const std::exception& e) {
+        return {e.what()};
+    }
+}
+
+TEST(PlanWays, QuickWaysPlanExactlyAsTheLongWays)
+{
+    // Links, entries of every type, names only the disk holds, and names
+    // that are not UTF-8 (which sort apart from their bytes).
+    TempFolder source{file("b.txt"), file("a.jpg"), file("c"), file("中.txt"), file("\xFF.txt"),
+                      file("\xEE\x80\x80.txt"), file("x_c"), file(".hidden"), subfolder("sub"),
+                      subfolder("x_a.jpg"), link_to("to_file", "b.txt"), link_to("to_folder", "sub"),
+                      link_to("dangling", "nowhere"), link_to("loop", "loop"), link_to(".dot_link", "c"),
+                      link_to("x_b.txt", "c"), link_to("x_to_file", "nowhere")};
+    ASSERT_EQ(::mkfifo((source / "fifo").c_str(), 0644), 0);
+    TempFolder output{file("x_1.jpg"), subfolder("x_2.txt"), link_to("x_3", "../nowhere"), file("a(1).jpg")};
+
+    struct Case {
+        const char* what;
+        const char* mode;
+        std::string new_name;
+        bool to_output;
+    } cases[] = {
+        {"prefix", "前面追加", "x_", false},
+        {"numbered", "完全替换", "x", false},
+        {"one keyword for all", "完全替换", "a,a,a,a,a,a,a,a,a,a,a,a", false},
+        {"own names", "部分替换", "", false},
+        {"copies", "完全替换", "x", true},
+        {"copies, own names", "部分替换", "a", true},
+    };
+    const auto ways = all_ways();
+    for (const auto& c : cases) {
+        for (NameRule rule : {NameRule::exact, NameRule::lower_cased}) {
+            SCOPED_TRACE(std::string(c.what) + (rule == NameRule::exact ? ", exact" : ", lower-cased"));
+            const std::optional<std::filesystem::path> out = c.to_output ? std::optional(output.path()) : std::nullopt;
+            const auto expected = outcome(ways.back(), source.path(), c.mode, c.new_name, out, rule);
+            ASSERT_GT(expected.size(), 5u);
+            for (const auto& way : ways) {
+                SCOPED_TRACE(describe(way));
+                EXPECT_EQ(outcome(way, source.path(), c.mode, c.new_name, out, rule), expected);
+            }
+        }
+    }
+}
+
+// A target whose full path is too long for the system fails as it always
+// did, although its name alone could be looked up in the folder's handle.
+TEST(PlanWays, FullPathTooLongFailsByHandleAsByPath)
+{
+    TempFolder base;
+    // Nested folders made one by one relative to the last, as no call takes
+    // the whole path at once.
+    std::filesystem::path folder = base.path();
+    int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const std::string step(200, 'd');
+    while (folder.native().size() < 3900) {
+        ASSERT_EQ(::mkdirat(handle, step.c_str(), 0755), 0);
+        const int next = ::openat(handle, step.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(handle);
+        handle = next;
+        folder /= step;
+    }
+    const int fd = ::openat(handle, "a.jpg", O_CREAT | O_WRONLY, 0644);
+    ::close(fd);
+    ::close(handle);
+    const std::string prefix(200, 'p');
+    for (CheckWay check : {CheckWay::by_full_path, CheckWay::by_handle, CheckWay::from_listing}) {
+        SCOPED_TRACE(static_cast<int>(check));
+        const auto lines = outcome({{}, check}, folder, "前面追加", prefix, {}, NameRule::exact);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines.front().rfind("File name too long: '", 0), 0u) << lines.front();
+    }
+    // rm walks the folders relative to each other, as remove_all may not.
+    EXPECT_EQ(std::system(("rm -rf '" + (base.path() / step).string() + "'").c_str()), 0);
+}
+
+}  // namespace
+}  // namespace zolvane::planning
