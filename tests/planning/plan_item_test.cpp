@@ -25,7 +25,7 @@ TEST(PlanItems, ComeBackExactlyAsGiven)
     for (const auto& item : items) plan.push_back(item);
     ASSERT_EQ(plan.size(), std::size(items));
     for (std::size_t k = 0; k < plan.size(); ++k) {
-        SCOPED_TRACE(items[k].src.native() + " -> " + items[k].dst.native());
+        SCOPED_TRACE(::testing::Message() << "item " << k);
         EXPECT_EQ(plan[k].src.native(), items[k].src.native());
         EXPECT_EQ(plan[k].dst.native(), items[k].dst.native());
         EXPECT_EQ(plan[k].op, items[k].op);

@@ -77,6 +77,7 @@ TEST(UniquePath, RepeatedCallsWithoutInsertGiveTheSameAnswer)
     EXPECT_EQ(_safe_unique_path(folder / "a.txt", occupied), folder / "a(2).txt");
 }
 
+#ifndef _WIN32
 // A folder path holding NUL reaches the system cut short, so every check
 // answers for the existing folder in front of the NUL.
 TEST(UniquePath, ASearchMisledByItsChecksEndsWithTheLastCheck)
@@ -97,6 +98,7 @@ TEST(UniquePath, ASearchMisledByItsChecksEndsWithTheLastCheck)
     // Two entries and one member: the target and three candidates refused.
     EXPECT_EQ(outcome, "File exists: '" + folder.path().string() + " | a(3).txt");
 }
+#endif
 
 }  // namespace
 }  // namespace zolvane::planning
