@@ -40,31 +40,31 @@ public:
     explicit ReadOnlyFixture(std::size_t count)
     {
         if (const char* base = std::getenv("ZOLVANE_BENCH_DIR")) {
-            path_ = std::filesystem::path(base) / ("files-" + std::to_string(count));
-            const auto done = path_ / ".complete";
+            _path = std::filesystem::path(base) / ("files-" + std::to_string(count));
+            const auto done = _path / ".complete";
             if (std::filesystem::exists(done)) return;
-            std::filesystem::remove_all(path_);
-            std::filesystem::create_directories(path_);
-            fill_folder(path_, count);
+            std::filesystem::remove_all(_path);
+            std::filesystem::create_directories(_path);
+            fill_folder(_path, count);
             ::close(::open(done.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
             return;
         }
-        path_ = fresh_folder("bench");
-        remove_ = true;
-        fill_folder(path_, count);
+        _path = fresh_folder("bench");
+        _remove = true;
+        fill_folder(_path, count);
     }
     ~ReadOnlyFixture()
     {
         std::error_code ec;
-        if (remove_) std::filesystem::remove_all(path_, ec);
+        if (_remove) std::filesystem::remove_all(_path, ec);
     }
     ReadOnlyFixture(const ReadOnlyFixture&) = delete;
     ReadOnlyFixture& operator=(const ReadOnlyFixture&) = delete;
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    [[nodiscard]] const std::filesystem::path& path() const { return _path; }
 
 private:
-    std::filesystem::path path_;
-    bool remove_ = false;
+    std::filesystem::path _path;
+    bool _remove = false;
 };
 
 }  // namespace zolvane::bench

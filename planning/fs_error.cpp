@@ -14,7 +14,7 @@ std::string path_text(const std::filesystem::path& path)
 }  // namespace
 
 FileSystemError::FileSystemError(const std::string& description, const std::filesystem::path& path)
-    : std::runtime_error(description + ": '" + path_text(path) + "'"), path_(path)
+    : std::runtime_error(description + ": '" + path_text(path) + "'"), _path(path)
 {
 }
 

@@ -151,11 +151,11 @@ void keep_visible_files(const std::filesystem::path& folder, const RawListing& l
 
 class Directory {
 public:
-    explicit Directory(const std::filesystem::path& folder) : folder_(folder), dir_(::opendir(folder.c_str()))
+    explicit Directory(const std::filesystem::path& folder) : _folder(folder), _dir(::opendir(folder.c_str()))
     {
-        if (dir_ == nullptr) throw FileSystemError(std::generic_category().message(errno), folder);
+        if (_dir == nullptr) throw FileSystemError(std::generic_category().message(errno), folder);
     }
-    ~Directory() { ::closedir(dir_); }
+    ~Directory() { ::closedir(_dir); }
     Directory(const Directory&) = delete;
     Directory& operator=(const Directory&) = delete;
 
@@ -166,19 +166,19 @@ public:
         // common file systems; reserving by it spares growing the tables
         // step by step. Untouched reserved memory costs nothing.
         struct stat st;
-        if (::fstat(::dirfd(dir_), &st) == 0 && st.st_size > 0) {
+        if (::fstat(::dirfd(_dir), &st) == 0 && st.st_size > 0) {
             const auto bytes = static_cast<std::size_t>(std::min<off_t>(st.st_size, off_t{1} << 32));
             listing.names.reserve(bytes);
             listing.entries.reserve(bytes / 16);
         }
         while (true) {
             errno = 0;
-            const dirent* d = ::readdir(dir_);
+            const dirent* d = ::readdir(_dir);
             if (d == nullptr) break;
             const std::string_view name = d->d_name;
             if (name != "." && name != "..") listing.add(name, d->d_type);
         }
-        if (errno != 0) throw FileSystemError(std::generic_category().message(errno), folder_);
+        if (errno != 0) throw FileSystemError(std::generic_category().message(errno), _folder);
         return listing;
     }
 
@@ -187,10 +187,10 @@ public:
     // entry is not there.
     bool status(std::string_view name, struct stat& st) const
     {
-        if (::fstatat(::dirfd(dir_), std::string(name).c_str(), &st, 0) == 0) return true;
+        if (::fstatat(::dirfd(_dir), std::string(name).c_str(), &st, 0) == 0) return true;
         const int err = errno;
         if (err == ENOENT || err == ENOTDIR || err == ELOOP) return false;
-        throw FileSystemError(std::generic_category().message(err), folder_ / name);
+        throw FileSystemError(std::generic_category().message(err), _folder / name);
     }
 
     // Whether a lookup in this folder finds a name exactly by its bytes, so
@@ -199,11 +199,11 @@ public:
     {
 #ifdef __linux__
         struct statfs fs;
-        if (::fstatfs(::dirfd(dir_), &fs) != 0) return false;
+        if (::fstatfs(::dirfd(_dir), &fs) != 0) return false;
         const auto type = static_cast<unsigned long>(fs.f_type);
         if (type != EXT4_SUPER_MAGIC && type != BTRFS_SUPER_MAGIC && type != TMPFS_MAGIC) return false;
         int flags = 0;
-        if (::ioctl(::dirfd(dir_), FS_IOC_GETFLAGS, &flags) != 0) return false;
+        if (::ioctl(::dirfd(_dir), FS_IOC_GETFLAGS, &flags) != 0) return false;
         return (flags & (FS_CASEFOLD_FL | FS_ENCRYPT_FL)) == 0;
 #else
         return false;
@@ -211,8 +211,8 @@ public:
     }
 
 private:
-    std::filesystem::path folder_;
-    DIR* dir_;
+    std::filesystem::path _folder;
+    DIR* _dir;
 };
 
 // Whether the listing's own type settles the entry: anything but a link or
@@ -278,8 +278,8 @@ FolderListing list_folder(const std::filesystem::path& folder, NameRule rule, Li
     RawListing listing = directory.read_all();
     FolderListing result;
     if (ways.keep_names && directory.compares_bytes()) {
-        ListedNames& names = result.listed_names_.emplace();
-        names.all_.reserve(listing.entries.size(), listing.names.size());
+        ListedNames& names = result._listed_names.emplace();
+        names._all.reserve(listing.entries.size(), listing.names.size());
         // Each name's place is fetched a few names ahead: the table is read
         // at random, and waiting for each place in turn took most of the time.
         constexpr std::size_t ahead = 8;
@@ -288,12 +288,12 @@ FolderListing list_folder(const std::filesystem::path& folder, NameRule rule, Li
         for (std::size_t k = 0; k < entries.size() + ahead; ++k) {
             if (k >= ahead) {
                 const RawEntry& entry = entries[k - ahead];
-                names.all_.insert(HashedName(listing.name(entry), hashes[k % ahead]));
-                if (entry.type == DT_LNK || entry.type == DT_UNKNOWN) names.needs_status_.insert(listing.name(entry));
+                names._all.insert(HashedName(listing.name(entry), hashes[k % ahead]));
+                if (entry.type == DT_LNK || entry.type == DT_UNKNOWN) names._needs_status.insert(listing.name(entry));
             }
             if (k < entries.size()) {
                 const HashedName coming(listing.name(entries[k]));
-                names.all_.prefetch(coming);
+                names._all.prefetch(coming);
                 hashes[k % ahead] = coming.hash;
             }
         }
@@ -301,13 +301,13 @@ FolderListing list_folder(const std::filesystem::path& folder, NameRule rule, Li
     sort_entries(listing, rule, ways.order);
     auto& source = directory;
 #endif
-    result.entries_ = listing.entries.size();
-    result.files_.reserve(listing.entries.size());
-    result.names_.reserve(listing.names.size());
+    result._entries = listing.entries.size();
+    result._files.reserve(listing.entries.size());
+    result._names.reserve(listing.names.size());
     // The names again, now in order, so that planning reads them front to back.
     keep_visible_files(source, listing, ways, [&](const RawEntry& entry) {
-        result.files_.push_back({result.names_.size(), entry.length});
-        listing.append_name(entry, result.names_);
+        result._files.push_back({result._names.size(), entry.length});
+        listing.append_name(entry, result._names);
     });
     return result;
 }

@@ -52,31 +52,31 @@ public:
     enum class Answer { absent, present, ask_the_disk };
     [[nodiscard]] Answer lookup(const HashedName& name) const noexcept
     {
-        if (!all_.contains(name)) return Answer::absent;
-        return needs_status_.contains(name) ? Answer::ask_the_disk : Answer::present;
+        if (!_all.contains(name)) return Answer::absent;
+        return _needs_status.contains(name) ? Answer::ask_the_disk : Answer::present;
     }
-    void prefetch(const HashedName& name) const noexcept { all_.prefetch(name); }
+    void prefetch(const HashedName& name) const noexcept { _all.prefetch(name); }
 
 private:
     friend FolderListing list_folder(const std::filesystem::path&, NameRule, ListingWays);
-    NameSet all_;
-    NameSet needs_status_;  // links and entries of unknown type: what they point to decides
+    NameSet _all;
+    NameSet _needs_status;  // links and entries of unknown type: what they point to decides
 };
 
 // The visible regular files of a folder as names (UTF-8 bytes, as the
 // system gives them on POSIX), in listing order.
 class FolderListing {
 public:
-    [[nodiscard]] std::size_t size() const noexcept { return files_.size(); }
+    [[nodiscard]] std::size_t size() const noexcept { return _files.size(); }
     [[nodiscard]] std::string_view name(std::size_t k) const noexcept
     {
-        return std::string_view(names_).substr(files_[k].at, files_[k].length);
+        return std::string_view(_names).substr(_files[k].at, _files[k].length);
     }
-    [[nodiscard]] std::size_t name_bytes() const noexcept { return names_.size(); }
+    [[nodiscard]] std::size_t name_bytes() const noexcept { return _names.size(); }
     // Every entry the folder held, "." and ".." not counted.
-    [[nodiscard]] std::size_t entries() const noexcept { return entries_; }
+    [[nodiscard]] std::size_t entries() const noexcept { return _entries; }
     // Absent where the file system may judge names otherwise than by their bytes.
-    [[nodiscard]] const std::optional<ListedNames>& listed_names() const noexcept { return listed_names_; }
+    [[nodiscard]] const std::optional<ListedNames>& listed_names() const noexcept { return _listed_names; }
 
 private:
     friend FolderListing list_folder(const std::filesystem::path&, NameRule, ListingWays);
@@ -84,10 +84,10 @@ private:
         std::size_t at;
         std::size_t length;
     };
-    TableText<char> names_;
-    TableVector<File> files_;
-    std::size_t entries_ = 0;
-    std::optional<ListedNames> listed_names_;
+    TableText<char> _names;
+    TableVector<File> _files;
+    std::size_t _entries = 0;
+    std::optional<ListedNames> _listed_names;
 };
 
 // What _list_visible_files lists, without a path per file.

@@ -49,30 +49,30 @@ public:
         };
 
         const_iterator() = default;
-        const_iterator(const RenamePlan* plan, std::size_t at) : plan_(plan), at_(at) {}
+        const_iterator(const RenamePlan* plan, std::size_t at) : _plan(plan), _at(at) {}
 
-        RenamePlanItem operator*() const { return (*plan_)[at_]; }
-        pointer operator->() const { return {(*plan_)[at_]}; }
-        RenamePlanItem operator[](difference_type n) const { return (*plan_)[at_ + n]; }
-        const_iterator& operator++() { ++at_; return *this; }
-        const_iterator operator++(int) { auto old = *this; ++at_; return old; }
-        const_iterator& operator--() { --at_; return *this; }
-        const_iterator operator--(int) { auto old = *this; --at_; return old; }
-        const_iterator& operator+=(difference_type n) { at_ += n; return *this; }
-        const_iterator& operator-=(difference_type n) { at_ -= n; return *this; }
+        RenamePlanItem operator*() const { return (*_plan)[_at]; }
+        pointer operator->() const { return {(*_plan)[_at]}; }
+        RenamePlanItem operator[](difference_type n) const { return (*_plan)[_at + n]; }
+        const_iterator& operator++() { ++_at; return *this; }
+        const_iterator operator++(int) { auto old = *this; ++_at; return old; }
+        const_iterator& operator--() { --_at; return *this; }
+        const_iterator operator--(int) { auto old = *this; --_at; return old; }
+        const_iterator& operator+=(difference_type n) { _at += n; return *this; }
+        const_iterator& operator-=(difference_type n) { _at -= n; return *this; }
         friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
         friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
         friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
         friend difference_type operator-(const const_iterator& a, const const_iterator& b)
         {
-            return static_cast<difference_type>(a.at_) - static_cast<difference_type>(b.at_);
+            return static_cast<difference_type>(a._at) - static_cast<difference_type>(b._at);
         }
-        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.at_ == b.at_; }
-        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.at_ <=> b.at_; }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a._at == b._at; }
+        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a._at <=> b._at; }
 
     private:
-        const RenamePlan* plan_ = nullptr;
-        std::size_t at_ = 0;
+        const RenamePlan* _plan = nullptr;
+        std::size_t _at = 0;
     };
     using iterator = const_iterator;
 
@@ -84,8 +84,8 @@ public:
         for (; first != last; ++first) push_back(*first);
     }
 
-    [[nodiscard]] std::size_t size() const noexcept { return items_.size(); }
-    [[nodiscard]] bool empty() const noexcept { return items_.empty(); }
+    [[nodiscard]] std::size_t size() const noexcept { return _items.size(); }
+    [[nodiscard]] bool empty() const noexcept { return _items.empty(); }
     void clear() noexcept;
     void reserve(std::size_t items, std::size_t name_chars = 0);
 
@@ -116,7 +116,7 @@ public:
 
 private:
     struct Item {
-        std::uint64_t at;  // src name, directly followed by dst name, in names_
+        std::uint64_t at;  // src name, directly followed by dst name, in _names
         std::uint32_t src_len;
         std::uint32_t dst_len;
         std::uint32_t src_folder;
@@ -124,10 +124,10 @@ private:
         std::uint32_t op;
     };
 
-    std::vector<std::filesystem::path::string_type> folders_;
-    std::vector<std::string> ops_;
-    TableText<std::filesystem::path::value_type> names_;
-    TableVector<Item> items_;
+    std::vector<std::filesystem::path::string_type> _folders;
+    std::vector<std::string> _ops;
+    TableText<std::filesystem::path::value_type> _names;
+    TableVector<Item> _items;
 };
 
 // Defined here rather than in a source file: the carrier takes plans and
@@ -170,35 +170,35 @@ inline void RenamePlan::clear() noexcept
 
 inline void RenamePlan::reserve(std::size_t items, std::size_t name_chars)
 {
-    items_.reserve(items);
-    if (name_chars != 0) names_.reserve(name_chars);
+    _items.reserve(items);
+    if (name_chars != 0) _names.reserve(name_chars);
 }
 
 inline std::uint32_t RenamePlan::folder_id(std::filesystem::path::string_type head)
 {
     // A plan names one or two folders; the last ones are looked at first.
-    for (std::size_t k = folders_.size(); k-- > 0;) {
-        if (folders_[k] == head) return static_cast<std::uint32_t>(k);
+    for (std::size_t k = _folders.size(); k-- > 0;) {
+        if (_folders[k] == head) return static_cast<std::uint32_t>(k);
     }
-    folders_.push_back(std::move(head));
-    return static_cast<std::uint32_t>(folders_.size() - 1);
+    _folders.push_back(std::move(head));
+    return static_cast<std::uint32_t>(_folders.size() - 1);
 }
 
 inline std::uint32_t RenamePlan::op_id(std::string_view op)
 {
-    for (std::size_t k = 0; k < ops_.size(); ++k) {
-        if (ops_[k] == op) return static_cast<std::uint32_t>(k);
+    for (std::size_t k = 0; k < _ops.size(); ++k) {
+        if (_ops[k] == op) return static_cast<std::uint32_t>(k);
     }
-    ops_.emplace_back(op);
-    return static_cast<std::uint32_t>(ops_.size() - 1);
+    _ops.emplace_back(op);
+    return static_cast<std::uint32_t>(_ops.size() - 1);
 }
 
 inline void RenamePlan::push_names(std::uint32_t src_folder, native_view src_name, std::uint32_t dst_folder,
                             native_view dst_name, std::uint32_t op)
 {
-    const std::uint64_t at = names_.size();
-    names_.append(src_name.data(), src_name.size()).append(dst_name.data(), dst_name.size());
-    items_.push_back({at, static_cast<std::uint32_t>(src_name.size()),
+    const std::uint64_t at = _names.size();
+    _names.append(src_name.data(), src_name.size()).append(dst_name.data(), dst_name.size());
+    _items.push_back({at, static_cast<std::uint32_t>(src_name.size()),
                       static_cast<std::uint32_t>(dst_name.size()), src_folder, dst_folder, op});
 }
 
@@ -218,27 +218,27 @@ inline void RenamePlan::push_back(const RenamePlanItem& item)
 
 inline RenamePlan::native_view RenamePlan::src_name(std::size_t k) const noexcept
 {
-    const Item& item = items_[k];
-    return native_view(names_).substr(item.at, item.src_len);
+    const Item& item = _items[k];
+    return native_view(_names).substr(item.at, item.src_len);
 }
 
 inline RenamePlan::native_view RenamePlan::dst_name(std::size_t k) const noexcept
 {
-    const Item& item = items_[k];
-    return native_view(names_).substr(item.at + item.src_len, item.dst_len);
+    const Item& item = _items[k];
+    return native_view(_names).substr(item.at + item.src_len, item.dst_len);
 }
 
-inline std::string_view RenamePlan::op(std::size_t k) const noexcept { return ops_[items_[k].op]; }
+inline std::string_view RenamePlan::op(std::size_t k) const noexcept { return _ops[_items[k].op]; }
 
 inline RenamePlanItem RenamePlan::operator[](std::size_t k) const
 {
-    const Item& item = items_[k];
-    std::filesystem::path::string_type src = folders_[item.src_folder];
+    const Item& item = _items[k];
+    std::filesystem::path::string_type src = _folders[item.src_folder];
     src.append(src_name(k));
-    std::filesystem::path::string_type dst = folders_[item.dst_folder];
+    std::filesystem::path::string_type dst = _folders[item.dst_folder];
     dst.append(dst_name(k));
     return RenamePlanItem{std::filesystem::path(std::move(src)), std::filesystem::path(std::move(dst)),
-                          ops_[item.op]};
+                          _ops[item.op]};
 }
 
 inline RenamePlanItem RenamePlan::at(std::size_t k) const

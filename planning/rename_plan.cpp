@@ -59,19 +59,19 @@ public:
     PlanWriter(const std::filesystem::path& source_folder, const std::filesystem::path& target_folder,
                std::string_view op, NameRule rule, CheckWay check, const FolderListing& listing,
                bool in_place)
-        : target_(target_folder, check, in_place && listing.listed_names() ? &*listing.listed_names() : nullptr),
-          occupied_(rule)
+        : _target(target_folder, check, in_place && listing.listed_names() ? &*listing.listed_names() : nullptr),
+          _occupied(rule)
     {
-        plan_.reserve(listing.size(), 2 * listing.name_bytes() + 16 * listing.size());
-        occupied_.reserve(listing.size(), listing.name_bytes() + 16 * listing.size());
-        if (in_place) occupied_.set_folder_entries(listing.entries());
+        _plan.reserve(listing.size(), 2 * listing.name_bytes() + 16 * listing.size());
+        _occupied.reserve(listing.size(), listing.name_bytes() + 16 * listing.size());
+        if (in_place) _occupied.set_folder_entries(listing.entries());
 #ifndef _WIN32
-        src_folder_ = plan_.folder_id((source_folder / std::filesystem::path()).native());
-        dst_folder_ = plan_.folder_id((target_folder / std::filesystem::path()).native());
-        op_ = plan_.op_id(op);
+        _src_folder = _plan.folder_id((source_folder / std::filesystem::path()).native());
+        _dst_folder = _plan.folder_id((target_folder / std::filesystem::path()).native());
+        _op = _plan.op_id(op);
 #else
-        source_folder_ = source_folder;
-        op_text_ = op;
+        _source_folder = source_folder;
+        _op_text = op;
 #endif
     }
 
@@ -81,53 +81,53 @@ public:
     void add(std::string_view source, std::string_view name)
     {
         const HashedName coming(name);
-        occupied_.prefetch_name(coming);
-        target_.prefetch(coming);
-        if (pending_) settle();
-        pending_source_ = source;
-        pending_name_.assign(name);
-        pending_hash_ = coming.hash;
-        pending_ = true;
+        _occupied.prefetch_name(coming);
+        _target.prefetch(coming);
+        if (_pending) settle();
+        _pending_source = source;
+        _pending_name.assign(name);
+        _pending_hash = coming.hash;
+        _pending = true;
     }
 
     RenamePlan take() &&
     {
-        if (pending_) settle();
-        return std::move(plan_);
+        if (_pending) settle();
+        return std::move(_plan);
     }
 
 private:
     void settle()
     {
-        pending_ = false;
-        const std::string_view source = pending_source_;
-        const std::string_view name = pending_name_;
+        _pending = false;
+        const std::string_view source = _pending_source;
+        const std::string_view name = _pending_name;
         if (!is_safe_name(name)) throw PlanError("invalid_name:" + std::string(name));
-        const HashedName wanted(name, pending_hash_);
-        const std::string target = unique_name(wanted, target_, occupied_);
-        occupied_.insert_name(target == name ? wanted : HashedName(target));
+        const HashedName wanted(name, _pending_hash);
+        const std::string target = unique_name(wanted, _target, _occupied);
+        _occupied.insert_name(target == name ? wanted : HashedName(target));
 #ifndef _WIN32
-        plan_.push_names(src_folder_, source, dst_folder_, target, op_);
+        _plan.push_names(_src_folder, source, _dst_folder, target, _op);
 #else
-        plan_.push_back(RenamePlanItem{source_folder_ / std::u8string(source.begin(), source.end()),
-                                       target_.path_of(target), op_text_});
+        _plan.push_back(RenamePlanItem{_source_folder / std::u8string(source.begin(), source.end()),
+                                       _target.path_of(target), _op_text});
 #endif
     }
 
-    TargetFolder target_;
-    bool pending_ = false;
-    std::string_view pending_source_;
-    std::string pending_name_;
-    std::uint64_t pending_hash_ = 0;
-    OccupiedSet occupied_;
-    RenamePlan plan_;
+    TargetFolder _target;
+    bool _pending = false;
+    std::string_view _pending_source;
+    std::string _pending_name;
+    std::uint64_t _pending_hash = 0;
+    OccupiedSet _occupied;
+    RenamePlan _plan;
 #ifndef _WIN32
-    std::uint32_t src_folder_ = 0;
-    std::uint32_t dst_folder_ = 0;
-    std::uint32_t op_ = 0;
+    std::uint32_t _src_folder = 0;
+    std::uint32_t _dst_folder = 0;
+    std::uint32_t _op = 0;
 #else
-    std::filesystem::path source_folder_;
-    std::string op_text_;
+    std::filesystem::path _source_folder;
+    std::string _op_text;
 #endif
 };
 

@@ -24,10 +24,10 @@ public:
 class FileSystemError : public std::runtime_error {
 public:
     FileSystemError(const std::string& description, const std::filesystem::path& path);
-    const std::filesystem::path& path() const noexcept { return path_; }
+    const std::filesystem::path& path() const noexcept { return _path; }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path _path;
 };
 
 // Computes the complete plan for one folder without touching the disk.

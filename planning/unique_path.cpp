@@ -31,19 +31,19 @@ constexpr std::uint64_t index_bits = 0xFFFF'FFFFu;
 
 std::string_view NameSet::member(std::uint64_t k) const noexcept
 {
-    const std::size_t begin = k == 0 ? 0 : ends_[k - 1];
-    return std::string_view(text_).substr(begin, ends_[k] - begin);
+    const std::size_t begin = k == 0 ? 0 : _ends[k - 1];
+    return std::string_view(_text).substr(begin, _ends[k] - begin);
 }
 
 bool NameSet::contains(const HashedName& hashed) const noexcept
 {
-    if (slots_.empty()) return false;
+    if (_slots.empty()) return false;
     const std::string_view name = hashed.name;
     const std::uint64_t hash = hashed.hash;
     const std::uint64_t tag = hash & ~index_bits;
-    const std::size_t mask = slots_.size() - 1;
+    const std::size_t mask = _slots.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        const std::uint64_t slot = slots_[at];
+        const std::uint64_t slot = _slots[at];
         if (slot == 0) return false;
         if ((slot & ~index_bits) == tag && member((slot & index_bits) - 1) == name) return true;
     }
@@ -52,41 +52,41 @@ bool NameSet::contains(const HashedName& hashed) const noexcept
 void NameSet::prefetch([[maybe_unused]] const HashedName& name) const noexcept
 {
 #if defined(__GNUC__) || defined(__clang__)
-    if (!slots_.empty()) __builtin_prefetch(&slots_[name.hash & (slots_.size() - 1)]);
+    if (!_slots.empty()) __builtin_prefetch(&_slots[name.hash & (_slots.size() - 1)]);
 #endif
 }
 
 void NameSet::place(std::uint64_t hash, std::uint64_t k)
 {
-    const std::size_t mask = slots_.size() - 1;
+    const std::size_t mask = _slots.size() - 1;
     std::size_t at = hash & mask;
-    while (slots_[at] != 0) at = (at + 1) & mask;
-    slots_[at] = (hash & ~index_bits) | (k + 1);
+    while (_slots[at] != 0) at = (at + 1) & mask;
+    _slots[at] = (hash & ~index_bits) | (k + 1);
 }
 
 void NameSet::rebuild(std::size_t capacity)
 {
-    slots_.assign(capacity, 0);
-    for (std::uint64_t k = 0; k < ends_.size(); ++k) place(std::hash<std::string_view>{}(member(k)), k);
+    _slots.assign(capacity, 0);
+    for (std::uint64_t k = 0; k < _ends.size(); ++k) place(std::hash<std::string_view>{}(member(k)), k);
 }
 
 void NameSet::insert(const HashedName& name)
 {
     if (contains(name)) return;
     // At most half full, so a probe soon meets an empty slot.
-    if (2 * (ends_.size() + 1) > slots_.size()) rebuild(std::max<std::size_t>(16, 2 * slots_.size()));
-    text_.append(name.name);
-    ends_.push_back(text_.size());
-    place(name.hash, ends_.size() - 1);
+    if (2 * (_ends.size() + 1) > _slots.size()) rebuild(std::max<std::size_t>(16, 2 * _slots.size()));
+    _text.append(name.name);
+    _ends.push_back(_text.size());
+    place(name.hash, _ends.size() - 1);
 }
 
 void NameSet::reserve(std::size_t count, std::size_t bytes)
 {
-    ends_.reserve(count);
-    if (bytes != 0) text_.reserve(bytes);
+    _ends.reserve(count);
+    if (bytes != 0) _text.reserve(bytes);
     std::size_t capacity = 16;
     while (capacity < 2 * count) capacity *= 2;
-    if (capacity > slots_.size()) rebuild(capacity);
+    if (capacity > _slots.size()) rebuild(capacity);
 }
 
 std::string OccupiedSet::lowered(std::string_view name) const
@@ -98,15 +98,15 @@ std::string OccupiedSet::lowered(std::string_view name) const
 
 bool OccupiedSet::contains_name(const HashedName& name) const
 {
-    return rule_ == NameRule::exact ? members_.contains(name) : members_.contains(lowered(name.name));
+    return _rule == NameRule::exact ? _members.contains(name) : _members.contains(lowered(name.name));
 }
 
 void OccupiedSet::insert_name(const HashedName& name)
 {
-    if (rule_ == NameRule::exact) {
-        members_.insert(name);
+    if (_rule == NameRule::exact) {
+        _members.insert(name);
     } else {
-        members_.insert(lowered(name.name));
+        _members.insert(lowered(name.name));
     }
 }
 
@@ -116,14 +116,14 @@ void OccupiedSet::insert(const std::filesystem::path& path) { insert_name(name_b
 
 std::optional<std::size_t> OccupiedSet::folder_entries(const std::filesystem::path& folder)
 {
-    if (!folder_entries_) folder_entries_ = count_entries(folder);
-    return *folder_entries_;
+    if (!_folder_entries) _folder_entries = count_entries(folder);
+    return *_folder_entries;
 }
 
 TargetFolder::TargetFolder(const std::filesystem::path& folder, [[maybe_unused]] CheckWay way,
                            const ListedNames* listed)
-    : folder_(folder), head_((folder / std::filesystem::path()).native()),
-      listed_(way == CheckWay::from_listing ? listed : nullptr)
+    : _folder(folder), _head((folder / std::filesystem::path()).native()),
+      _listed(way == CheckWay::from_listing ? listed : nullptr)
 {
 #ifndef _WIN32
     if (way != CheckWay::by_full_path) {
@@ -135,7 +135,7 @@ TargetFolder::TargetFolder(const std::filesystem::path& folder, [[maybe_unused]]
 #else
         constexpr int lookup_only = O_RDONLY;
 #endif
-        handle_ = ::open(folder.c_str(), lookup_only | O_DIRECTORY | O_CLOEXEC);
+        _handle = ::open(folder.c_str(), lookup_only | O_DIRECTORY | O_CLOEXEC);
     }
 #endif
 }
@@ -143,16 +143,16 @@ TargetFolder::TargetFolder(const std::filesystem::path& folder, [[maybe_unused]]
 TargetFolder::~TargetFolder()
 {
 #ifndef _WIN32
-    if (handle_ >= 0) ::close(handle_);
+    if (_handle >= 0) ::close(_handle);
 #endif
 }
 
 std::filesystem::path TargetFolder::path_of(std::string_view name) const
 {
 #ifdef _WIN32
-    return folder_ / std::u8string(name.begin(), name.end());
+    return _folder / std::u8string(name.begin(), name.end());
 #else
-    std::string text = head_;
+    std::string text = _head;
     text.append(name);
     return std::filesystem::path(std::move(text));
 #endif
@@ -160,7 +160,7 @@ std::filesystem::path TargetFolder::path_of(std::string_view name) const
 
 void TargetFolder::prefetch(const HashedName& name) const noexcept
 {
-    if (listed_ != nullptr) listed_->prefetch(name);
+    if (_listed != nullptr) _listed->prefetch(name);
 }
 
 bool TargetFolder::has_entry(const HashedName& hashed) const
@@ -169,11 +169,11 @@ bool TargetFolder::has_entry(const HashedName& hashed) const
 #ifndef _WIN32
     // A full path too long for the system fails where the name alone would
     // not; such names go the long way, so they fail as they always did.
-    if (handle_ >= 0 && head_.size() + name.size() < PATH_MAX) {
+    if (_handle >= 0 && _head.size() + name.size() < PATH_MAX) {
         // A name longer than the system takes fails its lookup; the listing
         // cannot hold it, so only the lookup tells.
-        if (listed_ != nullptr && name.size() <= NAME_MAX) {
-            switch (listed_->lookup(hashed)) {
+        if (_listed != nullptr && name.size() <= NAME_MAX) {
+            switch (_listed->lookup(hashed)) {
             case ListedNames::Answer::absent: return false;
             case ListedNames::Answer::present: return true;
             case ListedNames::Answer::ask_the_disk: break;
@@ -183,7 +183,7 @@ bool TargetFolder::has_entry(const HashedName& hashed) const
         name.copy(buffer, name.size());
         buffer[name.size()] = '\0';
         struct stat st;
-        if (::fstatat(handle_, buffer, &st, 0) == 0) return true;
+        if (::fstatat(_handle, buffer, &st, 0) == 0) return true;
         const int err = errno;
         if (err == ENOENT || err == ENOTDIR || err == ELOOP) return false;
         throw FileSystemError(std::generic_category().message(err), path_of(name));

@@ -33,25 +33,25 @@ public:
     // Starts loading where `name` would be found, for a lookup a little later.
     void prefetch(const HashedName& name) const noexcept;
     void reserve(std::size_t count, std::size_t bytes = 0);
-    [[nodiscard]] std::size_t size() const noexcept { return ends_.size(); }
+    [[nodiscard]] std::size_t size() const noexcept { return _ends.size(); }
 
 private:
     [[nodiscard]] std::string_view member(std::uint64_t k) const noexcept;
     void rebuild(std::size_t capacity);
     void place(std::uint64_t hash, std::uint64_t k);
 
-    TableText<char> text_;
-    TableVector<std::size_t> ends_;  // member k ends here in text_
+    TableText<char> _text;
+    TableVector<std::size_t> _ends;  // member k ends here in _text
     // Per slot: the hash's upper half, then the member's index + 1 (0 where
     // empty). Comparing the hash halves first spares reading the names.
-    TableVector<std::uint64_t> slots_;
+    TableVector<std::uint64_t> _slots;
 };
 
 // The targets already given out while one plan is built. Members are compared
 // by name under the rule: exactly, or after lower-casing both.
 class OccupiedSet {
 public:
-    explicit OccupiedSet(NameRule rule = platform_name_rule()) : rule_(rule) {}
+    explicit OccupiedSet(NameRule rule = platform_name_rule()) : _rule(rule) {}
 
     [[nodiscard]] bool contains(const std::filesystem::path& path) const;
     void insert(const std::filesystem::path& path);
@@ -62,31 +62,31 @@ public:
     void insert_name(std::string_view name) { insert_name(HashedName(name)); }
     void prefetch_name(const HashedName& name) const noexcept
     {
-        if (rule_ == NameRule::exact) members_.prefetch(name);
+        if (_rule == NameRule::exact) _members.prefetch(name);
     }
-    void reserve(std::size_t count, std::size_t bytes = 0) { members_.reserve(count, bytes); }
-    [[nodiscard]] std::size_t size() const noexcept { return members_.size(); }
-    [[nodiscard]] NameRule rule() const noexcept { return rule_; }
+    void reserve(std::size_t count, std::size_t bytes = 0) { _members.reserve(count, bytes); }
+    [[nodiscard]] std::size_t size() const noexcept { return _members.size(); }
+    [[nodiscard]] NameRule rule() const noexcept { return _rule; }
 
     // For each wanted target, the first number not yet known to be taken.
     // Members are never removed and the disk is read as it stood, so a
     // candidate once found taken stays taken while this set lives; the search
     // may resume there instead of counting from 1 again.
-    std::unordered_map<std::string, std::uint64_t>& next_numbers() noexcept { return next_numbers_; }
+    std::unordered_map<std::string, std::uint64_t>& next_numbers() noexcept { return _next_numbers; }
 
     // How many entries the target folder holds; absent where it cannot be
     // listed. Given by the planner when it has just listed that folder, else
     // counted once, when a search first needs it.
     [[nodiscard]] std::optional<std::size_t> folder_entries(const std::filesystem::path& folder);
-    void set_folder_entries(std::optional<std::size_t> count) { folder_entries_ = count; }
+    void set_folder_entries(std::optional<std::size_t> count) { _folder_entries = count; }
 
 private:
     [[nodiscard]] std::string lowered(std::string_view name) const;
 
-    NameRule rule_;
-    NameSet members_;
-    std::unordered_map<std::string, std::uint64_t> next_numbers_;
-    std::optional<std::optional<std::size_t>> folder_entries_;
+    NameRule _rule;
+    NameSet _members;
+    std::unordered_map<std::string, std::uint64_t> _next_numbers;
+    std::optional<std::optional<std::size_t>> _folder_entries;
 };
 
 // How a target folder is asked whether a name is taken. The first way is the
@@ -116,13 +116,13 @@ public:
     void prefetch(const HashedName& name) const noexcept;
     // The folder joined with a name, exactly as `folder / name` joins them.
     [[nodiscard]] std::filesystem::path path_of(std::string_view name) const;
-    [[nodiscard]] const std::filesystem::path& folder() const noexcept { return folder_; }
+    [[nodiscard]] const std::filesystem::path& folder() const noexcept { return _folder; }
 
 private:
-    std::filesystem::path folder_;
-    std::filesystem::path::string_type head_;  // the text in front of a name
-    int handle_ = -1;
-    const ListedNames* listed_ = nullptr;
+    std::filesystem::path _folder;
+    std::filesystem::path::string_type _head;  // the text in front of a name
+    int _handle = -1;
+    const ListedNames* _listed = nullptr;
 };
 
 // The name of a target that is neither in the set nor on disk: `wanted`

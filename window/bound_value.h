@@ -16,17 +16,17 @@ namespace zolvane {
 template <typename T>
 class BoundValue {
 public:
-    explicit BoundValue(T initial = T{}) : value_(std::move(initial)) {}
+    explicit BoundValue(T initial = T{}) : _value(std::move(initial)) {}
     BoundValue(const BoundValue&) = delete;
     BoundValue& operator=(const BoundValue&) = delete;
 
-    [[nodiscard]] const T& get() const noexcept { return value_; }
+    [[nodiscard]] const T& get() const noexcept { return _value; }
 
     void set(const T& value)
     {
-        value_ = value;
-        if (show_) {
-            show_(value_);
+        _value = value;
+        if (_show) {
+            _show(_value);
         }
     }
 
@@ -34,14 +34,14 @@ protected:
     // The widget reports its edits through take(); show pushes a value to it.
     void attach(std::function<void(const T&)> show)
     {
-        show_ = std::move(show);
-        show_(value_);
+        _show = std::move(show);
+        _show(_value);
     }
-    void take(const T& value) { value_ = value; }
+    void take(const T& value) { _value = value; }
 
 private:
-    T value_;
-    std::function<void(const T&)> show_;
+    T _value;
+    std::function<void(const T&)> _show;
 };
 
 class TextVar : public BoundValue<QString> {

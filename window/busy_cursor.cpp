@@ -17,8 +17,8 @@ BusyCursor::~BusyCursor()
 
 void BusyCursor::lift() noexcept
 {
-    if (up_) {
-        up_ = false;
+    if (_up) {
+        _up = false;
         QGuiApplication::restoreOverrideCursor();
     }
 }

@@ -16,7 +16,7 @@ public:
     void lift() noexcept;
 
 private:
-    bool up_ = true;
+    bool _up = true;
 };
 
 }  // namespace zolvane

@@ -20,7 +20,7 @@ namespace {
 class FolderDropFilter final : public QObject {
 public:
     FolderDropFilter(QLineEdit* entry, std::function<void(const QString&)> take)
-        : QObject(entry), take_(std::move(take))
+        : QObject(entry), _take(std::move(take))
     {
     }
 
@@ -41,7 +41,7 @@ public:
             auto* drop = static_cast<QDropEvent*>(event);
             if (const auto folder = dropped_folder(drop->mimeData())) {
                 drop->acceptProposedAction();
-                take_(*folder);
+                _take(*folder);
             } else {
                 drop->ignore();
             }
@@ -53,7 +53,7 @@ public:
     }
 
 private:
-    std::function<void(const QString&)> take_;
+    std::function<void(const QString&)> _take;
 };
 
 }  // namespace

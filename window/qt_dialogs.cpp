@@ -7,17 +7,17 @@ namespace zolvane {
 
 void QtDialogs::show_error(const QString& title, const QString& message)
 {
-    QMessageBox::critical(parent_, title, message);
+    QMessageBox::critical(_parent, title, message);
 }
 
 void QtDialogs::show_warning(const QString& title, const QString& message)
 {
-    QMessageBox::warning(parent_, title, message);
+    QMessageBox::warning(_parent, title, message);
 }
 
 void QtDialogs::show_info(const QString& title, const QString& message)
 {
-    QMessageBox::information(parent_, title, message);
+    QMessageBox::information(_parent, title, message);
 }
 
 std::unique_ptr<QMessageBox> QtDialogs::make_question(const QString& title, const QString& message) const
@@ -25,7 +25,7 @@ std::unique_ptr<QMessageBox> QtDialogs::make_question(const QString& title, cons
     // The buttons take their texts now, from the translators installed at
     // this moment.
     auto box = std::make_unique<QMessageBox>(QMessageBox::Question, title, message,
-                                             QMessageBox::Yes | QMessageBox::No, parent_);
+                                             QMessageBox::Yes | QMessageBox::No, _parent);
     box->setDefaultButton(QMessageBox::Yes);
     return box;
 }
@@ -37,7 +37,7 @@ bool QtDialogs::ask_yes_no(const QString& title, const QString& message)
 
 std::optional<QString> QtDialogs::choose_folder()
 {
-    const QString folder = QFileDialog::getExistingDirectory(parent_);
+    const QString folder = QFileDialog::getExistingDirectory(_parent);
     if (folder.isEmpty()) {
         return std::nullopt;
     }

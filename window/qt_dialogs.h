@@ -12,7 +12,7 @@ namespace zolvane {
 // The system's message boxes and folder chooser, modal to `parent`.
 class QtDialogs final : public Dialogs {
 public:
-    explicit QtDialogs(QWidget* parent) : parent_(parent) {}
+    explicit QtDialogs(QWidget* parent) : _parent(parent) {}
 
     void show_error(const QString& title, const QString& message) override;
     void show_warning(const QString& title, const QString& message) override;
@@ -24,7 +24,7 @@ public:
     [[nodiscard]] std::unique_ptr<QMessageBox> make_question(const QString& title, const QString& message) const;
 
 private:
-    QWidget* parent_;
+    QWidget* _parent;
 };
 
 }  // namespace zolvane

@@ -19,32 +19,32 @@ QStringList ToolkitTexts::default_folders()
             beside + QStringLiteral("/../Resources/translations")};
 }
 
-ToolkitTexts::ToolkitTexts(QStringList folders) : folders_(std::move(folders)) {}
+ToolkitTexts::ToolkitTexts(QStringList folders) : _folders(std::move(folders)) {}
 
 bool ToolkitTexts::follow(const QString& lang)
 {
     if (lang != lang_chinese) {
-        if (installed_) {
-            QCoreApplication::removeTranslator(&translator_);
-            installed_ = false;
+        if (_installed) {
+            QCoreApplication::removeTranslator(&_translator);
+            _installed = false;
         }
         return false;
     }
-    if (!loaded_) {
-        for (const QString& folder : std::as_const(folders_)) {
+    if (!_loaded) {
+        for (const QString& folder : std::as_const(_folders)) {
             // load() would fall back to qtbase_zh.qm and qtbase.qm; only the
             // file of this one language will do.
             const QString file = folder + QStringLiteral("/qtbase_zh_CN.qm");
-            if (!folder.isEmpty() && QFileInfo::exists(file) && translator_.load(file)) {
-                loaded_ = true;
+            if (!folder.isEmpty() && QFileInfo::exists(file) && _translator.load(file)) {
+                _loaded = true;
                 break;
             }
         }
     }
-    if (loaded_ && !installed_) {
-        installed_ = QCoreApplication::installTranslator(&translator_);
+    if (_loaded && !_installed) {
+        _installed = QCoreApplication::installTranslator(&_translator);
     }
-    return installed_;
+    return _installed;
 }
 
 }  // namespace zolvane

@@ -25,10 +25,10 @@ public:
     bool follow(const QString& lang);
 
 private:
-    QStringList folders_;
-    QTranslator translator_;
-    bool loaded_ = false;
-    bool installed_ = false;
+    QStringList _folders;
+    QTranslator _translator;
+    bool _loaded = false;
+    bool _installed = false;
 };
 
 }  // namespace zolvane

@@ -47,12 +47,12 @@ QString key_of_shown(const std::array<KeyEntry, N>& entries, const QString& show
 
 }  // namespace
 
-ZolvaneApp::ZolvaneApp(QWidget* window, Dialogs& dialogs) : window_(window), dialogs_(dialogs)
+ZolvaneApp::ZolvaneApp(QWidget* window, Dialogs& dialogs) : _window(window), _dialogs(dialogs)
 {
-    window_->setWindowTitle(_t("title"));
-    window_->setWindowIcon(app_icon());
-    window_->resize(900, 600);
-    toolkit_texts_.follow(lang_var.get());
+    _window->setWindowTitle(_t("title"));
+    _window->setWindowIcon(app_icon());
+    _window->resize(900, 600);
+    _toolkit_texts.follow(lang_var.get());
     _build_ui();
     _refresh_i18n();
     _update_mode_ui();
@@ -61,7 +61,7 @@ ZolvaneApp::ZolvaneApp(QWidget* window, Dialogs& dialogs) : window_(window), dia
 ZolvaneApp::~ZolvaneApp()
 {
     // The widgets report edits into the fields; they must go first.
-    delete content_.data();
+    delete _content.data();
 }
 
 QString ZolvaneApp::_t(std::string_view key, std::initializer_list<Placeholder> values) const
@@ -81,7 +81,7 @@ std::string_view ZolvaneApp::_scope_key_to_value(const QString& key)
 
 void ZolvaneApp::_refresh_i18n()
 {
-    window_->setWindowTitle(_t("title"));
+    _window->setWindowTitle(_t("title"));
 
     folder_group->setTitle(_t("select_folder"));
     settings_group->setTitle(_t("settings"));
@@ -105,7 +105,7 @@ void ZolvaneApp::_refresh_i18n()
 
     // The other fields are named by the label they are the buddy of; these two
     // have no label beside them.
-    window_->findChild<QLineEdit*>(QStringLiteral("folder_var"))->setAccessibleName(_t("select_folder"));
+    _window->findChild<QLineEdit*>(QStringLiteral("folder_var"))->setAccessibleName(_t("select_folder"));
     preview_text->setAccessibleName(_t("preview_title"));
 
     QString mode_text = _t("mode_replace_all");
@@ -135,7 +135,7 @@ void ZolvaneApp::_update_mode_ui()
 
 void ZolvaneApp::_on_lang_change()
 {
-    toolkit_texts_.follow(lang_var.get());
+    _toolkit_texts.follow(lang_var.get());
     _refresh_i18n();
     _update_mode_ui();
 }
@@ -155,14 +155,14 @@ void ZolvaneApp::_on_scope_selected()
 
 void ZolvaneApp::_choose_folder()
 {
-    if (const auto folder = dialogs_.choose_folder()) {
+    if (const auto folder = _dialogs.choose_folder()) {
         folder_var.set(*folder);
     }
 }
 
 void ZolvaneApp::_choose_output_folder()
 {
-    if (const auto folder = dialogs_.choose_folder()) {
+    if (const auto folder = _dialogs.choose_folder()) {
         output_folder_var.set(*folder);
     }
 }

@@ -104,10 +104,10 @@ private:
     [[nodiscard]] QString _t(std::string_view key,
                              std::initializer_list<Placeholder> values = {}) const;
 
-    QWidget* window_;
-    Dialogs& dialogs_;
-    ToolkitTexts toolkit_texts_;
-    QPointer<QFrame> content_;  // owns every widget; removed before the fields go
+    QWidget* _window;
+    Dialogs& _dialogs;
+    ToolkitTexts _toolkit_texts;
+    QPointer<QFrame> _content;  // owns every widget; removed before the fields go
     RenamePlan _plan;
     // What the last Run carried out, for Undo Run; kept in memory only.
     std::vector<DoneItem> _last_run;

@@ -62,12 +62,12 @@ void ZolvaneApp::_preview()
         plan = _get_plan();
     } catch (const PlanError& failure) {
         busy.lift();
-        dialogs_.show_error(_t("error_title"), failure_message(lang_var.get(), failure.what()));
+        _dialogs.show_error(_t("error_title"), failure_message(lang_var.get(), failure.what()));
         return;
     } catch (const std::exception& failure) {
         // The file system's own text, description and path, as it comes.
         busy.lift();
-        dialogs_.show_error(_t("error_title"), elided_middle(system_text(failure.what())));
+        _dialogs.show_error(_t("error_title"), elided_middle(system_text(failure.what())));
         return;
     }
     _plan = std::move(plan);
@@ -92,7 +92,7 @@ void ZolvaneApp::_apply()
     }
     const QString question = _t("confirm_msg", {{"n", QString::number(_plan.size())},
                                                 {"src", elided_middle(trimmed_text(folder_var.get()))}});
-    if (!dialogs_.ask_yes_no(_t("confirm_title"), question)) {
+    if (!_dialogs.ask_yes_no(_t("confirm_title"), question)) {
         return;
     }
 
@@ -107,9 +107,9 @@ void ZolvaneApp::_apply()
     _preview();
 
     if (!report.failures.empty()) {
-        dialogs_.show_warning(_t("partial_fail_title"), partial_fail_message(report, lang_var.get()));
+        _dialogs.show_warning(_t("partial_fail_title"), partial_fail_message(report, lang_var.get()));
     } else {
-        dialogs_.show_info(_t("done_title"), _t("done_msg", {{"n", QString::number(report.applied)}}));
+        _dialogs.show_info(_t("done_title"), _t("done_msg", {{"n", QString::number(report.applied)}}));
     }
 }
 
@@ -120,7 +120,7 @@ void ZolvaneApp::_undo()
     }
     const QString question = _t("confirm_undo_msg", {{"n", QString::number(_last_run.size())},
                                                      {"src", elided_middle(trimmed_text(folder_var.get()))}});
-    if (!dialogs_.ask_yes_no(_t("confirm_title"), question)) {
+    if (!_dialogs.ask_yes_no(_t("confirm_title"), question)) {
         return;
     }
 
@@ -135,9 +135,9 @@ void ZolvaneApp::_undo()
     _preview();
 
     if (!report.failures.empty()) {
-        dialogs_.show_warning(_t("partial_fail_title"), partial_fail_message(report, lang_var.get()));
+        _dialogs.show_warning(_t("partial_fail_title"), partial_fail_message(report, lang_var.get()));
     } else {
-        dialogs_.show_info(_t("done_title"), _t("undo_done_msg", {{"n", QString::number(report.applied)}}));
+        _dialogs.show_info(_t("done_title"), _t("undo_done_msg", {{"n", QString::number(report.applied)}}));
     }
 }
 

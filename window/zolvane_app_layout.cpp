@@ -119,12 +119,12 @@ void ZolvaneApp::_build_ui()
 {
     // The window's own layout sets no size limits, so the window keeps
     // whatever size it is given, also when the partial row comes and goes.
-    auto* window_layout = new QVBoxLayout(window_);
+    auto* window_layout = new QVBoxLayout(_window);
     window_layout->setContentsMargins(0, 0, 0, 0);
     window_layout->setSizeConstraint(QLayout::SetNoConstraint);
 
-    main_frame = named(new QFrame(window_), "main_frame");
-    content_ = main_frame;
+    main_frame = named(new QFrame(_window), "main_frame");
+    _content = main_frame;
     window_layout->addWidget(main_frame);
     auto* rows = new QVBoxLayout(main_frame);
     rows->setContentsMargins(frame_padding, frame_padding, frame_padding, frame_padding);

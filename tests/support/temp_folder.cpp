@@ -46,7 +46,7 @@ TempFolder::TempFolder(const fs::path& base)
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path candidate = base / ("zolvane-test-" + std::to_string(random() % 1000000000));
         if (fs::create_directory(candidate)) {
-            path_ = candidate;
+            _path = candidate;
             return;
         }
     }
@@ -59,7 +59,7 @@ TempFolder::TempFolder(const fs::path& base)
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::system_error(errno, std::generic_category(), "mkdtemp in " + base.string());
     }
-    path_ = pattern;
+    _path = pattern;
 }
 #endif
 
@@ -72,19 +72,19 @@ TempFolder::~TempFolder()
 {
     std::error_code ec;
     // Give folders their owner's rights back, or a non-root run could not empty them.
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::end(it);
+    fs::permissions(_path, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(_path, ec); !ec && it != fs::end(it);
          it.increment(ec)) {
         if (it->is_directory(ec) && !it->is_symlink(ec)) {
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
         }
     }
-    fs::remove_all(path_, ec);
+    fs::remove_all(_path, ec);
 }
 
 void TempFolder::add(const Entry& entry) const
 {
-    const auto where = path_ / utf8_path(entry.name);
+    const auto where = _path / utf8_path(entry.name);
     switch (entry.kind) {
     case Entry::file:
         write(entry.name, entry.name);
@@ -100,21 +100,21 @@ void TempFolder::add(const Entry& entry) const
 
 void TempFolder::write(const std::string& name, const std::string& contents) const
 {
-    std::ofstream out(path_ / utf8_path(name), std::ios::binary | std::ios::trunc);
+    std::ofstream out(_path / utf8_path(name), std::ios::binary | std::ios::trunc);
     out << contents;
     if (!out.flush()) throw std::runtime_error("cannot write " + name);
 }
 
 std::string TempFolder::read(const std::string& name) const
 {
-    std::ifstream in(path_ / utf8_path(name), std::ios::binary);
+    std::ifstream in(_path / utf8_path(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::vector<std::string> TempFolder::names() const
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_)) {
+    for (const auto& entry : fs::directory_iterator(_path)) {
         names.push_back(utf8_name(entry.path()));
     }
     std::sort(names.begin(), names.end());

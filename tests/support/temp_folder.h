@@ -37,14 +37,14 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
+    [[nodiscard]] const std::filesystem::path& path() const noexcept { return _path; }
     [[nodiscard]] std::filesystem::path operator/(const std::filesystem::path& name) const
     {
-        return path_ / name;
+        return _path / name;
     }
     // Names written as text are UTF-8, on Windows too.
-    [[nodiscard]] std::filesystem::path operator/(const std::string& name) const { return path_ / utf8_path(name); }
-    [[nodiscard]] std::filesystem::path operator/(const char* name) const { return path_ / utf8_path(name); }
+    [[nodiscard]] std::filesystem::path operator/(const std::string& name) const { return _path / utf8_path(name); }
+    [[nodiscard]] std::filesystem::path operator/(const char* name) const { return _path / utf8_path(name); }
 
     // A file holds its own name unless told otherwise.
     void add(const Entry& entry) const;
@@ -54,7 +54,7 @@ public:
     [[nodiscard]] std::vector<std::string> names() const;
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path _path;
 };
 
 }  // namespace zolvane::testing
