@@ -31,8 +31,7 @@ void startup_message_handler(QtMsgType type, const QMessageLogContext& context, 
         // Qt is half built at this point; leave without running its destructors.
         std::_Exit(1);
     }
-    if (type == QtWarningMsg && context.category != nullptr
-        && QByteArrayView(context.category).startsWith("qt.qpa")) {
+    if (type == QtWarningMsg && context.category != nullptr && QByteArrayView(context.category).startsWith("qt.qpa")) {
         last_display_warning = message;
     }
     qt_handler(type, context, message);

@@ -30,7 +30,8 @@ inline void fill_folder(const std::filesystem::path& folder, std::size_t count, 
 
 inline std::filesystem::path fresh_folder(const char* what)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string("zolvane-") + what + "-XXXXXX")).string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string("zolvane-") + what + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
     return pattern;
 }

@@ -61,8 +61,8 @@ double seconds_of(auto&& work)
 
 void plan_alone(const fs::path& folder)
 {
-    auto plan = zolvane::build_rename_plan(folder, "前面追加", "2024_", "", true, "全部", std::nullopt,
-                                           std::nullopt, "");
+    auto plan =
+        zolvane::build_rename_plan(folder, "前面追加", "2024_", "", true, "全部", std::nullopt, std::nullopt, "");
     benchmark::DoNotOptimize(plan);
 }
 

@@ -31,7 +31,8 @@ constexpr std::size_t block = 1000;
 
 class BenchFolder {
 public:
-    BenchFolder() {
+    BenchFolder()
+    {
         std::string pattern = (fs::temp_directory_path() / "zolvane-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::system_error(errno, std::generic_category(), "mkdtemp");
@@ -40,7 +41,8 @@ public:
     }
     BenchFolder(const BenchFolder&) = delete;
     BenchFolder& operator=(const BenchFolder&) = delete;
-    ~BenchFolder() {
+    ~BenchFolder()
+    {
         std::error_code ec;
         fs::remove_all(_path, ec);
     }
@@ -51,7 +53,8 @@ private:
 };
 
 std::vector<fs::path> make_files(const fs::path& folder, const std::string& prefix, int count,
-                                 const std::string& contents) {
+                                 const std::string& contents)
+{
     std::vector<fs::path> files;
     files.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -65,7 +68,8 @@ std::vector<fs::path> make_files(const fs::path& folder, const std::string& pref
     return files;
 }
 
-std::vector<fs::path> renamed(const std::vector<fs::path>& files, const fs::path& folder, const std::string& prefix) {
+std::vector<fs::path> renamed(const std::vector<fs::path>& files, const fs::path& folder, const std::string& prefix)
+{
     std::vector<fs::path> targets;
     targets.reserve(files.size());
     for (const fs::path& file : files) {
@@ -74,18 +78,18 @@ std::vector<fs::path> renamed(const std::vector<fs::path>& files, const fs::path
     return targets;
 }
 
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 template <typename Fn>
-double timed(Fn&& fn) {
+double timed(Fn&& fn)
+{
     const Clock::time_point start = Clock::now();
     fn();
     return seconds_since(start);
 }
 
-void report(benchmark::State& state, double ours, double plain, int count) {
+void report(benchmark::State& state, double ours, double plain, int count)
+{
     const double items = static_cast<double>(count) * static_cast<double>(state.iterations());
     state.counters["ratio_to_plain"] = ours / plain;
     state.counters["run_us_per_item"] = ours * 1e6 / items;
@@ -98,8 +102,9 @@ void report(benchmark::State& state, double ours, double plain, int count) {
 // same state of the journal and of the write-back of the files just set up.
 // Returns Run's time and adds the plain loop's to `plain_total`.
 template <typename PlainItem>
-double take_turns(benchmark::State& state, const zolvane::RenamePlan& plan, PlainItem plain_item,
-                  double& plain_total, bool& plain_first) {
+double take_turns(benchmark::State& state, const zolvane::RenamePlan& plan, PlainItem plain_item, double& plain_total,
+                  bool& plain_first)
+{
     double ours = 0;
     for (std::size_t begin = 0; begin < plan.size(); begin += block) {
         const std::size_t end = std::min(plan.size(), begin + block);
@@ -133,7 +138,8 @@ double take_turns(benchmark::State& state, const zolvane::RenamePlan& plan, Plai
     return ours;
 }
 
-void BM_run_renames(benchmark::State& state) {
+void BM_run_renames(benchmark::State& state)
+{
     const int count = static_cast<int>(state.range(0));
     double ours_total = 0;
     double plain_total = 0;
@@ -151,10 +157,13 @@ void BM_run_renames(benchmark::State& state) {
             plan.push_back({ours_src[i], ours_dst[i], "rename"});
         }
 
-        const double ours = take_turns(state, plan, [&](std::size_t i) {
-            return ::renameat2(AT_FDCWD, plain_src[i].c_str(), AT_FDCWD, plain_dst[i].c_str(),
-                               RENAME_NOREPLACE) == 0;
-        }, plain_total, plain_first);
+        const double ours = take_turns(
+            state, plan,
+            [&](std::size_t i) {
+                return ::renameat2(AT_FDCWD, plain_src[i].c_str(), AT_FDCWD, plain_dst[i].c_str(), RENAME_NOREPLACE) ==
+                       0;
+            },
+            plain_total, plain_first);
         ours_total += ours;
         state.SetIterationTime(ours);
     }
@@ -162,7 +171,8 @@ void BM_run_renames(benchmark::State& state) {
 }
 BENCHMARK(BM_run_renames)->Arg(100'000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int plain_copy(const fs::path& src, const fs::path& dst) {
+int plain_copy(const fs::path& src, const fs::path& dst)
+{
     const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
         return -1;
@@ -180,7 +190,8 @@ int plain_copy(const fs::path& src, const fs::path& dst) {
     return n < 0 ? -1 : 0;
 }
 
-void BM_run_copies(benchmark::State& state) {
+void BM_run_copies(benchmark::State& state)
+{
     const int count = static_cast<int>(state.range(0));
     const std::string contents(static_cast<std::size_t>(state.range(1)), 'z');
     double ours_total = 0;
@@ -200,9 +211,9 @@ void BM_run_copies(benchmark::State& state) {
             plan.push_back({sources[i], ours_dst[i], "copy"});
         }
 
-        const double ours = take_turns(state, plan, [&](std::size_t i) {
-            return plain_copy(sources[i], plain_dst[i]) == 0;
-        }, plain_total, plain_first);
+        const double ours = take_turns(
+            state, plan, [&](std::size_t i) { return plain_copy(sources[i], plain_dst[i]) == 0; }, plain_total,
+            plain_first);
         ours_total += ours;
         state.SetIterationTime(ours);
     }
@@ -223,16 +234,19 @@ BENCHMARK(BM_run_copies)
 // rename (Debian package "rename"), which checks and renames the same files
 // with no preview at all. Each gets a folder of its own with the same names,
 // made afresh for each iteration; the two take turns at going first.
-int run_perl_rename(const fs::path& folder) {
+int run_perl_rename(const fs::path& folder)
+{
     const std::string command = "cd '" + folder.string() + "' && ls -U | file-rename 's/^/2024_/'";
     return std::system(command.c_str());
 }
 
-zolvane::RenamePlan plan_prefix(const fs::path& folder) {
+zolvane::RenamePlan plan_prefix(const fs::path& folder)
+{
     return zolvane::build_rename_plan(folder, "前面追加", "2024_", "", true, "全部", {}, {}, "");
 }
 
-std::size_t renamed_count(const fs::path& folder) {
+std::size_t renamed_count(const fs::path& folder)
+{
     std::size_t count = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
         count += entry.path().filename().string().rfind("2024_", 0) == 0;
@@ -240,7 +254,8 @@ std::size_t renamed_count(const fs::path& folder) {
     return count;
 }
 
-void BM_plan_and_run_against_perl_rename(benchmark::State& state) {
+void BM_plan_and_run_against_perl_rename(benchmark::State& state)
+{
     const int count = static_cast<int>(state.range(0));
     if (std::system("command -v file-rename >/dev/null") != 0) {
         state.SkipWithError("file-rename (Debian package rename) is not installed");

@@ -24,9 +24,11 @@ bool means_absent(const std::error_code& ec)
     // library's ENOENT, whose value 2 is also ERROR_FILE_NOT_FOUND's.
     if (ec.category() == std::system_category()) {
         switch (ec.value()) {
-        case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_NOT_READY:
-        case ERROR_INVALID_NAME: case ERROR_CANT_RESOLVE_FILENAME:
-            return true;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_NOT_READY:
+        case ERROR_INVALID_NAME:
+        case ERROR_CANT_RESOLVE_FILENAME: return true;
         }
     }
     return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory ||
@@ -52,8 +54,8 @@ bool has_hidden_flag(const std::filesystem::path& path)
 {
     // Opening the entry follows links, as the rest of the status does;
     // GetFileAttributesW would report the link's own attributes.
-    const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION info;
     const bool read = GetFileInformationByHandle(handle, &info) != 0;

@@ -28,9 +28,9 @@ std::string system_description(DWORD code)
 {
     wchar_t* buffer = nullptr;
     // Language 0: the user's own language, else English, as Windows chooses.
-    const DWORD size = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const DWORD size =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     if (size == 0 || buffer == nullptr) return {};
     std::string text = utf8_of(buffer, static_cast<int>(size));
     LocalFree(buffer);

@@ -91,9 +91,9 @@ struct RawListing {
 void sort_entries(RawListing& listing, NameRule rule, OrderWay way)
 {
     auto& entries = listing.entries;
-    const bool by_bytes = way == OrderWay::bytes_where_utf8 && rule == NameRule::exact &&
-                          std::all_of(entries.begin(), entries.end(),
-                                      [&](const RawEntry& e) { return is_utf8(listing.name(e)); });
+    const bool by_bytes =
+        way == OrderWay::bytes_where_utf8 && rule == NameRule::exact &&
+        std::all_of(entries.begin(), entries.end(), [&](const RawEntry& e) { return is_utf8(listing.name(e)); });
     if (by_bytes) {
         std::sort(entries.begin(), entries.end(),
                   [&](const RawEntry& a, const RawEntry& b) { return listing.less_by_bytes(a, b); });
@@ -317,8 +317,7 @@ bool _is_hidden_file(const std::filesystem::path& path)
     return has_leading_dot(name_bytes(path)) || has_hidden_flag(path);
 }
 
-std::vector<std::filesystem::path> _list_visible_files(const std::filesystem::path& folder,
-                                                        NameRule rule)
+std::vector<std::filesystem::path> _list_visible_files(const std::filesystem::path& folder, NameRule rule)
 {
     const FolderListing listing = list_folder(folder, rule);
     std::vector<std::filesystem::path> files;

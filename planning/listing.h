@@ -19,8 +19,8 @@ namespace zolvane::planning {
 
 // The folder's visible regular files (links followed), not descending, sorted
 // by name code point by code point (after lower-casing under the Windows rule).
-[[nodiscard]] std::vector<std::filesystem::path> _list_visible_files(
-    const std::filesystem::path& folder, NameRule rule = platform_name_rule());
+[[nodiscard]] std::vector<std::filesystem::path> _list_visible_files(const std::filesystem::path& folder,
+                                                                     NameRule rule = platform_name_rule());
 
 // How the listing learns what it needs. The first way of each is the quick
 // one; the second does the same work the long way and exists so that tests

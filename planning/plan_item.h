@@ -54,12 +54,38 @@ public:
         RenamePlanItem operator*() const { return (*_plan)[_at]; }
         pointer operator->() const { return {(*_plan)[_at]}; }
         RenamePlanItem operator[](difference_type n) const { return (*_plan)[_at + n]; }
-        const_iterator& operator++() { ++_at; return *this; }
-        const_iterator operator++(int) { auto old = *this; ++_at; return old; }
-        const_iterator& operator--() { --_at; return *this; }
-        const_iterator operator--(int) { auto old = *this; --_at; return old; }
-        const_iterator& operator+=(difference_type n) { _at += n; return *this; }
-        const_iterator& operator-=(difference_type n) { _at -= n; return *this; }
+        const_iterator& operator++()
+        {
+            ++_at;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            auto old = *this;
+            ++_at;
+            return old;
+        }
+        const_iterator& operator--()
+        {
+            --_at;
+            return *this;
+        }
+        const_iterator operator--(int)
+        {
+            auto old = *this;
+            --_at;
+            return old;
+        }
+        const_iterator& operator+=(difference_type n)
+        {
+            _at += n;
+            return *this;
+        }
+        const_iterator& operator-=(difference_type n)
+        {
+            _at -= n;
+            return *this;
+        }
         friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
         friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
         friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
@@ -109,8 +135,8 @@ public:
     // once, then each item is two names.
     [[nodiscard]] std::uint32_t folder_id(std::filesystem::path::string_type head);
     [[nodiscard]] std::uint32_t op_id(std::string_view op);
-    void push_names(std::uint32_t src_folder, native_view src_name, std::uint32_t dst_folder,
-                    native_view dst_name, std::uint32_t op);
+    void push_names(std::uint32_t src_folder, native_view src_name, std::uint32_t dst_folder, native_view dst_name,
+                    std::uint32_t op);
 
     friend bool operator==(const RenamePlan& a, const RenamePlan& b);
 
@@ -194,12 +220,12 @@ inline std::uint32_t RenamePlan::op_id(std::string_view op)
 }
 
 inline void RenamePlan::push_names(std::uint32_t src_folder, native_view src_name, std::uint32_t dst_folder,
-                            native_view dst_name, std::uint32_t op)
+                                   native_view dst_name, std::uint32_t op)
 {
     const std::uint64_t at = _names.size();
     _names.append(src_name.data(), src_name.size()).append(dst_name.data(), dst_name.size());
-    _items.push_back({at, static_cast<std::uint32_t>(src_name.size()),
-                      static_cast<std::uint32_t>(dst_name.size()), src_folder, dst_folder, op});
+    _items.push_back({at, static_cast<std::uint32_t>(src_name.size()), static_cast<std::uint32_t>(dst_name.size()),
+                      src_folder, dst_folder, op});
 }
 
 inline void RenamePlan::push_back(const RenamePlanItem& item)
@@ -237,8 +263,7 @@ inline RenamePlanItem RenamePlan::operator[](std::size_t k) const
     src.append(src_name(k));
     std::filesystem::path::string_type dst = _folders[item.dst_folder];
     dst.append(dst_name(k));
-    return RenamePlanItem{std::filesystem::path(std::move(src)), std::filesystem::path(std::move(dst)),
-                          _ops[item.op]};
+    return RenamePlanItem{std::filesystem::path(std::move(src)), std::filesystem::path(std::move(dst)), _ops[item.op]};
 }
 
 inline RenamePlanItem RenamePlan::at(std::size_t k) const

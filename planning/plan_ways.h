@@ -20,10 +20,11 @@ struct PlanWays {
     CheckWay check = CheckWay::from_listing;
 };
 
-[[nodiscard]] RenamePlan build_rename_plan_by(
-    PlanWays ways, const std::filesystem::path& folder, std::string_view mode, std::string_view new_name,
-    std::string_view replace_old, bool case_sensitive, std::string_view scope,
-    std::optional<std::int64_t> scope_chars, const std::optional<std::filesystem::path>& output_folder,
-    std::string_view new_format, NameRule rule = platform_name_rule());
+[[nodiscard]] RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& folder, std::string_view mode,
+                                              std::string_view new_name, std::string_view replace_old,
+                                              bool case_sensitive, std::string_view scope,
+                                              std::optional<std::int64_t> scope_chars,
+                                              const std::optional<std::filesystem::path>& output_folder,
+                                              std::string_view new_format, NameRule rule = platform_name_rule());
 
 }  // namespace zolvane::planning

@@ -57,8 +57,7 @@ std::string encoded_format(const std::u32string& format)
 class PlanWriter {
 public:
     PlanWriter(const std::filesystem::path& source_folder, const std::filesystem::path& target_folder,
-               std::string_view op, NameRule rule, CheckWay check, const FolderListing& listing,
-               bool in_place)
+               std::string_view op, NameRule rule, CheckWay check, const FolderListing& listing, bool in_place)
         : _target(target_folder, check, in_place && listing.listed_names() ? &*listing.listed_names() : nullptr),
           _occupied(rule)
     {
@@ -134,11 +133,10 @@ private:
 }  // namespace
 
 RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& folder, std::string_view mode,
-                                std::string_view new_name, std::string_view replace_old,
-                                bool case_sensitive, std::string_view scope,
-                                std::optional<std::int64_t> scope_chars,
-                                const std::optional<std::filesystem::path>& output_folder,
-                                std::string_view new_format, NameRule rule)
+                                std::string_view new_name, std::string_view replace_old, bool case_sensitive,
+                                std::string_view scope, std::optional<std::int64_t> scope_chars,
+                                const std::optional<std::filesystem::path>& output_folder, std::string_view new_format,
+                                NameRule rule)
 {
     if (!is_folder(folder)) throw PlanError("invalid_folder");
     if (output_folder && !is_folder(*output_folder)) throw PlanError("invalid_output_folder");
@@ -153,8 +151,8 @@ RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& fold
     const bool names_whole_stem = mode == mode_replace_all || mode == mode_prefix || mode == mode_suffix;
     if (names_whole_stem && trim(name_text).empty()) throw PlanError("missing_new_name");
 
-    PlanWriter writer(folder, output_folder ? *output_folder : folder, output_folder ? "copy" : "rename",
-                      rule, ways.check, files, !output_folder);
+    PlanWriter writer(folder, output_folder ? *output_folder : folder, output_folder ? "copy" : "rename", rule,
+                      ways.check, files, !output_folder);
 
     const std::u32string format_text = decode_text(new_format);
     const auto formats = _parse_format_list(format_text);
@@ -167,9 +165,7 @@ RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& fold
     std::vector<std::string> format_tails(formats_used);
     for (std::size_t k = 0; k < formats_used; ++k) format_tails[k] = encoded_format((*formats)[k]);
     const std::string single_tail = formats ? std::string() : encoded_format(_normalize_single_format(format_text));
-    const auto format_of = [&](std::size_t k) -> const std::string& {
-        return formats ? format_tails[k] : single_tail;
-    };
+    const auto format_of = [&](std::size_t k) -> const std::string& { return formats ? format_tails[k] : single_tail; };
 
     std::string name;
     if (mode == mode_replace_all) {
@@ -180,7 +176,9 @@ RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& fold
             }
             for (std::size_t k = 0; k < files.size(); ++k) {
                 const std::string_view source = files.name(k);
-                name.assign(encode_text((*keywords)[k])).append(split_stem_ext_bytes(source).second).append(format_of(k));
+                name.assign(encode_text((*keywords)[k]))
+                    .append(split_stem_ext_bytes(source).second)
+                    .append(format_of(k));
                 writer.add(source, name);
             }
             return std::move(writer).take();
@@ -208,8 +206,8 @@ RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& fold
             name.assign(stem).append(new_name);
         } else if (mode == mode_partial) {
             if (trim(old_text).empty()) throw PlanError("missing_old_text");
-            name = encode_text(_replace_in_scope(decode_text(stem), old_text, name_text, case_sensitive,
-                                                 scope_text, scope_chars));
+            name = encode_text(
+                _replace_in_scope(decode_text(stem), old_text, name_text, case_sensitive, scope_text, scope_chars));
         } else {
             throw PlanError("unknown_mode");
         }
@@ -223,15 +221,14 @@ RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& fold
 
 namespace zolvane {
 
-RenamePlan build_rename_plan(const std::filesystem::path& folder, std::string_view mode,
-                             std::string_view new_name, std::string_view replace_old,
-                             bool case_sensitive, std::string_view scope,
+RenamePlan build_rename_plan(const std::filesystem::path& folder, std::string_view mode, std::string_view new_name,
+                             std::string_view replace_old, bool case_sensitive, std::string_view scope,
                              std::optional<std::int64_t> scope_chars,
-                             const std::optional<std::filesystem::path>& output_folder,
-                             std::string_view new_format, NameRule rule)
+                             const std::optional<std::filesystem::path>& output_folder, std::string_view new_format,
+                             NameRule rule)
 {
-    return planning::build_rename_plan_by({}, folder, mode, new_name, replace_old, case_sensitive, scope,
-                                          scope_chars, output_folder, new_format, rule);
+    return planning::build_rename_plan_by({}, folder, mode, new_name, replace_old, case_sensitive, scope, scope_chars,
+                                          output_folder, new_format, rule);
 }
 
 }  // namespace zolvane

@@ -34,16 +34,10 @@ private:
 // Texts are UTF-8; bytes that are not valid UTF-8 are kept as they are.
 // Throws PlanError for bad settings and FileSystemError for a read that fails
 // for another reason than the entry's absence.
-[[nodiscard]] RenamePlan build_rename_plan(
-    const std::filesystem::path& folder,
-    std::string_view mode,
-    std::string_view new_name,
-    std::string_view replace_old,
-    bool case_sensitive,
-    std::string_view scope,
-    std::optional<std::int64_t> scope_chars,
-    const std::optional<std::filesystem::path>& output_folder,
-    std::string_view new_format,
-    NameRule rule = platform_name_rule());
+[[nodiscard]] RenamePlan build_rename_plan(const std::filesystem::path& folder, std::string_view mode,
+                                           std::string_view new_name, std::string_view replace_old, bool case_sensitive,
+                                           std::string_view scope, std::optional<std::int64_t> scope_chars,
+                                           const std::optional<std::filesystem::path>& output_folder,
+                                           std::string_view new_format, NameRule rule = platform_name_rule());
 
 }  // namespace zolvane

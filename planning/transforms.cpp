@@ -9,8 +9,8 @@ namespace zolvane::planning {
 namespace {
 
 template <typename Matches>
-std::u32string replace_with(std::u32string_view text, std::u32string_view old_text,
-                            std::u32string_view new_text, Matches matches_at)
+std::u32string replace_with(std::u32string_view text, std::u32string_view old_text, std::u32string_view new_text,
+                            Matches matches_at)
 {
     if (old_text.empty()) return std::u32string(text);
     std::u32string out;
@@ -74,16 +74,13 @@ std::u32string_view as_is(std::u32string_view text) noexcept { return text; }
 
 }  // namespace
 
-std::u32string replace_exact(std::u32string_view text, std::u32string_view old_text,
-                             std::u32string_view new_text)
+std::u32string replace_exact(std::u32string_view text, std::u32string_view old_text, std::u32string_view new_text)
 {
-    return replace_with(text, old_text, new_text, [&](std::size_t i) {
-        return text.compare(i, old_text.size(), old_text) == 0;
-    });
+    return replace_with(text, old_text, new_text,
+                        [&](std::size_t i) { return text.compare(i, old_text.size(), old_text) == 0; });
 }
 
-std::u32string _apply_case_insensitive_replace(std::u32string_view text,
-                                               std::u32string_view old_text,
+std::u32string _apply_case_insensitive_replace(std::u32string_view text, std::u32string_view old_text,
                                                std::u32string_view new_text)
 {
     if (old_text.empty()) return std::u32string(text);
@@ -102,9 +99,8 @@ std::u32string _apply_case_insensitive_replace(std::u32string_view text,
     });
 }
 
-std::u32string _replace_in_scope(std::u32string_view stem, std::u32string_view old_text,
-                                 std::u32string_view new_text, bool case_sensitive,
-                                 std::u32string_view scope, std::optional<std::int64_t> count)
+std::u32string _replace_in_scope(std::u32string_view stem, std::u32string_view old_text, std::u32string_view new_text,
+                                 bool case_sensitive, std::u32string_view scope, std::optional<std::int64_t> count)
 {
     const auto replace = [&](std::u32string_view part) {
         return case_sensitive ? replace_exact(part, old_text, new_text)
@@ -133,19 +129,13 @@ std::optional<std::vector<std::u32string>> _parse_keyword_list(std::u32string_vi
     return parse_list(raw, as_is);
 }
 
-std::u32string _normalize_single_keyword(std::u32string_view raw)
-{
-    return normalize_single(raw, as_is);
-}
+std::u32string _normalize_single_keyword(std::u32string_view raw) { return normalize_single(raw, as_is); }
 
 std::optional<std::vector<std::u32string>> _parse_format_list(std::u32string_view raw)
 {
     return parse_list(raw, strip_leading_dots);
 }
 
-std::u32string _normalize_single_format(std::u32string_view raw)
-{
-    return normalize_single(raw, strip_leading_dots);
-}
+std::u32string _normalize_single_format(std::u32string_view raw) { return normalize_single(raw, strip_leading_dots); }
 
 }  // namespace zolvane::planning

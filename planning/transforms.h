@@ -12,25 +12,20 @@ namespace zolvane::planning {
 // inserted text is never searched again. An empty search text changes nothing.
 [[nodiscard]] std::u32string replace_exact(std::u32string_view text, std::u32string_view old_text,
                                            std::u32string_view new_text);
-[[nodiscard]] std::u32string _apply_case_insensitive_replace(std::u32string_view text,
-                                                             std::u32string_view old_text,
+[[nodiscard]] std::u32string _apply_case_insensitive_replace(std::u32string_view text, std::u32string_view old_text,
                                                              std::u32string_view new_text);
 
 // Replaces only inside the first, the last or the middle `count` characters
 // of the stem; scope "全部", or an absent, zero or negative count, means the
 // whole stem. Any scope value other than "全部", "前面" and "后面" is the middle.
-[[nodiscard]] std::u32string _replace_in_scope(std::u32string_view stem,
-                                               std::u32string_view old_text,
+[[nodiscard]] std::u32string _replace_in_scope(std::u32string_view stem, std::u32string_view old_text,
                                                std::u32string_view new_text, bool case_sensitive,
-                                               std::u32string_view scope,
-                                               std::optional<std::int64_t> count);
+                                               std::u32string_view scope, std::optional<std::int64_t> count);
 
 // Comma-separated lists: at least two non-empty pieces, or absent.
-[[nodiscard]] std::optional<std::vector<std::u32string>> _parse_keyword_list(
-    std::u32string_view raw);
+[[nodiscard]] std::optional<std::vector<std::u32string>> _parse_keyword_list(std::u32string_view raw);
 [[nodiscard]] std::u32string _normalize_single_keyword(std::u32string_view raw);
-[[nodiscard]] std::optional<std::vector<std::u32string>> _parse_format_list(
-    std::u32string_view raw);
+[[nodiscard]] std::optional<std::vector<std::u32string>> _parse_format_list(std::u32string_view raw);
 [[nodiscard]] std::u32string _normalize_single_format(std::u32string_view raw);
 
 }  // namespace zolvane::planning

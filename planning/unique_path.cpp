@@ -28,7 +28,6 @@ constexpr std::uint64_t index_bits = 0xFFFF'FFFFu;
 
 }  // namespace
 
-
 std::string_view NameSet::member(std::uint64_t k) const noexcept
 {
     const std::size_t begin = k == 0 ? 0 : _ends[k - 1];

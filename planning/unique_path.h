@@ -131,11 +131,9 @@ private:
 // folder has entries plus the names in the set can only be misled (a check
 // that answers for another path), so it throws FileSystemError with the text
 // of an existing entry instead of searching on.
-[[nodiscard]] std::string unique_name(const HashedName& wanted, const TargetFolder& folder,
-                                      OccupiedSet& occupied);
+[[nodiscard]] std::string unique_name(const HashedName& wanted, const TargetFolder& folder, OccupiedSet& occupied);
 
 // The same for a full target path, each name checked by its full path.
-[[nodiscard]] std::filesystem::path _safe_unique_path(const std::filesystem::path& target,
-                                                      OccupiedSet& occupied);
+[[nodiscard]] std::filesystem::path _safe_unique_path(const std::filesystem::path& target, OccupiedSet& occupied);
 
 }  // namespace zolvane::planning

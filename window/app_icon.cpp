@@ -4,10 +4,7 @@
 
 // The resource lives in a static library: without this call the linker
 // leaves it out of the program.
-static void init_icon_resource()
-{
-    Q_INIT_RESOURCE(zolvane_icons);
-}
+static void init_icon_resource() { Q_INIT_RESOURCE(zolvane_icons); }
 
 namespace zolvane {
 

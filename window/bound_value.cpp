@@ -18,8 +18,7 @@ void TextVar::bind(QLineEdit* entry)
 
 void TextVar::bind(QComboBox* combo)
 {
-    QObject::connect(combo, &QComboBox::currentTextChanged, combo,
-                     [this](const QString& text) { take(text); });
+    QObject::connect(combo, &QComboBox::currentTextChanged, combo, [this](const QString& text) { take(text); });
     attach([combo](const QString& text) {
         const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (index >= 0 && index != combo->currentIndex()) {

@@ -5,15 +5,9 @@
 
 namespace zolvane {
 
-BusyCursor::BusyCursor()
-{
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
+BusyCursor::BusyCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
 
-BusyCursor::~BusyCursor()
-{
-    lift();
-}
+BusyCursor::~BusyCursor() { lift(); }
 
 void BusyCursor::lift() noexcept
 {

@@ -44,13 +44,11 @@ constexpr std::array<CatalogueEntry, 49> entries{{
     {"err_invalid_folder", "Please select a valid folder", "请选择有效的文件夹"},
     {"err_invalid_output_folder", "Please select a valid output folder", "请选择有效的输出文件夹"},
     {"err_missing_new_name", "Please enter a new file name", "请输入新文件名称"},
-    {"err_missing_keywords",
-     "Please add {n} more keyword(s). Use English commas to provide one keyword for each file.",
+    {"err_missing_keywords", "Please add {n} more keyword(s). Use English commas to provide one keyword for each file.",
      "关键词数量不足，还需要补充 {n} 个关键词。请使用英文逗号分隔，并与文件数量一一对应。"},
     {"err_missing_old_text", "Partial replace mode: please enter the text to be replaced",
      "部分替换模式：请输入被替换的文字"},
-    {"err_missing_formats",
-     "Please add {n} more format(s). Use English commas to provide one format for each file.",
+    {"err_missing_formats", "Please add {n} more format(s). Use English commas to provide one format for each file.",
      "文件格式数量不足，还需要补充 {n} 个文件格式。请使用英文逗号分隔，并与文件数量一一对应。"},
     {"err_scope_int", "Scope chars must be an integer", "范围字符数必须是整数"},
     {"err_scope_negative", "Scope chars cannot be negative", "范围字符数不能为负数"},
@@ -87,8 +85,8 @@ QString substitute(std::string_view text, std::initializer_list<Placeholder> val
             break;
         }
         const std::string_view name = text.substr(open + 1, close - open - 1);
-        const auto value = std::find_if(values.begin(), values.end(),
-                                        [&](const Placeholder& p) { return p.first == name; });
+        const auto value =
+            std::find_if(values.begin(), values.end(), [&](const Placeholder& p) { return p.first == name; });
         if (value == values.end()) {
             // Not a placeholder of this call: keep the brace and go on behind it.
             out += utf8_text(text.substr(pos, open + 1 - pos));
@@ -105,15 +103,12 @@ QString substitute(std::string_view text, std::initializer_list<Placeholder> val
 
 }  // namespace
 
-std::span<const CatalogueEntry> catalogue_entries() noexcept
-{
-    return entries;
-}
+std::span<const CatalogueEntry> catalogue_entries() noexcept { return entries; }
 
 QString _t(const QString& lang, std::string_view key, std::initializer_list<Placeholder> values)
 {
-    const auto entry = std::find_if(entries.begin(), entries.end(),
-                                    [&](const CatalogueEntry& e) { return e.key == key; });
+    const auto entry =
+        std::find_if(entries.begin(), entries.end(), [&](const CatalogueEntry& e) { return e.key == key; });
     if (entry == entries.end()) {
         return utf8_text(key);
     }

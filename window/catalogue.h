@@ -28,7 +28,6 @@ using Placeholder = std::pair<std::string_view, QString>;
 // The text of `key` in `lang`, with each "{name}" that has a value replaced in
 // a single pass, so braces inside a value come out as typed. A language that is
 // not in the catalogue reads the English table; an unknown key returns itself.
-[[nodiscard]] QString _t(const QString& lang, std::string_view key,
-                         std::initializer_list<Placeholder> values = {});
+[[nodiscard]] QString _t(const QString& lang, std::string_view key, std::initializer_list<Placeholder> values = {});
 
 }  // namespace zolvane

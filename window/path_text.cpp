@@ -33,10 +33,7 @@ QString name_text(std::string_view name)
 }
 #endif
 
-QString utf8_text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString utf8_text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString system_text(const std::string& text)
 {

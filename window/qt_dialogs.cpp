@@ -24,8 +24,8 @@ std::unique_ptr<QMessageBox> QtDialogs::make_question(const QString& title, cons
 {
     // The buttons take their texts now, from the translators installed at
     // this moment.
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, title, message,
-                                             QMessageBox::Yes | QMessageBox::No, _parent);
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, title, message, QMessageBox::Yes | QMessageBox::No,
+                                             _parent);
     box->setDefaultButton(QMessageBox::Yes);
     return box;
 }

@@ -24,8 +24,8 @@ namespace {
 template <std::size_t N>
 std::string_view value_of(const std::array<KeyEntry, N>& entries, const QString& key)
 {
-    const auto entry = std::find_if(entries.begin(), entries.end(),
-                                    [&](const KeyEntry& e) { return utf8_text(e.key) == key; });
+    const auto entry =
+        std::find_if(entries.begin(), entries.end(), [&](const KeyEntry& e) { return utf8_text(e.key) == key; });
     // Keys only ever come from these tables; an empty value would make the
     // planner report the mode as unknown rather than guess.
     return entry == entries.end() ? std::string_view() : entry->value;
@@ -34,8 +34,8 @@ std::string_view value_of(const std::array<KeyEntry, N>& entries, const QString&
 // The key of the entry whose text in `lang` is `shown`. Each drop-down maps
 // only its own entries, so the English "Prefix" of both lists never meets.
 template <std::size_t N>
-QString key_of_shown(const std::array<KeyEntry, N>& entries, const QString& shown,
-                     const QString& lang, const QString& fallback)
+QString key_of_shown(const std::array<KeyEntry, N>& entries, const QString& shown, const QString& lang,
+                     const QString& fallback)
 {
     for (const KeyEntry& entry : entries) {
         if (zolvane::_t(lang, entry.catalogue_key) == shown) {
@@ -69,15 +69,9 @@ QString ZolvaneApp::_t(std::string_view key, std::initializer_list<Placeholder> 
     return zolvane::_t(lang_var.get(), key, values);
 }
 
-std::string_view ZolvaneApp::_mode_key_to_value(const QString& key)
-{
-    return value_of(mode_entries, key);
-}
+std::string_view ZolvaneApp::_mode_key_to_value(const QString& key) { return value_of(mode_entries, key); }
 
-std::string_view ZolvaneApp::_scope_key_to_value(const QString& key)
-{
-    return value_of(scope_entries, key);
-}
+std::string_view ZolvaneApp::_scope_key_to_value(const QString& key) { return value_of(scope_entries, key); }
 
 void ZolvaneApp::_refresh_i18n()
 {
@@ -128,10 +122,7 @@ void ZolvaneApp::_refresh_i18n()
     scope_display_var->set(scope_text);
 }
 
-void ZolvaneApp::_update_mode_ui()
-{
-    partial_frame->setVisible(mode_key_var.get() == QLatin1String("partial"));
-}
+void ZolvaneApp::_update_mode_ui() { partial_frame->setVisible(mode_key_var.get() == QLatin1String("partial")); }
 
 void ZolvaneApp::_on_lang_change()
 {
@@ -142,15 +133,14 @@ void ZolvaneApp::_on_lang_change()
 
 void ZolvaneApp::_on_mode_selected()
 {
-    mode_key_var.set(key_of_shown(mode_entries, mode_display_var->get(), lang_var.get(),
-                                  QStringLiteral("replace_all")));
+    mode_key_var.set(
+        key_of_shown(mode_entries, mode_display_var->get(), lang_var.get(), QStringLiteral("replace_all")));
     _update_mode_ui();
 }
 
 void ZolvaneApp::_on_scope_selected()
 {
-    scope_key_var.set(
-        key_of_shown(scope_entries, scope_display_var->get(), lang_var.get(), QStringLiteral("all")));
+    scope_key_var.set(key_of_shown(scope_entries, scope_display_var->get(), lang_var.get(), QStringLiteral("all")));
 }
 
 void ZolvaneApp::_choose_folder()

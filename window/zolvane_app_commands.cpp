@@ -27,10 +27,7 @@ std::string_view as_view(const QByteArray& bytes)
 
 }  // namespace
 
-std::optional<std::int64_t> ZolvaneApp::_parse_scope_chars() const
-{
-    return parse_scope_count(scope_chars_var.get());
-}
+std::optional<std::int64_t> ZolvaneApp::_parse_scope_chars() const { return parse_scope_count(scope_chars_var.get()); }
 
 RenamePlan ZolvaneApp::_get_plan() const
 {
@@ -50,8 +47,8 @@ RenamePlan ZolvaneApp::_get_plan() const
     }
     const QByteArray new_format = trimmed_text(new_format_var.get()).toUtf8();
 
-    return build_rename_plan(folder, mode, as_view(new_name), as_view(old_text), case_sensitive,
-                             scope, scope_chars, output_folder, as_view(new_format));
+    return build_rename_plan(folder, mode, as_view(new_name), as_view(old_text), case_sensitive, scope, scope_chars,
+                             output_folder, as_view(new_format));
 }
 
 void ZolvaneApp::_preview()
@@ -90,8 +87,8 @@ void ZolvaneApp::_apply()
             return;
         }
     }
-    const QString question = _t("confirm_msg", {{"n", QString::number(_plan.size())},
-                                                {"src", elided_middle(trimmed_text(folder_var.get()))}});
+    const QString question = _t(
+        "confirm_msg", {{"n", QString::number(_plan.size())}, {"src", elided_middle(trimmed_text(folder_var.get()))}});
     if (!_dialogs.ask_yes_no(_t("confirm_title"), question)) {
         return;
     }

@@ -53,10 +53,7 @@ QBoxLayout* group_layout(QGroupBox* group, QBoxLayout::Direction direction, int 
     return layout;
 }
 
-int chars_px(const QWidget* widget, int chars)
-{
-    return chars * widget->fontMetrics().averageCharWidth();
-}
+int chars_px(const QWidget* widget, int chars) { return chars * widget->fontMetrics().averageCharWidth(); }
 
 // An entry whose text area holds `chars` average characters. The frame and
 // margins around the text are what the entry's own size hint adds to its
@@ -136,10 +133,10 @@ void ZolvaneApp::_build_ui()
     lang_label = named(new QLabel(main_frame), "lang_label");
     lang_combo = fixed_combo(main_frame, "lang_combo", 10, 0);
     lang_combo->addItems({lang_english, lang_chinese});
-    contact_label = named(new QLabel(QStringLiteral("客服 Customer Service(QQ / Email): ")
-                                         + QString::fromUtf8(ZOLVANE_SUPPORT_CONTACT),
-                                     main_frame),
-                          "contact_label");
+    contact_label = named(
+        new QLabel(QStringLiteral("客服 Customer Service(QQ / Email): ") + QString::fromUtf8(ZOLVANE_SUPPORT_CONTACT),
+                   main_frame),
+        "contact_label");
     top_row->addWidget(lang_label);
     top_row->addSpacing(small_gap);
     top_row->addWidget(lang_combo);
@@ -255,11 +252,10 @@ void ZolvaneApp::_build_ui()
     scope_label->setBuddy(scope_combo);
     scope_chars_label->setBuddy(scope_chars_entry);
 
-    QWidget* const tab_chain[] = {lang_combo,       folder_entry,   browse_btn,         output_entry,
-                                  output_browse_btn, new_format_entry, mode_combo,       new_name_entry,
-                                  old_text_entry,   case_sensitive_chk, scope_combo,     scope_chars_entry,
-                                  preview_btn,      apply_btn,       clear_btn,          undo_btn,
-                                  preview_text};
+    QWidget* const tab_chain[] = {
+        lang_combo,  folder_entry,   browse_btn,     output_entry,       output_browse_btn, new_format_entry,
+        mode_combo,  new_name_entry, old_text_entry, case_sensitive_chk, scope_combo,       scope_chars_entry,
+        preview_btn, apply_btn,      clear_btn,      undo_btn,           preview_text};
     for (std::size_t i = 1; i < std::size(tab_chain); ++i) {
         QWidget::setTabOrder(tab_chain[i - 1], tab_chain[i]);
     }

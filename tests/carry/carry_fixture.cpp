@@ -13,7 +13,8 @@ namespace zolvane::testing {
 
 namespace fs = std::filesystem;
 
-void write_file(const fs::path& file, std::string_view contents) {
+void write_file(const fs::path& file, std::string_view contents)
+{
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
     if (!out.flush()) {
@@ -21,12 +22,14 @@ void write_file(const fs::path& file, std::string_view contents) {
     }
 }
 
-std::string read_file(const fs::path& file) {
+std::string read_file(const fs::path& file)
+{
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-bool entry_exists(const fs::path& path) {
+bool entry_exists(const fs::path& path)
+{
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
 }
@@ -36,18 +39,15 @@ constexpr std::string_view occupant_contents = "someone else's file\n";
 constexpr std::string_view linked_contents = "the linked file\n";
 }  // namespace
 
-void plant(Occupant occupant, const fs::path& at) {
+void plant(Occupant occupant, const fs::path& at)
+{
     switch (occupant) {
-    case Occupant::file:
-        write_file(at, occupant_contents);
-        break;
+    case Occupant::file: write_file(at, occupant_contents); break;
     case Occupant::folder:
         fs::create_directory(at);
         write_file(at / "inner.txt", occupant_contents);
         break;
-    case Occupant::dangling_link:
-        fs::create_symlink("nowhere.txt", at);
-        break;
+    case Occupant::dangling_link: fs::create_symlink("nowhere.txt", at); break;
     case Occupant::link_to_file: {
         fs::path linked = at;
         linked += ".linked";
@@ -58,7 +58,8 @@ void plant(Occupant occupant, const fs::path& at) {
     }
 }
 
-void expect_untouched(Occupant occupant, const fs::path& at) {
+void expect_untouched(Occupant occupant, const fs::path& at)
+{
     const fs::file_status status = fs::symlink_status(at);
     switch (occupant) {
     case Occupant::file:
@@ -85,8 +86,9 @@ void expect_untouched(Occupant occupant, const fs::path& at) {
     }
 }
 
-void expect_refuses_taken_targets(
-    const fs::path& dir, const std::function<std::error_code(const fs::path&, const fs::path&)>& carry) {
+void expect_refuses_taken_targets(const fs::path& dir,
+                                  const std::function<std::error_code(const fs::path&, const fs::path&)>& carry)
+{
     for (const OccupantCase& row : occupant_cases) {
         SCOPED_TRACE(row.label);
         const fs::path src = dir / (std::string("src ") + row.label);

@@ -40,7 +40,8 @@ const std::string missing_text = "No such file or directory";
 
 // One line per failure with the names only, as a person reading the report
 // would see them; a mismatch then prints readably.
-std::vector<std::string> failure_lines(const RunReport& report) {
+std::vector<std::string> failure_lines(const RunReport& report)
+{
     std::vector<std::string> lines;
     for (const RunFailure& failure : report.failures) {
         lines.push_back(testing::utf8_name(failure.src) + " -> " + testing::utf8_name(failure.dst) + ": " +
@@ -49,7 +50,8 @@ std::vector<std::string> failure_lines(const RunReport& report) {
     return lines;
 }
 
-TEST_F(CarryOutTest, CarriesOutEveryItemAndCountsThem) {
+TEST_F(CarryOutTest, CarriesOutEveryItemAndCountsThem)
+{
     testing::write_file(dir / "a.txt", "a\n");
     testing::write_file(dir / "b.txt", "b\n");
     fs::create_directory(dir / "out");
@@ -69,7 +71,8 @@ TEST_F(CarryOutTest, CarriesOutEveryItemAndCountsThem) {
 
 // What an undo works from: each item carried out, in plan order, with the
 // file it left at its target; skipped and failed items are not there.
-TEST_F(CarryOutTest, RecordsEachItemCarriedOutWithTheFileItLeft) {
+TEST_F(CarryOutTest, RecordsEachItemCarriedOutWithTheFileItLeft)
+{
     testing::write_file(dir / "a.txt", "a\n");
     testing::write_file(dir / "b.txt", "b\n");
     testing::write_file(dir / "same.txt", "s\n");
@@ -98,7 +101,8 @@ TEST_F(CarryOutTest, RecordsEachItemCarriedOutWithTheFileItLeft) {
 // Links, FIFOs, sockets, permission bits and forked children: POSIX only.
 // Windows' counterparts are in windows_carry_test.cpp.
 #ifndef _WIN32
-TEST_F(CarryOutTest, RenameOntoItselfIsSkippedNotCounted) {
+TEST_F(CarryOutTest, RenameOntoItselfIsSkippedNotCounted)
+{
     fs::create_directory(dir / "real");
     fs::create_directory_symlink("real", dir / "alias");
     testing::write_file(dir / "real" / "a.txt", "a\n");
@@ -145,7 +149,8 @@ TEST_F(CarryOutTest, RenameOntoItselfIsSkippedNotCounted) {
     EXPECT_EQ(testing::read_file(dir / "real/c.txt"), "b\n");
 }
 
-TEST_F(CarryOutTest, FailuresCarryTheSystemsTextAndTouchNothing) {
+TEST_F(CarryOutTest, FailuresCarryTheSystemsTextAndTouchNothing)
+{
     testing::write_file(dir / "a.txt", "a\n");
     testing::write_file(dir / "b.txt", "theirs\n");
     fs::create_symlink("a.txt", dir / "to-a.txt");
@@ -175,8 +180,8 @@ TEST_F(CarryOutTest, FailuresCarryTheSystemsTextAndTouchNothing) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         plan.push_back(row.item);
-        expected.push_back(row.item.src.filename().string() + " -> " + row.item.dst.filename().string() +
-                           ": " + row.description);
+        expected.push_back(row.item.src.filename().string() + " -> " + row.item.dst.filename().string() + ": " +
+                           row.description);
 
         const ItemResult result = carry_out_item(row.item);
 
@@ -205,7 +210,8 @@ TEST_F(CarryOutTest, FailuresCarryTheSystemsTextAndTouchNothing) {
 // device would fill the disk: each such item fails at once, the later items
 // are carried out, and nothing appears at the refused targets. The plan runs
 // in a child with an alarm, so that a hang fails the test instead of CI.
-TEST_F(CarryOutTest, CopySourceThatIsNoLongerARegularFileFailsAtOnce) {
+TEST_F(CarryOutTest, CopySourceThatIsNoLongerARegularFileFailsAtOnce)
+{
     fs::create_directory(dir / "out");
     struct Row {
         const char* name;
@@ -267,7 +273,8 @@ TEST_F(CarryOutTest, CopySourceThatIsNoLongerARegularFileFailsAtOnce) {
 }
 #endif
 
-TEST_F(CarryOutTest, MissingSourceDoesNotStopLaterItems) {
+TEST_F(CarryOutTest, MissingSourceDoesNotStopLaterItems)
+{
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
         testing::write_file(dir / name, name);
     }
@@ -290,7 +297,8 @@ TEST_F(CarryOutTest, MissingSourceDoesNotStopLaterItems) {
     EXPECT_EQ(testing::read_file(dir / "new-c.txt"), "c.txt");
 }
 
-TEST_F(CarryOutTest, TwentyFiveFailuresAreAllReportedInPlanOrder) {
+TEST_F(CarryOutTest, TwentyFiveFailuresAreAllReportedInPlanOrder)
+{
     RenamePlan plan;
     std::vector<std::string> expected;
     for (int i = 1; i <= 25; ++i) {
@@ -306,7 +314,8 @@ TEST_F(CarryOutTest, TwentyFiveFailuresAreAllReportedInPlanOrder) {
 }
 
 #ifndef _WIN32
-TEST_F(CarryOutTest, DeniedAccessIsReportedAndChangesNothing) {
+TEST_F(CarryOutTest, DeniedAccessIsReportedAndChangesNothing)
+{
     // The child must reach into the folder, so that only the rights on the
     // folders below can be what denies it.
     fs::permissions(dir.path(), fs::perms(0755));
@@ -352,7 +361,8 @@ TEST_F(CarryOutTest, DeniedAccessIsReportedAndChangesNothing) {
     EXPECT_EQ(testing::read_file(dir / "open/y.txt"), "x\n");
 }
 
-TEST_F(CarryOutTest, NamesThatAreNotUtf8KeepTheirBytes) {
+TEST_F(CarryOutTest, NamesThatAreNotUtf8KeepTheirBytes)
+{
     const std::string renamed_from = "a\xff.txt";
     const std::string renamed_to = "b\xfe.txt";
     const std::string copied_from = "c\xfd.txt";

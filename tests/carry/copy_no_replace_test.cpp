@@ -45,7 +45,8 @@ const CopyCase copy_cases[] = {
 
 class CopyNoReplaceTest : public ::testing::TestWithParam<CopyCase> {
 protected:
-    std::error_code copy(const fs::path& src, const fs::path& dst) const {
+    std::error_code copy(const fs::path& src, const fs::path& dst) const
+    {
         return carry_detail::copy_no_replace_by(GetParam().way, GetParam().publish, src, dst);
     }
 
@@ -54,7 +55,8 @@ protected:
 
 // The entries of a folder whose names start with a dot: what a copy left
 // behind on its way to the final name.
-std::vector<std::string> dot_names(const TempFolder& folder) {
+std::vector<std::string> dot_names(const TempFolder& folder)
+{
     std::vector<std::string> found;
     for (const std::string& name : folder.names()) {
         if (name.starts_with('.')) {
@@ -64,7 +66,8 @@ std::vector<std::string> dot_names(const TempFolder& folder) {
     return found;
 }
 
-std::string patterned(std::size_t size) {
+std::string patterned(std::size_t size)
+{
     std::string text(size, '\0');
     for (std::size_t i = 0; i < size; ++i) {
         text[i] = static_cast<char>((i * 131 + i / 4096) & 0xff);
@@ -84,7 +87,8 @@ private:
 };
 
 // The first of the usual places whose file system keeps user. attributes.
-std::optional<fs::path> folder_with_user_attributes() {
+std::optional<fs::path> folder_with_user_attributes()
+{
     std::error_code ec;
     for (const fs::path& base : {fs::temp_directory_path(), fs::path("/dev/shm"), fs::current_path()}) {
         if (!fs::is_directory(base, ec)) {
@@ -102,7 +106,8 @@ std::optional<fs::path> folder_with_user_attributes() {
     return std::nullopt;
 }
 
-TEST_P(CopyNoReplaceTest, KeepsContentsPermissionBitsTimesAndUserAttribute) {
+TEST_P(CopyNoReplaceTest, KeepsContentsPermissionBitsTimesAndUserAttribute)
+{
     const std::optional<fs::path> base = folder_with_user_attributes();
     if (!base) {
         GTEST_SKIP() << "no file system here keeps user. extended attributes "
@@ -126,8 +131,7 @@ TEST_P(CopyNoReplaceTest, KeepsContentsPermissionBitsTimesAndUserAttribute) {
     const UmaskGuard umask_guard(077);
 
     for (const Row& row : rows) {
-        SCOPED_TRACE(::testing::Message() << std::oct << "mode " << row.mode << std::dec << ", size "
-                                          << row.size);
+        SCOPED_TRACE(::testing::Message() << std::oct << "mode " << row.mode << std::dec << ", size " << row.size);
         const fs::path src = attr_dir / ("src-" + std::to_string(row.mode));
         const fs::path dst = attr_dir / ("dst-" + std::to_string(row.mode));
         const std::string contents = patterned(row.size);
@@ -157,14 +161,15 @@ TEST_P(CopyNoReplaceTest, KeepsContentsPermissionBitsTimesAndUserAttribute) {
     }
 }
 
-TEST_P(CopyNoReplaceTest, RefusesEveryTakenTargetAndLeavesItAlone) {
-    testing::expect_refuses_taken_targets(dir.path(), [&](const fs::path& src, const fs::path& dst) {
-        return copy(src, dst);
-    });
+TEST_P(CopyNoReplaceTest, RefusesEveryTakenTargetAndLeavesItAlone)
+{
+    testing::expect_refuses_taken_targets(dir.path(),
+                                          [&](const fs::path& src, const fs::path& dst) { return copy(src, dst); });
     EXPECT_EQ(dot_names(dir), std::vector<std::string>{});
 }
 
-TEST_P(CopyNoReplaceTest, FailurePartWayLeavesNothingBehind) {
+TEST_P(CopyNoReplaceTest, FailurePartWayLeavesNothingBehind)
+{
     const fs::path src = dir / "big.bin";
     const fs::path dst = dir / "copy.bin";
     const std::string contents = patterned(std::size_t{1} << 20);
@@ -190,7 +195,8 @@ TEST_P(CopyNoReplaceTest, FailurePartWayLeavesNothingBehind) {
 // A copy killed at any moment (or a machine that stops) leaves under the
 // final name either nothing or the whole file with its bits and times; at
 // most a dot-name temporary, which is never listed, stays beside it.
-TEST_P(CopyNoReplaceTest, KilledCopyNeverLeavesAHalfDoneFileUnderItsName) {
+TEST_P(CopyNoReplaceTest, KilledCopyNeverLeavesAHalfDoneFileUnderItsName)
+{
     using namespace std::chrono_literals;
     const fs::path src = dir / "source.bin";
     const std::string contents = patterned((std::size_t{8} << 20) + 5);
@@ -240,7 +246,8 @@ TEST_P(CopyNoReplaceTest, KilledCopyNeverLeavesAHalfDoneFileUnderItsName) {
     EXPECT_EQ(testing::read_file(src), contents);
 }
 
-TEST_P(CopyNoReplaceTest, MissingSourceCreatesNothing) {
+TEST_P(CopyNoReplaceTest, MissingSourceCreatesNothing)
+{
     const std::error_code ec = copy(dir / "gone.txt", dir / "copy.txt");
 
     EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
@@ -249,7 +256,8 @@ TEST_P(CopyNoReplaceTest, MissingSourceCreatesNothing) {
 
 // What an undo later checks the copy against: the file published, with the
 // times it was given, not the ones it had while being filled.
-TEST_P(CopyNoReplaceTest, ReportsTheIdentityOfThePublishedCopy) {
+TEST_P(CopyNoReplaceTest, ReportsTheIdentityOfThePublishedCopy)
+{
     const fs::path src = dir / "src";
     const fs::path dst = dir / "dst";
     testing::write_file(src, patterned(100'000));
@@ -271,16 +279,16 @@ TEST_P(CopyNoReplaceTest, ReportsTheIdentityOfThePublishedCopy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CopyNoReplaceTest, ::testing::ValuesIn(copy_cases),
-                         [](const ::testing::TestParamInfo<CopyCase>& info) {
-                             return std::string(info.param.label);
-                         });
+                         [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.label); });
 
 // An output folder on another disk: copy_file_range refuses (EXDEV) and the
 // public call must still produce the whole file.
-TEST(CopyNoReplaceAcrossFileSystems, FallsBackAndCopiesEverything) {
+TEST(CopyNoReplaceAcrossFileSystems, FallsBackAndCopiesEverything)
+{
     TempFolder here;
     const fs::path other_base = "/dev/shm";
-    struct stat here_st {}, other_st {};
+    struct stat here_st {
+    }, other_st{};
     if (::stat(other_base.c_str(), &other_st) != 0 || ::stat(here.path().c_str(), &here_st) != 0 ||
         here_st.st_dev == other_st.st_dev) {
         GTEST_SKIP() << "/dev/shm is missing or on the same file system as the temp folder";

@@ -24,7 +24,8 @@ struct MoveCase {
 
 void PrintTo(const MoveCase& row, std::ostream* out) { *out << row.label; }
 
-MoveCase forced(const char* label, MoveWay way) {
+MoveCase forced(const char* label, MoveWay way)
+{
     return {label, [way](const fs::path& src, const fs::path& dst) {
                 return carry_detail::move_no_replace_by(way, src, dst);
             }};
@@ -46,13 +47,15 @@ protected:
     TempFolder dir;
 };
 
-ino_t inode_of(const fs::path& path) {
+ino_t inode_of(const fs::path& path)
+{
     struct stat st {};
     EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
     return st.st_ino;
 }
 
-TEST_P(MoveNoReplaceTest, MovesTheFileItselfToAFreeName) {
+TEST_P(MoveNoReplaceTest, MovesTheFileItselfToAFreeName)
+{
     testing::write_file(dir / "a.txt", "contents\n");
     const ino_t inode = inode_of(dir / "a.txt");
 
@@ -63,7 +66,8 @@ TEST_P(MoveNoReplaceTest, MovesTheFileItselfToAFreeName) {
     EXPECT_EQ(inode_of(dir / "b.txt"), inode) << "moved, not copied";
 }
 
-TEST_P(MoveNoReplaceTest, MovesALinkAsALink) {
+TEST_P(MoveNoReplaceTest, MovesALinkAsALink)
+{
     testing::write_file(dir / "real.txt", "real\n");
     fs::create_symlink("real.txt", dir / "alias.txt");
 
@@ -75,13 +79,14 @@ TEST_P(MoveNoReplaceTest, MovesALinkAsALink) {
     EXPECT_EQ(testing::read_file(dir / "real.txt"), "real\n");
 }
 
-TEST_P(MoveNoReplaceTest, RefusesEveryTakenTargetAndLeavesBothAlone) {
-    testing::expect_refuses_taken_targets(dir.path(), [&](const fs::path& src, const fs::path& dst) {
-        return move(src, dst);
-    });
+TEST_P(MoveNoReplaceTest, RefusesEveryTakenTargetAndLeavesBothAlone)
+{
+    testing::expect_refuses_taken_targets(dir.path(),
+                                          [&](const fs::path& src, const fs::path& dst) { return move(src, dst); });
 }
 
-TEST_P(MoveNoReplaceTest, MissingSourceCreatesNothing) {
+TEST_P(MoveNoReplaceTest, MissingSourceCreatesNothing)
+{
     const std::error_code ec = move(dir / "gone.txt", dir / "b.txt");
 
     EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
@@ -89,9 +94,7 @@ TEST_P(MoveNoReplaceTest, MissingSourceCreatesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, MoveNoReplaceTest, ::testing::ValuesIn(move_cases),
-                         [](const ::testing::TestParamInfo<MoveCase>& info) {
-                             return std::string(info.param.label);
-                         });
+                         [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace zolvane

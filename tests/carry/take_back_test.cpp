@@ -26,7 +26,8 @@ using Names = std::vector<std::string>;
 
 // One line per failure, as the window would list it, with a mark where the
 // failure is the carrier's own rather than the system's.
-std::vector<std::string> failure_lines(const RunReport& report) {
+std::vector<std::string> failure_lines(const RunReport& report)
+{
     std::vector<std::string> lines;
     for (const RunFailure& failure : report.failures) {
         const bool own = failure.error == CarryError::changed_since_run;
@@ -38,14 +39,16 @@ std::vector<std::string> failure_lines(const RunReport& report) {
 
 // Swaps the entry at `at` for another file without freeing the old one
 // first, so the new file cannot reuse its number.
-void replace_with_other_file(const fs::path& at, const std::string& contents) {
+void replace_with_other_file(const fs::path& at, const std::string& contents)
+{
     fs::path other = at;
     other += ".other";
     testing::write_file(other, contents);
     fs::rename(other, at);
 }
 
-Names names_in(const fs::path& folder) {
+Names names_in(const fs::path& folder)
+{
     Names names;
     for (const auto& entry : fs::directory_iterator(folder)) {
         names.push_back(testing::utf8_name(entry.path()));
@@ -68,13 +71,14 @@ struct Contents {
     const char* text;
 };
 
-TEST(TakeBackRun, UndoesWhatIsStillTheRunsAndKeepsWhatChanged) {
+TEST(TakeBackRun, UndoesWhatIsStillTheRunsAndKeepsWhatChanged)
+{
     struct Row {
         const char* label;
         std::function<void(const TempFolder&)> change;
         std::vector<std::string> failures;
-        Names names;      // the source folder afterwards
-        Names out_names;  // the output folder afterwards
+        Names names;                     // the source folder afterwards
+        Names out_names;                 // the output folder afterwards
         std::vector<Contents> contents;  // afterwards, beside b.txt and c.txt
     };
     const Row rows[] = {

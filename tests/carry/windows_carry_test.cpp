@@ -30,7 +30,8 @@ protected:
 };
 
 // Every name in a folder, so that a leftover temporary shows.
-std::set<std::string> names_in(const fs::path& folder) {
+std::set<std::string> names_in(const fs::path& folder)
+{
     std::set<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         names.insert(utf8_name(entry.path()));
@@ -40,7 +41,8 @@ std::set<std::string> names_in(const fs::path& folder) {
 
 DWORD attributes_of(const fs::path& path) { return GetFileAttributesW(path.c_str()); }
 
-bool refused_as_taken(const std::error_code& ec) {
+bool refused_as_taken(const std::error_code& ec)
+{
     return ec.category() == std::system_category() &&
            (ec.value() == ERROR_ALREADY_EXISTS || ec.value() == ERROR_FILE_EXISTS);
 }
@@ -61,18 +63,18 @@ constexpr OccupantRow occupant_rows[] = {
 
 // Wine 8 answers CreateSymbolicLinkW with success and makes nothing, so a
 // link counts as made only when it is there.
-bool link_made(const fs::path& at) {
+bool link_made(const fs::path& at)
+{
     const DWORD attributes = GetFileAttributesW(at.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 // False where the system cannot make the link (no privilege, or no support
 // for them); the row is then left out, and says so.
-bool plant(Occupant occupant, const fs::path& at) {
+bool plant(Occupant occupant, const fs::path& at)
+{
     switch (occupant) {
-    case Occupant::file:
-        testing::write_file(at, "someone else's\n");
-        return true;
+    case Occupant::file: testing::write_file(at, "someone else's\n"); return true;
     case Occupant::folder:
         fs::create_directory(at);
         testing::write_file(at / "inner.txt", "someone else's\n");
@@ -83,17 +85,15 @@ bool plant(Occupant occupant, const fs::path& at) {
         testing::write_file(linked, "the linked file\n");
         return CreateSymbolicLinkW(at.c_str(), linked.filename().c_str(), 0) != 0 && link_made(at);
     }
-    case Occupant::dangling_link:
-        return CreateSymbolicLinkW(at.c_str(), L"nowhere.txt", 0) != 0 && link_made(at);
+    case Occupant::dangling_link: return CreateSymbolicLinkW(at.c_str(), L"nowhere.txt", 0) != 0 && link_made(at);
     }
     return false;
 }
 
-void expect_untouched(Occupant occupant, const fs::path& at) {
+void expect_untouched(Occupant occupant, const fs::path& at)
+{
     switch (occupant) {
-    case Occupant::file:
-        EXPECT_EQ(testing::read_file(at), "someone else's\n");
-        break;
+    case Occupant::file: EXPECT_EQ(testing::read_file(at), "someone else's\n"); break;
     case Occupant::folder:
         EXPECT_TRUE(fs::is_directory(at));
         EXPECT_EQ(testing::read_file(at / "inner.txt"), "someone else's\n");
@@ -112,7 +112,8 @@ void expect_untouched(Occupant occupant, const fs::path& at) {
     }
 }
 
-TEST_F(WindowsCarryTest, MoveAndCopyRefuseEveryTakenTarget) {
+TEST_F(WindowsCarryTest, MoveAndCopyRefuseEveryTakenTarget)
+{
     struct Way {
         const char* label;
         std::error_code (*carry)(const fs::path&, const fs::path&);
@@ -121,8 +122,8 @@ TEST_F(WindowsCarryTest, MoveAndCopyRefuseEveryTakenTarget) {
     for (const Way& way : ways) {
         for (const OccupantRow& row : occupant_rows) {
             for (const bool read_only : {false, true}) {
-                SCOPED_TRACE(::testing::Message() << way.label << " onto a " << row.label
-                                                  << (read_only ? ", read-only source" : ""));
+                SCOPED_TRACE(::testing::Message()
+                             << way.label << " onto a " << row.label << (read_only ? ", read-only source" : ""));
                 TempFolder folder;
                 const fs::path src = folder / "mine.txt";
                 const fs::path dst = folder / "taken";
@@ -152,15 +153,15 @@ TEST_F(WindowsCarryTest, MoveAndCopyRefuseEveryTakenTarget) {
     }
 }
 
-FILETIME filetime(std::uint64_t ticks) {
+FILETIME filetime(std::uint64_t ticks)
+{
     return {static_cast<DWORD>(ticks & 0xFFFFFFFF), static_cast<DWORD>(ticks >> 32)};
 }
 
-std::uint64_t ticks(const FILETIME& time) {
-    return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
-}
+std::uint64_t ticks(const FILETIME& time) { return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime; }
 
-std::string patterned(std::size_t size) {
+std::string patterned(std::size_t size)
+{
     std::string text(size, '\0');
     for (std::size_t i = 0; i < size; ++i) {
         text[i] = static_cast<char>((i * 131 + i / 4096) & 0xff);
@@ -168,7 +169,8 @@ std::string patterned(std::size_t size) {
     return text;
 }
 
-TEST_F(WindowsCarryTest, CopyKeepsContentsTimesAndAttributes) {
+TEST_F(WindowsCarryTest, CopyKeepsContentsTimesAndAttributes)
+{
     // Odd 100-nanosecond ticks, so that a copy through seconds shows.
     const std::uint64_t access = 132'000'000'001'234'567ULL;
     const std::uint64_t write = 131'000'000'009'876'543ULL;
@@ -190,8 +192,8 @@ TEST_F(WindowsCarryTest, CopyKeepsContentsTimesAndAttributes) {
         const std::string contents = patterned(row.size);
         testing::write_file(src, contents);
         {
-            const HANDLE h = CreateFileW(src.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                                         OPEN_EXISTING, 0, nullptr);
+            const HANDLE h =
+                CreateFileW(src.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
             ASSERT_NE(h, INVALID_HANDLE_VALUE);
             const FILETIME a = filetime(access);
             const FILETIME w = filetime(write);
@@ -219,7 +221,8 @@ TEST_F(WindowsCarryTest, CopyKeepsContentsTimesAndAttributes) {
 
 // While a large copy runs, its final name either does not exist or holds the
 // whole file: a reader never meets half of it there.
-TEST_F(WindowsCarryTest, CopyAppearsUnderItsNameOnlyWhenComplete) {
+TEST_F(WindowsCarryTest, CopyAppearsUnderItsNameOnlyWhenComplete)
+{
     const fs::path src = dir / "big.bin";
     const fs::path dst = dir / "copy.bin";
     const std::size_t size = std::size_t{48} << 20;
@@ -249,7 +252,8 @@ TEST_F(WindowsCarryTest, CopyAppearsUnderItsNameOnlyWhenComplete) {
 
 // Another program holding a file open without sharing is what denies access
 // on Windows (permission bits do not exist, and Wine keeps no access lists).
-TEST_F(WindowsCarryTest, FileHeldOpenWithoutSharingFailsAndChangesNothing) {
+TEST_F(WindowsCarryTest, FileHeldOpenWithoutSharingFailsAndChangesNothing)
+{
     testing::write_file(dir / "held.txt", "held\n");
     testing::write_file(dir / "free.txt", "free\n");
     fs::create_directory(dir / "out");
@@ -273,9 +277,10 @@ TEST_F(WindowsCarryTest, FileHeldOpenWithoutSharingFailsAndChangesNothing) {
     EXPECT_TRUE(fs::is_empty(dir / "out"));
 }
 
-bool is_utf8(const std::string& text) {
-    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                               nullptr, 0) > 0 ||
+bool is_utf8(const std::string& text)
+{
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0) >
+               0 ||
            text.empty();
 }
 
@@ -283,7 +288,8 @@ bool is_utf8(const std::string& text) {
 // would otherwise hand over GBK bytes with a line break at the end. The test
 // runs twice: in the prefix's usual locale, and with ZOLVANE_EXPECT_LANGUAGE=zh
 // under a Chinese one.
-TEST_F(WindowsCarryTest, FailureTextsAreTheSystemsOwnInUtf8) {
+TEST_F(WindowsCarryTest, FailureTextsAreTheSystemsOwnInUtf8)
+{
     const char* expected_language = std::getenv("ZOLVANE_EXPECT_LANGUAGE");
     const bool chinese = expected_language != nullptr && std::string(expected_language) == "zh";
     if (chinese) {
@@ -308,8 +314,8 @@ TEST_F(WindowsCarryTest, FailureTextsAreTheSystemsOwnInUtf8) {
     // What Windows says, and what Wine says, for a name that is taken.
     const std::set<std::string> taken_texts =
         chinese ? std::set<std::string>{"当文件已存在时，无法创建该文件。", "文件已存在。"}
-                : std::set<std::string>{"Cannot create a file when that file already exists.",
-                                        "File already exists.", "The file exists.", "File exists."};
+                : std::set<std::string>{"Cannot create a file when that file already exists.", "File already exists.",
+                                        "The file exists.", "File exists."};
     for (const RunFailure& failure : report.failures) {
         SCOPED_TRACE(failure.description);
         EXPECT_TRUE(is_utf8(failure.description));
@@ -321,7 +327,8 @@ TEST_F(WindowsCarryTest, FailureTextsAreTheSystemsOwnInUtf8) {
 
 // Names beyond the ANSI code page and the Basic Multilingual Plane reach the
 // disk through rename and copy unchanged.
-TEST_F(WindowsCarryTest, NamesOutsideTheCodePageRoundTrip) {
+TEST_F(WindowsCarryTest, NamesOutsideTheCodePageRoundTrip)
+{
     fs::create_directory(dir / "out");
     const std::string renamed_from = "中文名.txt";
     const std::string renamed_to = "前_Ωμέγα ğ 한국어.txt";
@@ -346,7 +353,8 @@ TEST_F(WindowsCarryTest, NamesOutsideTheCodePageRoundTrip) {
 // Names that differ only in case are one path on Windows: such a rename is
 // skipped, by the same lower-casing the planner compares names with. (The
 // rename would not be tried anyway: Wine leaves a case-only rename undone.)
-TEST_F(WindowsCarryTest, RenameOntoTheSamePathIgnoringCaseIsSkipped) {
+TEST_F(WindowsCarryTest, RenameOntoTheSamePathIgnoringCaseIsSkipped)
+{
     struct Row {
         std::string src;
         std::string dst;

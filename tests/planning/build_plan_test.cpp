@@ -35,8 +35,8 @@ std::vector<std::string> outcome(const std::filesystem::path& folder, const Sett
                                  const std::optional<std::filesystem::path>& output = {})
 {
     try {
-        const auto plan = build_rename_plan(folder, s.mode, s.new_name, s.old_text, s.case_sensitive,
-                                            s.scope, s.count, output, s.format);
+        const auto plan = build_rename_plan(folder, s.mode, s.new_name, s.old_text, s.case_sensitive, s.scope, s.count,
+                                            output, s.format);
         std::vector<std::string> lines;
         const auto target_folder = output ? *output : folder;
         for (const auto& item : plan) {
@@ -62,47 +62,46 @@ TEST(BuildPlan, FormsTheNamesOfEveryMode)
     } cases[] = {
         {"numbered", {.new_name = "trip"}, {"a.jpg>trip_1.jpg", "b.txt>trip_2.txt", "c>trip_3"}},
         {"base trimmed", {.new_name = " trip "}, {"a.jpg>trip_1.jpg", "b.txt>trip_2.txt", "c>trip_3"}},
-        {"one keyword and a comma", {.new_name = "trip,"},
-         {"a.jpg>trip_1.jpg", "b.txt>trip_2.txt", "c>trip_3"}},
+        {"one keyword and a comma", {.new_name = "trip,"}, {"a.jpg>trip_1.jpg", "b.txt>trip_2.txt", "c>trip_3"}},
         {"keywords", {.new_name = "x, y, z"}, {"a.jpg>x.jpg", "b.txt>y.txt", "c>z"}},
         {"surplus keywords", {.new_name = "x,y,z,w"}, {"a.jpg>x.jpg", "b.txt>y.txt", "c>z"}},
         {"equal keywords", {.new_name = "x,x,y"}, {"a.jpg>x.jpg", "b.txt>x.txt", "c>y"}},
         {"keywords short", {.new_name = "x,y"}, {"missing_keywords:1"}},
         {"commas only", {.new_name = ",,"}, {"a.jpg>,,_1.jpg", "b.txt>,,_2.txt", "c>,,_3"}},
-        {"prefix", {.mode = prefix, .new_name = "2024_"},
-         {"a.jpg>2024_a.jpg", "b.txt>2024_b.txt", "c>2024_c"}},
-        {"prefix untrimmed", {.mode = prefix, .new_name = " x "},
-         {"a.jpg> x a.jpg", "b.txt> x b.txt", "c> x c"}},
-        {"prefix with commas", {.mode = prefix, .new_name = "a,b"},
-         {"a.jpg>a,ba.jpg", "b.txt>a,bb.txt", "c>a,bc"}},
-        {"suffix", {.mode = suffix, .new_name = " (copy)"},
-         {"a.jpg>a (copy).jpg", "b.txt>b (copy).txt", "c>c (copy)"}},
+        {"prefix", {.mode = prefix, .new_name = "2024_"}, {"a.jpg>2024_a.jpg", "b.txt>2024_b.txt", "c>2024_c"}},
+        {"prefix untrimmed", {.mode = prefix, .new_name = " x "}, {"a.jpg> x a.jpg", "b.txt> x b.txt", "c> x c"}},
+        {"prefix with commas", {.mode = prefix, .new_name = "a,b"}, {"a.jpg>a,ba.jpg", "b.txt>a,bb.txt", "c>a,bc"}},
+        {"suffix", {.mode = suffix, .new_name = " (copy)"}, {"a.jpg>a (copy).jpg", "b.txt>b (copy).txt", "c>c (copy)"}},
         {"blank name", {.mode = prefix, .new_name = "   "}, {"missing_new_name"}},
         {"blank name replace all", {.new_name = "\u3000"}, {"missing_new_name"}},
-        {"format", {.new_name = "trip", .format = "png"},
+        {"format",
+         {.new_name = "trip", .format = "png"},
          {"a.jpg>trip_1.jpg.png", "b.txt>trip_2.txt.png", "c>trip_3.png"}},
-        {"format list", {.new_name = "trip", .format = "png,gif,,webp"},
+        {"format list",
+         {.new_name = "trip", .format = "png,gif,,webp"},
          {"a.jpg>trip_1.jpg.png", "b.txt>trip_2.txt.gif", "c>trip_3.webp"}},
         {"format list short", {.new_name = "trip", .format = "png,gif"}, {"missing_formats:1"}},
         {"formats before keywords", {.new_name = "x,y", .format = "png,gif"}, {"missing_formats:1"}},
         {"formats before old text", {.mode = partial, .format = "png,gif"}, {"missing_formats:1"}},
-        {"format only dots", {.mode = prefix, .new_name = "p", .format = "..."},
+        {"format only dots",
+         {.mode = prefix, .new_name = "p", .format = "..."},
          {"a.jpg>pa.jpg", "b.txt>pb.txt", "c>pc"}},
-        {"format commas", {.mode = prefix, .new_name = "p", .format = ",,"},
+        {"format commas",
+         {.mode = prefix, .new_name = "p", .format = ",,"},
          {"a.jpg>pa.jpg.,,", "b.txt>pb.txt.,,", "c>pc.,,"}},
 #ifdef _WIN32
         // 'B.txt' names the very file 'b.txt' there, so it is taken.
-        {"partial", {.mode = partial, .new_name = "B", .old_text = "b"},
+        {"partial",
+         {.mode = partial, .new_name = "B", .old_text = "b"},
          {"a.jpg>a(1).jpg", "b.txt>B(1).txt", "c>c(1)"}},
 #else
-        {"partial", {.mode = partial, .new_name = "B", .old_text = "b"},
-         {"a.jpg>a(1).jpg", "b.txt>B.txt", "c>c(1)"}},
+        {"partial", {.mode = partial, .new_name = "B", .old_text = "b"}, {"a.jpg>a(1).jpg", "b.txt>B.txt", "c>c(1)"}},
 #endif
-        {"partial case-insensitive", {.mode = partial, .new_name = "x", .old_text = "A", .case_sensitive = false},
+        {"partial case-insensitive",
+         {.mode = partial, .new_name = "x", .old_text = "A", .case_sensitive = false},
          {"a.jpg>x.jpg", "b.txt>b(1).txt", "c>c(1)"}},
         {"partial blank old text", {.mode = partial, .new_name = "x", .old_text = " "}, {"missing_old_text"}},
-        {"partial empties a name", {.mode = partial, .new_name = "", .old_text = "c"},
-         {"invalid_name:"}},
+        {"partial empties a name", {.mode = partial, .new_name = "", .old_text = "c"}, {"invalid_name:"}},
         {"unknown mode", {.mode = "whatever", .new_name = "x"}, {"unknown_mode"}},
         {"unknown mode, no name", {.mode = "whatever"}, {"unknown_mode"}},
         {"separator in keyword", {.new_name = "2024/a,b,c"}, {"invalid_name:2024/a.jpg"}},
@@ -151,20 +150,32 @@ TEST(BuildPlan, TakenNamesAreMovedAside)
         Settings settings;
         Lines result;
     } cases[] = {
-        {"keywords onto existing names", {file("1.txt"), file("2.txt")}, {.new_name = "2,3"},
+        {"keywords onto existing names",
+         {file("1.txt"), file("2.txt")},
+         {.new_name = "2,3"},
          {"1.txt>2(1).txt", "2.txt>3.txt"}},
-        {"equal keywords, same extension", {file("a.txt"), file("b.txt"), file("c.txt")},
-         {.new_name = "x,x,y"}, {"a.txt>x.txt", "b.txt>x(1).txt", "c.txt>y.txt"}},
-        {"numbering again", {file("trip_1.jpg"), file("trip_2.txt"), file("trip_3")},
-         {.new_name = "trip"}, {"trip_1.jpg>trip_1(1).jpg", "trip_2.txt>trip_2(1).txt", "trip_3>trip_3(1)"}},
-        {"partial deletes", {file("IMG_1.jpg"), file("DSC_2.jpg")},
-         {.mode = partial, .new_name = "", .old_text = "IMG"}, {"DSC_2.jpg>DSC_2(1).jpg", "IMG_1.jpg>_1.jpg"}},
+        {"equal keywords, same extension",
+         {file("a.txt"), file("b.txt"), file("c.txt")},
+         {.new_name = "x,x,y"},
+         {"a.txt>x.txt", "b.txt>x(1).txt", "c.txt>y.txt"}},
+        {"numbering again",
+         {file("trip_1.jpg"), file("trip_2.txt"), file("trip_3")},
+         {.new_name = "trip"},
+         {"trip_1.jpg>trip_1(1).jpg", "trip_2.txt>trip_2(1).txt", "trip_3>trip_3(1)"}},
+        {"partial deletes",
+         {file("IMG_1.jpg"), file("DSC_2.jpg")},
+         {.mode = partial, .new_name = "", .old_text = "IMG"},
+         {"DSC_2.jpg>DSC_2(1).jpg", "IMG_1.jpg>_1.jpg"}},
 #ifndef _WIN32
-        {"dangling link is free", {file("a.jpg"), link_to("x_a.jpg", "nowhere")},
-         {.mode = prefix, .new_name = "x_"}, {"a.jpg>x_a.jpg"}},
+        {"dangling link is free",
+         {file("a.jpg"), link_to("x_a.jpg", "nowhere")},
+         {.mode = prefix, .new_name = "x_"},
+         {"a.jpg>x_a.jpg"}},
 #endif
-        {"folder takes a name", {file("a.jpg"), subfolder("x_a.jpg")},
-         {.mode = prefix, .new_name = "x_"}, {"a.jpg>x_a(1).jpg"}},
+        {"folder takes a name",
+         {file("a.jpg"), subfolder("x_a.jpg")},
+         {.mode = prefix, .new_name = "x_"},
+         {"a.jpg>x_a(1).jpg"}},
         {"empty folder, blank name", {subfolder("sub"), file(".hidden")}, {.mode = prefix, .new_name = " "}, {}},
         {"empty folder, unknown mode", {}, {.mode = "?"}, {}},
         {"empty folder, short formats", {}, {.new_name = "x", .format = "a,b"}, {}},
@@ -250,9 +261,7 @@ TEST(BuildPlan, FileSystemFailuresCarryTheSystemsTextAndPath)
     std::ofstream(locked / "a.jpg") << "x";
     ::chmod(parent.path().c_str(), 0755);
     ::chmod(locked.c_str(), 0700);
-    const std::string denied = run_unprivileged([&] {
-        return outcome(locked, {.new_name = "x"}).front();
-    });
+    const std::string denied = run_unprivileged([&] { return outcome(locked, {.new_name = "x"}).front(); });
     EXPECT_EQ(denied, "Permission denied: '" + locked.string() + "'");
 
     TempFolder folder{file("a.jpg")};

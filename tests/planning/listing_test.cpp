@@ -29,26 +29,31 @@ std::vector<std::string> listed(const TempFolder& folder, NameRule rule = NameRu
 #ifndef _WIN32
 TEST(Listing, KeepsVisibleRegularFilesLinksFollowed)
 {
-    TempFolder folder{file("b.txt"), file(".hidden"), subfolder("sub"), file("a.jpg"),
-                      link_to("to_file", "a.jpg"), link_to("to_folder", "sub"),
-                      link_to("dangling", "nowhere"), link_to("loop1", "loop2"), link_to("loop2", "loop1"),
-                      link_to(".dot_link", "a.jpg"), file("a\xFF.txt")};
-    EXPECT_EQ(listed(folder),
-              (std::vector<std::string>{"a.jpg", "a\xFF.txt", "b.txt", "to_file"}));
+    TempFolder folder{file("b.txt"),
+                      file(".hidden"),
+                      subfolder("sub"),
+                      file("a.jpg"),
+                      link_to("to_file", "a.jpg"),
+                      link_to("to_folder", "sub"),
+                      link_to("dangling", "nowhere"),
+                      link_to("loop1", "loop2"),
+                      link_to("loop2", "loop1"),
+                      link_to(".dot_link", "a.jpg"),
+                      file("a\xFF.txt")};
+    EXPECT_EQ(listed(folder), (std::vector<std::string>{"a.jpg", "a\xFF.txt", "b.txt", "to_file"}));
 }
 
 TEST(Listing, OrdersByCodePointNotLocaleNorNumber)
 {
-    TempFolder folder{file("file2.txt"), file("file10.txt"), file("file1.txt"), file("中.txt"),
-                      file("z.txt"), file("B.txt"), file("a.txt"), file("\xFF"), file("\xEE\x80\x80")};
+    TempFolder folder{file("file2.txt"), file("file10.txt"), file("file1.txt"), file("中.txt"),      file("z.txt"),
+                      file("B.txt"),     file("a.txt"),      file("\xFF"),      file("\xEE\x80\x80")};
     // U+E000 comes after the escaped byte 0xFF (U+DCFF), although its first
     // byte 0xEE is smaller than 0xFF.
-    EXPECT_EQ(listed(folder),
-              (std::vector<std::string>{"B.txt", "a.txt", "file1.txt", "file10.txt", "file2.txt",
-                                        "z.txt", "中.txt", "\xFF", "\xEE\x80\x80"}));
+    EXPECT_EQ(listed(folder), (std::vector<std::string>{"B.txt", "a.txt", "file1.txt", "file10.txt", "file2.txt",
+                                                        "z.txt", "中.txt", "\xFF", "\xEE\x80\x80"}));
     EXPECT_EQ(listed(folder, NameRule::lower_cased),
-              (std::vector<std::string>{"a.txt", "B.txt", "file1.txt", "file10.txt", "file2.txt",
-                                        "z.txt", "中.txt", "\xFF", "\xEE\x80\x80"}));
+              (std::vector<std::string>{"a.txt", "B.txt", "file1.txt", "file10.txt", "file2.txt", "z.txt", "中.txt",
+                                        "\xFF", "\xEE\x80\x80"}));
 }
 
 TEST(Listing, FolderOfOnlyHiddenEntriesAndSubfoldersIsEmpty)

@@ -39,7 +39,8 @@ TEST(NameParts, SplitsAtTheLastDotUnlessFirstOrLast)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto [stem, extension] = _split_stem_ext(std::filesystem::path("/some/folder") / testing::utf8_path(c.name));
+        const auto [stem, extension] =
+            _split_stem_ext(std::filesystem::path("/some/folder") / testing::utf8_path(c.name));
         EXPECT_EQ(encode_text(stem), c.stem);
         EXPECT_EQ(encode_text(extension), c.extension);
     }
@@ -50,10 +51,8 @@ TEST(NameParts, AppendsTheNewFormatAfterTheOriginalExtension)
     struct Case {
         std::u32string stem, extension, format, name;
     } cases[] = {
-        {U"report", U".txt", U"md", U"report.txt.md"},
-        {U"README", U"", U"md", U"README.md"},
-        {U"report", U".txt", U"", U"report.txt"},
-        {U"a", U".jpg", U" png", U"a.jpg. png"},
+        {U"report", U".txt", U"md", U"report.txt.md"}, {U"README", U"", U"md", U"README.md"},
+        {U"report", U".txt", U"", U"report.txt"},      {U"a", U".jpg", U" png", U"a.jpg. png"},
         {U"a", U".jpg", U",,", U"a.jpg.,,"},
     };
     for (const auto& c : cases) {

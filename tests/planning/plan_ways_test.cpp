@@ -35,7 +35,9 @@ std::string describe(const PlanWays& ways)
 {
     return std::string(ways.listing.entry_type == EntryTypeWay::from_listing ? "type from listing" : "status of each") +
            (ways.listing.order == OrderWay::bytes_where_utf8 ? ", bytes" : ", code points") +
-           (ways.check == CheckWay::from_listing ? ", listing" : ways.check == CheckWay::by_handle ? ", handle" : ", full path");
+           (ways.check == CheckWay::from_listing ? ", listing"
+            : ways.check == CheckWay::by_handle  ? ", handle"
+                                                 : ", full path");
 }
 
 // "src>dst op" per item with full paths, or the failure's text.
@@ -45,7 +47,8 @@ std::vector<std::string> outcome(const PlanWays& ways, const std::filesystem::pa
 {
     try {
         std::vector<std::string> lines;
-        for (const auto& item : build_rename_plan_by(ways, folder, mode, new_name, "a", false, "全部", {}, output, "", rule)) {
+        for (const auto& item :
+             build_rename_plan_by(ways, folder, mode, new_name, "a", false, "全部", {}, output, "", rule)) {
             lines.push_back(item.src.native() + ">" + item.dst.native() + " " + item.op);
         }
         return lines;
@@ -58,11 +61,23 @@ TEST(PlanWays, QuickWaysPlanExactlyAsTheLongWays)
 {
     // Links, entries of every type, names only the disk holds, and names
     // that are not UTF-8 (which sort apart from their bytes).
-    TempFolder source{file("b.txt"), file("a.jpg"), file("c"), file("中.txt"), file("\xFF.txt"),
-                      file("\xEE\x80\x80.txt"), file("x_c"), file(".hidden"), subfolder("sub"),
-                      subfolder("x_a.jpg"), link_to("to_file", "b.txt"), link_to("to_folder", "sub"),
-                      link_to("dangling", "nowhere"), link_to("loop", "loop"), link_to(".dot_link", "c"),
-                      link_to("x_b.txt", "c"), link_to("x_to_file", "nowhere")};
+    TempFolder source{file("b.txt"),
+                      file("a.jpg"),
+                      file("c"),
+                      file("中.txt"),
+                      file("\xFF.txt"),
+                      file("\xEE\x80\x80.txt"),
+                      file("x_c"),
+                      file(".hidden"),
+                      subfolder("sub"),
+                      subfolder("x_a.jpg"),
+                      link_to("to_file", "b.txt"),
+                      link_to("to_folder", "sub"),
+                      link_to("dangling", "nowhere"),
+                      link_to("loop", "loop"),
+                      link_to(".dot_link", "c"),
+                      link_to("x_b.txt", "c"),
+                      link_to("x_to_file", "nowhere")};
     ASSERT_EQ(::mkfifo((source / "fifo").c_str(), 0644), 0);
     TempFolder output{file("x_1.jpg"), subfolder("x_2.txt"), link_to("x_3", "../nowhere"), file("a(1).jpg")};
 

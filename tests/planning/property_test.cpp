@@ -28,8 +28,7 @@ std::filesystem::path plain_unique_path(const std::filesystem::path& target,
     if (!taken(target)) return target;
     const auto [stem, extension] = planning::_split_stem_ext(target);
     for (int i = 1;; ++i) {
-        auto name = planning::encode_text(stem) + "(" + std::to_string(i) + ")" +
-                    planning::encode_text(extension);
+        auto name = planning::encode_text(stem) + "(" + std::to_string(i) + ")" + planning::encode_text(extension);
         auto candidate = target.parent_path() / utf8_path(name);
         if (!taken(candidate)) return candidate;
     }
@@ -38,8 +37,8 @@ std::filesystem::path plain_unique_path(const std::filesystem::path& target,
 TEST(PlanProperties, ManyFilesWantingOneNameMatchThePlainRule)
 {
     // Numbered names already on disk leave gaps the search has to skip.
-    TempFolder folder{file("x.jpg"), file("x(2).jpg"), file("x(3).jpg"), file("x(7).jpg"),
-                      file("x(1)(1).jpg"), file("x(10).jpg")};
+    TempFolder folder{file("x.jpg"),    file("x(2).jpg"),    file("x(3).jpg"),
+                      file("x(7).jpg"), file("x(1)(1).jpg"), file("x(10).jpg")};
     for (int i = 0; i < 300; ++i) {
         folder.add(file("f" + std::to_string(i) + (i % 3 == 0 ? ".png" : ".jpg")));
     }
@@ -59,10 +58,10 @@ TEST(PlanProperties, ManyFilesWantingOneNameMatchThePlainRule)
 
 std::string random_name(std::mt19937& rng)
 {
-    static const std::vector<std::string> parts = {"a", "A", "b", "x", "1", "(1)", ".", ".jpg",
-                                                   ".JPG", "_", " ", "中", "İ", "ı", "ſ",
+    static const std::vector<std::string> parts = {
+        "a",    "A", "b", "x", "1", "(1)", ".", ".jpg", ".JPG", "_", " ", "中", "İ", "ı", "ſ",
 #ifndef _WIN32
-                                                   "\xFF",  // Windows names are UTF-16: no stray bytes
+        "\xFF",  // Windows names are UTF-16: no stray bytes
 #endif
     };
     std::string name;
@@ -81,10 +80,9 @@ TEST(PlanProperties, SuccessfulPlansAreCompleteAndCollisionFree)
     std::mt19937 rng(20261215);
     const std::vector<std::string> modes = {"完全替换", "前面追加", "后面追加", "部分替换"};
     const std::vector<std::string> scopes = {"全部", "前面", "中间", "后面"};
-    const std::vector<std::string> texts = {"x", "a", "A", "x,y", "a,b,c,d,e,f,g,h,i,j,k,l",
-                                            "(1)", " ", "", "İ", "中", ".jpg"};
-    const std::vector<std::string> formats = {"", "png", "jpg,png,gif,a,b,c,d,e,f,g,h,i,j,k,l",
-                                              ".JPG", "..."};
+    const std::vector<std::string> texts = {"x", "a", "A",  "x,y", "a,b,c,d,e,f,g,h,i,j,k,l", "(1)", " ",
+                                            "",  "İ", "中", ".jpg"};
+    const std::vector<std::string> formats = {"", "png", "jpg,png,gif,a,b,c,d,e,f,g,h,i,j,k,l", ".JPG", "..."};
     int plans = 0;
     for (int round = 0; round < 300; ++round) {
         const NameRule rule = round % 2 ? NameRule::lower_cased : NameRule::exact;
@@ -111,10 +109,10 @@ TEST(PlanProperties, SuccessfulPlansAreCompleteAndCollisionFree)
         }
         RenamePlan plan;
         try {
-            plan = build_rename_plan(source.path(), modes[rng() % modes.size()], texts[rng() % texts.size()],
-                                     texts[rng() % texts.size()], rng() % 2, scopes[rng() % scopes.size()],
-                                     static_cast<std::int64_t>(rng() % 5), copy ? std::optional(output.path()) : std::nullopt,
-                                     formats[rng() % formats.size()], rule);
+            plan = build_rename_plan(
+                source.path(), modes[rng() % modes.size()], texts[rng() % texts.size()], texts[rng() % texts.size()],
+                rng() % 2, scopes[rng() % scopes.size()], static_cast<std::int64_t>(rng() % 5),
+                copy ? std::optional(output.path()) : std::nullopt, formats[rng() % formats.size()], rule);
         } catch (const PlanError&) {
             continue;
         }

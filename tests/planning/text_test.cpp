@@ -15,9 +15,9 @@ TEST(Text, DecodesUtf8AndKeepsEveryOtherByte)
         {"中.txt", U"中.txt"},
         {"\xF0\x9F\x93\xB7", U"\U0001F4F7"},
         {"a\xFF.txt", U"a\xDCFF.txt"},
-        {"\xC0\xAF", U"\xDCC0\xDCAF"},          // overlong '/'
-        {"\xED\xB2\x80", U"\xDCED\xDCB2\xDC80"},  // an encoded surrogate is not UTF-8
-        {"\xE4\xB8", U"\xDCE4\xDCB8"},          // cut short
+        {"\xC0\xAF", U"\xDCC0\xDCAF"},                      // overlong '/'
+        {"\xED\xB2\x80", U"\xDCED\xDCB2\xDC80"},            // an encoded surrogate is not UTF-8
+        {"\xE4\xB8", U"\xDCE4\xDCB8"},                      // cut short
         {"\xF4\x90\x80\x80", U"\xDCF4\xDC90\xDC80\xDC80"},  // past U+10FFFF
     };
     for (const auto& c : cases) {

@@ -72,8 +72,7 @@ TEST(Transforms, ReplacesOnlyInsideTheScopeWindow)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(utf8(c.stem) + " / " + utf8(c.old_text) + " / " + utf8(c.scope));
-        EXPECT_EQ(utf8(_replace_in_scope(c.stem, c.old_text, c.new_text, c.case_sensitive, c.scope,
-                                         c.count)),
+        EXPECT_EQ(utf8(_replace_in_scope(c.stem, c.old_text, c.new_text, c.case_sensitive, c.scope, c.count)),
                   utf8(c.result));
     }
 }
@@ -95,8 +94,8 @@ TEST(Transforms, ReadsKeywordAndFormatLists)
         {U",,", {}, U",,", {}, U",,"},
         {U"a，b", {}, U"a，b", {}, U"a，b"},
         {U"\u3000x\u3000", {}, U"x", {}, U"x"},
-        {U".jpg, png ,..gif", List({U".jpg", U"png", U"..gif"}), U".jpg, png ,..gif",
-         List({U"jpg", U"png", U"gif"}), U"jpg, png ,..gif"},
+        {U".jpg, png ,..gif", List({U".jpg", U"png", U"..gif"}), U".jpg, png ,..gif", List({U"jpg", U"png", U"gif"}),
+         U"jpg, png ,..gif"},
         {U".png,", {}, U".png", {}, U"png"},
         {U"...", {}, U"...", {}, U""},
         {U".tar.gz", {}, U".tar.gz", {}, U"tar.gz"},

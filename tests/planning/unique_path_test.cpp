@@ -21,23 +21,23 @@ TEST(UniquePath, MovesATakenTargetToTheFirstFreeNumber)
         std::string result;
     } cases[] = {
         {"free.txt", {}, "free.txt"},
-        {"a.txt", {}, "a(2).txt"},             // 'a.txt' and 'a(1).txt' on disk
+        {"a.txt", {}, "a(2).txt"},  // 'a.txt' and 'a(1).txt' on disk
         {"a.txt", {"a(2).txt"}, "a(3).txt"},
         {"a(1).txt", {}, "a(1)(1).txt"},
         {"a.txt.md", {}, "a.txt(1).md"},
         {"Makefile", {}, "Makefile(1)"},
         {"x.", {}, "x.(1)"},
-        {"sub", {}, "sub(1)"},                 // a folder takes the name too
+        {"sub", {}, "sub(1)"},  // a folder takes the name too
 #ifndef _WIN32
-        {"to_file", {}, "to_file(1)"},         // so does a link that resolves
-        {"dangling", {}, "dangling"},          // a dangling link does not
+        {"to_file", {}, "to_file(1)"},  // so does a link that resolves
+        {"dangling", {}, "dangling"},   // a dangling link does not
         {"loop", {}, "loop"},
 #endif
         {"new.txt", {"new.txt"}, "new(1).txt"},
-        {"a.txt/x", {}, "a.txt/x"},            // a file is no folder: absent
+        {"a.txt/x", {}, "a.txt/x"},  // a file is no folder: absent
     };
-    TempFolder folder{file("a.txt"), file("a(1).txt"), file("a.txt.md"), file("Makefile"),
-                      file("x."), subfolder("sub")};
+    TempFolder folder{file("a.txt"),    file("a(1).txt"), file("a.txt.md"),
+                      file("Makefile"), file("x."),       subfolder("sub")};
 #ifndef _WIN32
     for (const Entry& link : {link_to("to_file", "a.txt"), link_to("dangling", "nowhere"), link_to("loop", "loop")}) {
         folder.add(link);

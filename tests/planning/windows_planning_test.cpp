@@ -32,8 +32,7 @@ void set_hidden(const std::filesystem::path& path)
 
 TEST(WindowsListing, LeavesOutFilesWithTheHiddenAttribute)
 {
-    TempFolder folder{file("shown.txt"), file("hidden.txt"), file("隐藏.txt"), file(".dot.txt"),
-                      subfolder("sub")};
+    TempFolder folder{file("shown.txt"), file("hidden.txt"), file("隐藏.txt"), file(".dot.txt"), subfolder("sub")};
     set_hidden(folder / "hidden.txt");
     set_hidden(folder / "隐藏.txt");
 
@@ -46,14 +45,13 @@ TEST(WindowsListing, LeavesOutFilesWithTheHiddenAttribute)
 
 TEST(WindowsListing, OrdersByLowerCasedCodePoints)
 {
-    TempFolder folder{file("file2.txt"), file("file10.txt"), file("B.txt"), file("a.txt"),
-                      file("中.txt"), file("z.txt"), file("Ä.txt"), file("ä2.txt"), file("\U00010400.txt"),
-                      file("\U00010429.txt")};
+    TempFolder folder{file("file2.txt"),      file("file10.txt"),    file("B.txt"), file("a.txt"),
+                      file("中.txt"),         file("z.txt"),         file("Ä.txt"), file("ä2.txt"),
+                      file("\U00010400.txt"), file("\U00010429.txt")};
     // 'B' after 'a'; 'Ä' lowers to 'ä' (U+E4), after 'z'; Deseret capital
     // U+10400 lowers to U+10428, before U+10429.
-    EXPECT_EQ(listed(folder), (std::vector<std::string>{"a.txt", "B.txt", "file10.txt", "file2.txt", "z.txt",
-                                                        "Ä.txt", "ä2.txt", "中.txt", "\U00010400.txt",
-                                                        "\U00010429.txt"}));
+    EXPECT_EQ(listed(folder), (std::vector<std::string>{"a.txt", "B.txt", "file10.txt", "file2.txt", "z.txt", "Ä.txt",
+                                                        "ä2.txt", "中.txt", "\U00010400.txt", "\U00010429.txt"}));
 }
 
 TEST(WindowsUniquePath, NamesThatDifferInCaseAreTaken)
@@ -64,8 +62,8 @@ TEST(WindowsUniquePath, NamesThatDifferInCaseAreTaken)
         std::vector<std::string> occupied;
         std::string result;
     } rows[] = {
-        {"A.TXT", {}, "A(2).TXT"},                  // 'a.txt' and 'a(1).txt' on disk
-        {"A.TXT", {"a(2).TXT"}, "A(3).TXT"},        // and 'a(2).TXT' in the plan
+        {"A.TXT", {}, "A(2).TXT"},            // 'a.txt' and 'a(1).txt' on disk
+        {"A.TXT", {"a(2).TXT"}, "A(3).TXT"},  // and 'a(2).TXT' in the plan
         {"a(1).TXT", {}, "a(1)(1).TXT"},
         {"ω.TXT", {}, "ω(1).TXT"},
         {"new.txt", {"NEW.TXT"}, "new(1).txt"},
@@ -93,8 +91,8 @@ TEST(WindowsBuildPlan, NamesOutsideTheCodePageRoundTrip)
     TempFolder folder;
     for (const std::string& name : names) folder.add(file(name));
 
-    const RenamePlan plan = build_rename_plan(folder.path(), "前面追加", "前_\U0001F4F7_", "", true, "全部", {},
-                                              {}, "");
+    const RenamePlan plan =
+        build_rename_plan(folder.path(), "前面追加", "前_\U0001F4F7_", "", true, "全部", {}, {}, "");
 
     std::vector<std::string> lines;
     for (const RenamePlanItem& item : plan) lines.push_back(utf8_name(item.src) + ">" + utf8_name(item.dst));

@@ -8,7 +8,8 @@
 
 namespace zolvane::testing {
 
-std::string run_in_child(const std::function<std::string()>& body) {
+std::string run_in_child(const std::function<std::string()>& body)
+{
     int fds[2];
     if (::pipe(fds) != 0) {
         return "child: no pipe";
@@ -54,8 +55,7 @@ std::string run_in_child(const std::function<std::string()>& body) {
 std::string run_unprivileged(const std::function<std::string()>& body)
 {
     return run_in_child([&]() -> std::string {
-        if (::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
             return "child: cannot drop to an unprivileged user";
         }
         return body();

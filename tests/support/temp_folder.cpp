@@ -73,8 +73,7 @@ TempFolder::~TempFolder()
     std::error_code ec;
     // Give folders their owner's rights back, or a non-root run could not empty them.
     fs::permissions(_path, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (auto it = fs::recursive_directory_iterator(_path, ec); !ec && it != fs::end(it);
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(_path, ec); !ec && it != fs::end(it); it.increment(ec)) {
         if (it->is_directory(ec) && !it->is_symlink(ec)) {
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
         }
@@ -86,15 +85,9 @@ void TempFolder::add(const Entry& entry) const
 {
     const auto where = _path / utf8_path(entry.name);
     switch (entry.kind) {
-    case Entry::file:
-        write(entry.name, entry.name);
-        break;
-    case Entry::folder:
-        fs::create_directory(where);
-        break;
-    case Entry::link:
-        fs::create_symlink(entry.target, where);
-        break;
+    case Entry::file: write(entry.name, entry.name); break;
+    case Entry::folder: fs::create_directory(where); break;
+    case Entry::link: fs::create_symlink(entry.target, where); break;
     }
 }
 

@@ -22,10 +22,7 @@ struct Entry {
 
 inline Entry file(std::string name) { return {Entry::file, std::move(name), {}}; }
 inline Entry subfolder(std::string name) { return {Entry::folder, std::move(name), {}}; }
-inline Entry link_to(std::string name, std::string target)
-{
-    return {Entry::link, std::move(name), std::move(target)};
-}
+inline Entry link_to(std::string name, std::string target) { return {Entry::link, std::move(name), std::move(target)}; }
 
 // A fresh folder made with mkdtemp, removed with everything in it when the
 // object goes, even where a test took away its own rights on a subfolder.
@@ -38,10 +35,7 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     [[nodiscard]] const std::filesystem::path& path() const noexcept { return _path; }
-    [[nodiscard]] std::filesystem::path operator/(const std::filesystem::path& name) const
-    {
-        return _path / name;
-    }
+    [[nodiscard]] std::filesystem::path operator/(const std::filesystem::path& name) const { return _path / name; }
     // Names written as text are UTF-8, on Windows too.
     [[nodiscard]] std::filesystem::path operator/(const std::string& name) const { return _path / utf8_path(name); }
     [[nodiscard]] std::filesystem::path operator/(const char* name) const { return _path / utf8_path(name); }

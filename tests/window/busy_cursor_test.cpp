@@ -72,32 +72,40 @@ TEST_F(BusyWindow, WorkRunsUnderTheBusyPointerAndNoDialogAppearsUnderIt)
     };
     const Case cases[] = {
         {"preview", [](const TempFolder&) {}, "preview_btn", {}, true},
-        {"preview of a bad setting", [this](const TempFolder&) { type("new_name_var", ""); }, "preview_btn",
-         {Kind::error}, false},
+        {"preview of a bad setting",
+         [this](const TempFolder&) { type("new_name_var", ""); },
+         "preview_btn",
+         {Kind::error},
+         false},
         // A name longer than the file system allows: the system's failure.
         {"preview failing in the file system",
-         [this](const TempFolder&) { type("new_name_var", QString(300, 'x')); }, "preview_btn",
-         {Kind::error}, false},
+         [this](const TempFolder&) { type("new_name_var", QString(300, 'x')); },
+         "preview_btn",
+         {Kind::error},
+         false},
         {"run", [](const TempFolder&) {}, "apply_btn", {Kind::question, Kind::info}, true},
-        {"run answered no", [this](const TempFolder&) { dialogs.answer_yes = false; }, "apply_btn", {Kind::question},
+        {"run answered no",
+         [this](const TempFolder&) { dialogs.answer_yes = false; },
+         "apply_btn",
+         {Kind::question},
          true},
         {"run whose preview afterwards fails",
          [this](const TempFolder&) {
              click("preview_btn");
              type("new_name_var", "");
          },
-         "apply_btn", {Kind::question, Kind::error, Kind::info}, false},
+         "apply_btn",
+         {Kind::question, Kind::error, Kind::info},
+         false},
         {"run with failures",
          [this](const TempFolder& folder) {
              click("preview_btn");
              std::filesystem::remove(folder / "a.jpg");
          },
-         "apply_btn", {Kind::question, Kind::warning}, true},
-        {"undo",
-         [this](const TempFolder&) {
-             click("apply_btn");
-         },
-         "undo_btn", {Kind::question, Kind::info}, true},
+         "apply_btn",
+         {Kind::question, Kind::warning},
+         true},
+        {"undo", [this](const TempFolder&) { click("apply_btn"); }, "undo_btn", {Kind::question, Kind::info}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

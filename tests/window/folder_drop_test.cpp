@@ -70,7 +70,11 @@ TEST_F(FolderDrop, FolderOrFilesFolderReplacesTheEntryAndAnythingElseIsRefused)
         {"file", [&] { return urls({base + "/相册 2024/c.jpg"}); }, base + "/相册 2024"},
         {"file at the top", [&] { return urls({base + "/a.jpg"}); }, base},
         {"path that is not there", [&] { return urls({base + "/gone"}); }, {}},
-        {"two folders", [&] { return urls({base, base + "/相册 2024"}); }, {}},
+        {"two folders",
+         [&] {
+             return urls({base, base + "/相册 2024"});
+         },
+         {}},
         {"remote address",
          [&] {
              auto data = std::make_unique<QMimeData>();

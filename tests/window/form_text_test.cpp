@@ -25,15 +25,18 @@ TEST(ScopeCount, ParsesWhatPeopleTypeAndRejectsTheRest)
         {" \t\u3000", std::nullopt, nullptr},
         {"3", 3, nullptr},
         {"  42 ", 42, nullptr},
-        {"\u3000" "5" "\u3000", 5, nullptr},
+        {"\u3000"
+         "5"
+         "\u3000",
+         5, nullptr},
         {"007", 7, nullptr},
         {"+8", 8, nullptr},
         {"1_0", 10, nullptr},
         {"1_000_000", 1000000, nullptr},
         {"-0", 0, nullptr},
         {"０", 0, nullptr},
-        {"１２", 12, nullptr},                                  // full-width digits
-        {"\u0661\u0662", 12, nullptr},                         // Arabic-Indic digits
+        {"１２", 12, nullptr},                                      // full-width digits
+        {"\u0661\u0662", 12, nullptr},                              // Arabic-Indic digits
         {QString::fromUcs4(U"\U0001D7D9\U0001D7DA"), 12, nullptr},  // mathematical digits, beyond UTF-16's BMP
         {"99999999999999999999999", max, nullptr},
         {"9223372036854775807", max, nullptr},
@@ -56,7 +59,9 @@ TEST(ScopeCount, ParsesWhatPeopleTypeAndRejectsTheRest)
         {"²", std::nullopt, "scope_int"},  // has a digit value, but is no decimal digit
         {"Ⅻ", std::nullopt, "scope_int"},
         {"0x10", std::nullopt, "scope_int"},
-        {"\u200b" "5", std::nullopt, "scope_int"},  // zero-width space is no white space
+        {"\u200b"
+         "5",
+         std::nullopt, "scope_int"},  // zero-width space is no white space
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -82,9 +87,20 @@ TEST(TrimmedText, RemovesTheWhiteSpaceSetOnly)
     const Case cases[] = {
         {"  a b  ", "a b"},
         {"\t\n\v\f\r a \r\n", "a"},
-        {"\u001c\u001d\u001e\u001f" "a" "\u001f", "a"},
-        {"\u0085\u00a0\u1680\u2000\u200a\u2028\u2029\u202f\u205f\u3000" "a" "\u3000", "a"},
-        {"\u200b" "a" "\ufeff", "\u200b" "a" "\ufeff"},
+        {"\u001c\u001d\u001e\u001f"
+         "a"
+         "\u001f",
+         "a"},
+        {"\u0085\u00a0\u1680\u2000\u200a\u2028\u2029\u202f\u205f\u3000"
+         "a"
+         "\u3000",
+         "a"},
+        {"\u200b"
+         "a"
+         "\ufeff",
+         "\u200b"
+         "a"
+         "\ufeff"},
         {"\u3000\u3000", ""},
         {"/tmp/my folder ", "/tmp/my folder"},
     };

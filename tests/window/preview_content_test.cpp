@@ -25,8 +25,18 @@ QString plain_preview(const RenamePlan& plan, const QString& lang)
 // Names of every kind: not UTF-8 (cut short, stray bytes), a byte order
 // mark in front (dropped when a name is decoded alone), line breaks.
 const std::string odd_names[] = {
-    "a.jpg",  "中文.txt", "caf\xe9.txt", "\xE4\xB8", "x\xFF\xFEy", "\xEF\xBB\xBF" "bom.txt", "in\xEF\xBB\xBF" "side",
-    "line\nbreak", "line\xE2\x80\xA8sep", "",
+    "a.jpg",
+    "中文.txt",
+    "caf\xe9.txt",
+    "\xE4\xB8",
+    "x\xFF\xFEy",
+    "\xEF\xBB\xBF"
+    "bom.txt",
+    "in\xEF\xBB\xBF"
+    "side",
+    "line\nbreak",
+    "line\xE2\x80\xA8sep",
+    "",
 };
 
 RenamePlan plan_of(std::size_t items)

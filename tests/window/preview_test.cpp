@@ -81,6 +81,8 @@ TEST_F(PreviewTest, SettingsErrorsShowTheirMessageInTheCurrentLanguage)
         std::string_view placeholder;
         QString value;
     };
+    // One row per line, as a table reads.
+    // clang-format off
     const Case cases[] = {
         {"no folder chosen", Folder::blank, "mode_prefix", "x", "", "", "", false, "err_invalid_folder", {}, {}},
         {"folder that does not exist", Folder::missing, "mode_prefix", "x", "", "", "", false,
@@ -106,6 +108,7 @@ TEST_F(PreviewTest, SettingsErrorsShowTheirMessageInTheCurrentLanguage)
         {"name with a folder separator", Folder::files, "mode_prefix", "x/", "", "", "", false, "err_invalid_name",
          "name", "x/a.jpg"},
     };
+    // clang-format on
     for (const QString& lang : {lang_chinese, lang_english}) {
         use_language(lang);
         for (const Case& c : cases) {
@@ -161,7 +164,8 @@ TEST_F(PreviewTest, FileSystemFailureIsShownAsItComes)
 
     QString expected;
     try {
-        (void)build_rename_plan(folder.path(), "前面追加", long_prefix, "", true, "全部", std::nullopt, std::nullopt, "");
+        (void)build_rename_plan(folder.path(), "前面追加", long_prefix, "", true, "全部", std::nullopt, std::nullopt,
+                                "");
     } catch (const FileSystemError& failure) {
         expected = QString::fromUtf8(failure.what());
     }

@@ -364,8 +364,8 @@ TEST(ElidedMiddle, KeepsShortTextsAndWholeCharacters)
         EXPECT_EQ(shown.toUcs4().count(0xFFFD), 0);
         for (qsizetype i = 0; i < shown.size(); ++i) {
             const bool paired = shown.at(i).isHighSurrogate()
-                ? i + 1 < shown.size() && shown.at(i + 1).isLowSurrogate()
-                : !shown.at(i).isLowSurrogate() || (i > 0 && shown.at(i - 1).isHighSurrogate());
+                                    ? i + 1 < shown.size() && shown.at(i + 1).isLowSurrogate()
+                                    : !shown.at(i).isLowSurrogate() || (i > 0 && shown.at(i - 1).isHighSurrogate());
             EXPECT_TRUE(paired) << "lone surrogate at " << i;
         }
         EXPECT_TRUE(row.text.startsWith(shown.left(shown.indexOf(QChar(0x2026)))));

@@ -83,6 +83,8 @@ TEST_F(UndoTest, RoundTripsOverEveryMode)
         QString format;
         const char* made;  // a name the Run must have made, in the folder it copies or renames into
     };
+    // One row per line, as a table reads.
+    // clang-format off
     const Case cases[] = {
         {"numbered names", {"a.jpg", "b.txt", "c"}, "mode_replace_all", "trip", "", Output::none, "", "trip_2.txt"},
         {"numbered again, onto '(1)' names", {"trip_1.jpg", "trip_2.txt", "trip_3"}, "mode_replace_all", "trip",
@@ -105,6 +107,7 @@ TEST_F(UndoTest, RoundTripsOverEveryMode)
         {"a format per file, copied", {"a.jpg", "b.txt", "c"}, "mode_prefix", "p", "", Output::empty_folder,
          "png,gif,webp", "pb.txt.gif"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder here;
@@ -118,7 +121,7 @@ TEST_F(UndoTest, RoundTripsOverEveryMode)
         const TempFolder& target_folder =
             c.output == Output::empty_folder || c.output == Output::folder_with_trip_1 ? output : here;
         type("folder_var", text_of(here.path()));
-        type("output_folder_var", c.output == Output::none           ? QString()
+        type("output_folder_var", c.output == Output::none            ? QString()
                                   : c.output == Output::source_folder ? text_of(here.path())
                                                                       : text_of(output.path()));
         use_mode(c.mode);
@@ -141,8 +144,8 @@ TEST_F(UndoTest, RoundTripsOverEveryMode)
         click("undo_btn");
         ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
         EXPECT_EQ(dialogs.shown[0].title, "确认");
-        EXPECT_EQ(dialogs.shown[0].message, "将撤销上次执行的 " + QString::number(planned)
-                                                + " 个文件，源文件夹：\n" + text_of(here.path()) + "\n\n是否继续？");
+        EXPECT_EQ(dialogs.shown[0].message, "将撤销上次执行的 " + QString::number(planned) + " 个文件，源文件夹：\n" +
+                                                text_of(here.path()) + "\n\n是否继续？");
         EXPECT_EQ(dialogs.shown[1].title, "完成");
         EXPECT_EQ(dialogs.shown[1].message, "撤销完成，共恢复：" + QString::number(planned) + " 个文件");
         EXPECT_EQ(snapshot(here), before);
@@ -167,18 +170,34 @@ TEST_F(UndoTest, WhatChangedSinceTheRunStaysAndIsListed)
         Names output_names;
     };
     const Case cases[] = {
-        {"an old name taken again, and a renamed file deleted", lang_chinese, Change::old_name_taken, "部分失败",
+        {"an old name taken again, and a renamed file deleted",
+         lang_chinese,
+         Change::old_name_taken,
+         "部分失败",
          "成功：1\n失败：2\n\n2024_a.jpg -> a.jpg 失败：File exists\n"
          "2024_b.txt -> b.txt 失败：No such file or directory",
          {"2024_a.jpg", "a.jpg", "c"},
          {}},
-        {"a renamed file deleted", lang_english, Change::renamed_file_deleted, "Partial failure",
-         "Success: 2\nFailed: 1\n\n2024_b.txt -> b.txt failed: No such file or directory", {"a.jpg", "c"}, {}},
-        {"a copy edited, in English", lang_english, Change::copy_edited, "Partial failure",
-         "Success: 2\nFailed: 1\n\ntrip_2.txt -> b.txt failed: changed since the run; kept", {"a.jpg", "b.txt", "c"},
+        {"a renamed file deleted",
+         lang_english,
+         Change::renamed_file_deleted,
+         "Partial failure",
+         "Success: 2\nFailed: 1\n\n2024_b.txt -> b.txt failed: No such file or directory",
+         {"a.jpg", "c"},
+         {}},
+        {"a copy edited, in English",
+         lang_english,
+         Change::copy_edited,
+         "Partial failure",
+         "Success: 2\nFailed: 1\n\ntrip_2.txt -> b.txt failed: changed since the run; kept",
+         {"a.jpg", "b.txt", "c"},
          {"trip_2.txt"}},
-        {"a copy edited, in Chinese", lang_chinese, Change::copy_edited, "部分失败",
-         "成功：2\n失败：1\n\ntrip_2.txt -> b.txt 失败：运行后已被改动，已保留", {"a.jpg", "b.txt", "c"},
+        {"a copy edited, in Chinese",
+         lang_chinese,
+         Change::copy_edited,
+         "部分失败",
+         "成功：2\n失败：1\n\ntrip_2.txt -> b.txt 失败：运行后已被改动，已保留",
+         {"a.jpg", "b.txt", "c"},
          {"trip_2.txt"}},
     };
     for (const Case& c : cases) {

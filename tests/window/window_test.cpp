@@ -73,14 +73,9 @@ constexpr Caption group_titles[] = {
 };
 // Each field is labelled, for screen readers, by the label beside it.
 constexpr Caption field_labels[] = {
-    {"lang_combo", "lang"},
-    {"output_folder_var", "output_folder"},
-    {"new_format_var", "new_format"},
-    {"mode_combo", "mode"},
-    {"new_name_var", "new_name"},
-    {"old_text_var", "partial_old"},
-    {"scope_combo", "scope"},
-    {"scope_chars_var", "scope_chars"},
+    {"lang_combo", "lang"},   {"output_folder_var", "output_folder"}, {"new_format_var", "new_format"},
+    {"mode_combo", "mode"},   {"new_name_var", "new_name"},           {"old_text_var", "partial_old"},
+    {"scope_combo", "scope"}, {"scope_chars_var", "scope_chars"},
 };
 // Fields without a label beside them carry their group's title as name.
 constexpr Caption field_names[] = {
@@ -96,8 +91,8 @@ void expect_labelled_in(const ZolvaneApp& app, QWidget& window, const QString& l
         SCOPED_TRACE(c.widget);
         QWidget* w = window.findChild<QWidget*>(QLatin1String(c.widget));
         ASSERT_NE(w, nullptr);
-        const QString text = qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text()
-                                                      : qobject_cast<QAbstractButton*>(w)->text();
+        const QString text =
+            qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text() : qobject_cast<QAbstractButton*>(w)->text();
         EXPECT_EQ(text, _t(lang, c.key));
     }
     for (const Caption& c : group_titles) {
@@ -115,12 +110,10 @@ void expect_labelled_in(const ZolvaneApp& app, QWidget& window, const QString& l
         SCOPED_TRACE(c.widget);
         EXPECT_EQ(accessible_name(window.findChild<QWidget*>(QLatin1String(c.widget))), _t(lang, c.key));
     }
-    EXPECT_EQ(entries_of(app.mode_combo),
-              QStringList({_t(lang, "mode_replace_all"), _t(lang, "mode_prefix"), _t(lang, "mode_suffix"),
-                           _t(lang, "mode_partial")}));
-    EXPECT_EQ(entries_of(app.scope_combo),
-              QStringList({_t(lang, "scope_all"), _t(lang, "scope_prefix"), _t(lang, "scope_middle"),
-                           _t(lang, "scope_suffix")}));
+    EXPECT_EQ(entries_of(app.mode_combo), QStringList({_t(lang, "mode_replace_all"), _t(lang, "mode_prefix"),
+                                                       _t(lang, "mode_suffix"), _t(lang, "mode_partial")}));
+    EXPECT_EQ(entries_of(app.scope_combo), QStringList({_t(lang, "scope_all"), _t(lang, "scope_prefix"),
+                                                        _t(lang, "scope_middle"), _t(lang, "scope_suffix")}));
     EXPECT_EQ(app.contact_label->text(),
               QStringLiteral("客服 Customer Service(QQ / Email): ") + QString::fromUtf8(ZOLVANE_SUPPORT_CONTACT));
 }
@@ -370,11 +363,10 @@ TEST_F(WindowLayout, PreviewAreaNeitherWrapsNorScrollsAndStaysEditable)
 TEST_F(WindowLayout, TabOrderFollowsTheRows)
 {
     pick("mode_combo", "部分替换");
-    const QStringList expected = {"lang_combo",      "folder_var",         "browse_btn",   "output_folder_var",
-                                  "output_browse_btn", "new_format_var",   "mode_combo",   "new_name_var",
-                                  "old_text_var",    "case_sensitive_chk", "scope_combo",  "scope_chars_var",
-                                  "preview_btn",     "apply_btn",          "clear_btn",    "undo_btn",
-                                  "preview_text"};
+    const QStringList expected = {
+        "lang_combo",  "folder_var",   "browse_btn",   "output_folder_var",  "output_browse_btn", "new_format_var",
+        "mode_combo",  "new_name_var", "old_text_var", "case_sensitive_chk", "scope_combo",       "scope_chars_var",
+        "preview_btn", "apply_btn",    "clear_btn",    "undo_btn",           "preview_text"};
     QStringList order;
     QWidget* w = app->lang_combo;
     do {

@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 // walks every component of the path; a run moves files, not folders.
 class RunResolver {
 public:
-    fs::path source(const fs::path& src, std::error_code& ec) {
+    fs::path source(const fs::path& src, std::error_code& ec)
+    {
         // The name itself needs resolving only where it is a link.
         const fs::file_status status = fs::symlink_status(src, ec);
         if (ec) {
@@ -42,7 +43,8 @@ public:
     fs::path target(const fs::path& dst, std::error_code& ec) { return _in_resolved_folder(dst, ec); }
 
 private:
-    fs::path _in_resolved_folder(const fs::path& path, std::error_code& ec) {
+    fs::path _in_resolved_folder(const fs::path& path, std::error_code& ec)
+    {
         const fs::path absolute = fs::absolute(path, ec);
         if (ec) {
             return {};
@@ -69,7 +71,8 @@ private:
 #ifdef _WIN32
 // Lower-cased by the planner's own table, code point by code point, so that
 // Run finds two paths the same exactly when the plan's comparison would.
-std::u32string _lowered(const std::wstring& text) {
+std::u32string _lowered(const std::wstring& text)
+{
     std::u32string lowered;
     lowered.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -87,7 +90,8 @@ std::u32string _lowered(const std::wstring& text) {
 }
 #endif
 
-bool _same_path(const fs::path& a, const fs::path& b) {
+bool _same_path(const fs::path& a, const fs::path& b)
+{
 #ifdef _WIN32
     return _lowered(a.native()) == _lowered(b.native());
 #else
@@ -95,7 +99,8 @@ bool _same_path(const fs::path& a, const fs::path& b) {
 #endif
 }
 
-ItemResult _result_of(const std::error_code& ec, const FileIdentity& made = {}) {
+ItemResult _result_of(const std::error_code& ec, const FileIdentity& made = {})
+{
     if (ec) {
         return {ItemOutcome::failed, ec, {}};
     }
@@ -106,7 +111,8 @@ ItemResult _result_of(const std::error_code& ec, const FileIdentity& made = {}) 
 // mingw's std::filesystem reports the C library's codes, whose texts exist in
 // English only; the system's own code for the same entry is described in the
 // user's language.
-std::error_code _system_code(const fs::path& path, const std::error_code& ec) {
+std::error_code _system_code(const fs::path& path, const std::error_code& ec)
+{
     if (ec.category() == std::system_category() || GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
         return ec;
     }
@@ -116,7 +122,8 @@ std::error_code _system_code(const fs::path& path, const std::error_code& ec) {
 std::error_code _system_code(const fs::path&, const std::error_code& ec) { return ec; }
 #endif
 
-ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver) {
+ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver)
+{
     std::error_code ec;
     const fs::path from = resolver.source(item.src, ec);
     if (ec) {
@@ -149,7 +156,8 @@ ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver) {
 #endif
 }
 
-ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver) {
+ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver)
+{
     try {
         if (item.op == "rename") {
             return _rename(item, resolver);
@@ -169,12 +177,14 @@ ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver) {
 
 }  // namespace
 
-ItemResult carry_out_item(const RenamePlanItem& item) {
+ItemResult carry_out_item(const RenamePlanItem& item)
+{
     RunResolver resolver;
     return _carry_out(item, resolver);
 }
 
-RunReport carry_out_plan(const RenamePlan& plan) {
+RunReport carry_out_plan(const RenamePlan& plan)
+{
     RunReport report;
     RunResolver resolver;
     for (const RenamePlanItem& item : plan) {
@@ -184,8 +194,7 @@ RunReport carry_out_plan(const RenamePlan& plan) {
             ++report.applied;
             report.done.push_back({item, result.made});
             break;
-        case ItemOutcome::skipped:
-            break;
+        case ItemOutcome::skipped: break;
         case ItemOutcome::failed:
             report.failures.push_back({item.src, item.dst, error_text(result.error), result.error});
             break;

@@ -33,10 +33,8 @@ enum class PublishWay {
     hidden_temporary,  // a dot-name beside the target, moved onto the final name
 };
 
-[[nodiscard]] std::error_code copy_no_replace_by(ContentWay way, PublishWay publish,
-                                                 const std::filesystem::path& src,
-                                                 const std::filesystem::path& dst,
-                                                 FileIdentity* made = nullptr);
+[[nodiscard]] std::error_code copy_no_replace_by(ContentWay way, PublishWay publish, const std::filesystem::path& src,
+                                                 const std::filesystem::path& dst, FileIdentity* made = nullptr);
 #endif
 
 }  // namespace zolvane::carry_detail

@@ -30,8 +30,8 @@ namespace {
 
 std::error_code _last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
 
-std::error_code _copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,
-                                 FileIdentity* made) {
+std::error_code _copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst, FileIdentity* made)
+{
     // CopyFileExW brings times, attributes and alternate streams along, but
     // writes under the name it is given; so it fills a dot-name beside the
     // target (dot-names are never listed), and only the finished file moves
@@ -79,13 +79,15 @@ public:
     explicit FileHandle(int fd) : _fd(fd) {}
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle() {
+    ~FileHandle()
+    {
         if (_fd >= 0) {
             ::close(_fd);
         }
     }
     [[nodiscard]] int get() const { return _fd; }
-    void reset(int fd) {
+    void reset(int fd)
+    {
         if (_fd >= 0) {
             ::close(_fd);
         }
@@ -93,7 +95,8 @@ public:
     }
     // Closes now, so that a late write error (network file systems report
     // some only here) still fails the copy; 0 or the errno.
-    int close() {
+    int close()
+    {
         const int fd = _fd;
         _fd = -1;
         return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
@@ -105,7 +108,8 @@ private:
 
 #if !defined(__APPLE__)
 
-int _write_all(int out, const char* data, std::size_t size) {
+int _write_all(int out, const char* data, std::size_t size)
+{
     while (size > 0) {
         const ssize_t n = ::write(out, data, size);
         if (n < 0) {
@@ -120,7 +124,8 @@ int _write_all(int out, const char* data, std::size_t size) {
     return 0;
 }
 
-int _copy_by_read_write(int in, int out) {
+int _copy_by_read_write(int in, int out)
+{
     std::vector<char> buffer(64 * 1024);
     for (;;) {
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
@@ -141,7 +146,8 @@ int _copy_by_read_write(int in, int out) {
 
 // Both files use their own offsets, so after a refusal part-way read/write
 // goes on from where copy_file_range stopped.
-int _copy_contents(int in, int out, carry_detail::ContentWay way) {
+int _copy_contents(int in, int out, carry_detail::ContentWay way)
+{
     if (way == carry_detail::ContentWay::copy_file_range) {
         bool copied_any = false;
         for (;;) {
@@ -161,8 +167,7 @@ int _copy_contents(int in, int out, carry_detail::ContentWay way) {
             if (errno == EINTR) {
                 continue;
             }
-            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP &&
-                errno != ENOTSUP) {
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != ENOTSUP) {
                 return errno;
             }
             break;
@@ -174,11 +179,10 @@ int _copy_contents(int in, int out, carry_detail::ContentWay way) {
 // Attributes this copy may not or cannot carry: a namespace the file system
 // lacks, or one reserved to privileges the process does not hold (trusted.,
 // security.). Anything else, such as a full disk, fails the copy.
-bool _attribute_not_transferable(int e) {
-    return e == ENOTSUP || e == EOPNOTSUPP || e == EPERM || e == EACCES;
-}
+bool _attribute_not_transferable(int e) { return e == ENOTSUP || e == EOPNOTSUPP || e == EPERM || e == EACCES; }
 
-int _read_attribute(int fd, const char* name, std::vector<char>& value) {
+int _read_attribute(int fd, const char* name, std::vector<char>& value)
+{
     for (;;) {
         const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
         if (size < 0) {
@@ -196,7 +200,8 @@ int _read_attribute(int fd, const char* name, std::vector<char>& value) {
     }
 }
 
-int _copy_attributes(int in, int out) {
+int _copy_attributes(int in, int out)
+{
     std::vector<char> names;
     for (;;) {
         const ssize_t size = ::flistxattr(in, nullptr, 0);
@@ -235,7 +240,8 @@ int _copy_attributes(int in, int out) {
 // Opens the source without waiting: a FIFO put in its place since the plan
 // was made would otherwise hold the run until a writer came. Only a regular
 // file is copied; a device such as /dev/zero would fill the disk.
-int _open_regular_source(const std::filesystem::path& src, FileHandle& in, struct stat& st) {
+int _open_regular_source(const std::filesystem::path& src, FileHandle& in, struct stat& st)
+{
     in.reset(::open(src.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (in.get() < 0) {
         return errno;
@@ -267,8 +273,9 @@ using Fill = std::function<int(int in, int out, const struct stat& st)>;
 // Fills a dot-name beside the target (the listing never shows one, so a
 // leftover after a kill is not planned over) and moves the finished file onto
 // the final name, refusing a taken one. The temporary goes on any failure.
-int _copy_by_hidden_temporary(int in, const struct stat& st, const std::filesystem::path& dst,
-                              const Fill& fill, FileIdentity* made) {
+int _copy_by_hidden_temporary(int in, const struct stat& st, const std::filesystem::path& dst, const Fill& fill,
+                              FileIdentity* made)
+{
     const std::filesystem::path folder = carry_detail::folder_of(dst);
     std::filesystem::path temp;
     FileHandle out(-1);
@@ -299,7 +306,8 @@ int _copy_by_hidden_temporary(int in, const struct stat& st, const std::filesyst
 
 // Without CAP_DAC_READ_SEARCH the kernel refuses AT_EMPTY_PATH with ENOENT;
 // the descriptor's entry under /proc links for every user.
-int _link_unnamed(int fd, const std::filesystem::path& dst) {
+int _link_unnamed(int fd, const std::filesystem::path& dst)
+{
     if (::linkat(fd, "", AT_FDCWD, dst.c_str(), AT_EMPTY_PATH) == 0) {
         return 0;
     }
@@ -315,10 +323,10 @@ enum class Unnamed { done, failed, not_available };
 // Fills a file that has no name yet, so that a kill or a failure at any
 // moment leaves nothing behind, and gives it the final name only when it is
 // complete. linkat refuses a taken name, a dangling link included.
-Unnamed _copy_by_unnamed_file(int in, const struct stat& st, const std::filesystem::path& dst,
-                              const Fill& fill, FileIdentity* identity, int& e) {
-    FileHandle out(::open(carry_detail::folder_of(dst).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
-                          S_IRUSR | S_IWUSR));
+Unnamed _copy_by_unnamed_file(int in, const struct stat& st, const std::filesystem::path& dst, const Fill& fill,
+                              FileIdentity* identity, int& e)
+{
+    FileHandle out(::open(carry_detail::folder_of(dst).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (out.get() < 0) {
         e = errno;
         // A file system (or a kernel) that has no unnamed files.
@@ -346,8 +354,7 @@ Unnamed _copy_by_unnamed_file(int in, const struct stat& st, const std::filesyst
         // A late write error (network file systems report some only here):
         // the name goes again, as long as it is still this copy's.
         struct stat now {};
-        if (identified && ::lstat(dst.c_str(), &now) == 0 && now.st_dev == made.st_dev &&
-            now.st_ino == made.st_ino) {
+        if (identified && ::lstat(dst.c_str(), &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino) {
             ::unlink(dst.c_str());
         }
         return Unnamed::failed;
@@ -355,7 +362,8 @@ Unnamed _copy_by_unnamed_file(int in, const struct stat& st, const std::filesyst
     return Unnamed::done;
 }
 
-int _fill_linux(int in, int out, const struct stat& st, carry_detail::ContentWay way) {
+int _fill_linux(int in, int out, const struct stat& st, carry_detail::ContentWay way)
+{
     int e = _copy_contents(in, out, way);
     if (e == 0) {
         e = _copy_attributes(in, out);
@@ -383,15 +391,14 @@ int _fill_linux(int in, int out, const struct stat& st, carry_detail::ContentWay
 namespace carry_detail {
 
 std::error_code copy_no_replace_by(ContentWay way, PublishWay publish, const std::filesystem::path& src,
-                                   const std::filesystem::path& dst, FileIdentity* made) {
+                                   const std::filesystem::path& dst, FileIdentity* made)
+{
     FileHandle in(-1);
     struct stat st {};
     if (const int e = _open_regular_source(src, in, st); e != 0) {
         return _errno_code(e);
     }
-    const Fill fill = [way](int from, int to, const struct stat& source) {
-        return _fill_linux(from, to, source, way);
-    };
+    const Fill fill = [way](int from, int to, const struct stat& source) { return _fill_linux(from, to, source, way); };
     if (publish == PublishWay::unnamed_file) {
         int e = 0;
         const Unnamed outcome = _copy_by_unnamed_file(in.get(), st, dst, fill, made, e);
@@ -411,8 +418,8 @@ std::error_code copy_no_replace_by(ContentWay way, PublishWay publish, const std
 
 namespace {
 
-std::error_code _copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,
-                                 FileIdentity* made) {
+std::error_code _copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst, FileIdentity* made)
+{
     return carry_detail::copy_no_replace_by(carry_detail::ContentWay::copy_file_range,
                                             carry_detail::PublishWay::unnamed_file, src, dst, made);
 }
@@ -423,8 +430,8 @@ std::error_code _copy_no_replace(const std::filesystem::path& src, const std::fi
 
 namespace {
 
-std::error_code _copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,
-                                 FileIdentity* made) {
+std::error_code _copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst, FileIdentity* made)
+{
     FileHandle in(-1);
     struct stat st {};
     if (const int e = _open_regular_source(src, in, st); e != 0) {
@@ -432,9 +439,12 @@ std::error_code _copy_no_replace(const std::filesystem::path& src, const std::fi
     }
     // fcopyfile between two open files, rather than copyfile creating the
     // target, so that the temporary it fills is known to be this copy's.
-    const int e = _copy_by_hidden_temporary(in.get(), st, dst, [](int from, int to, const struct stat&) {
-        return ::fcopyfile(from, to, nullptr, COPYFILE_ALL) == 0 ? 0 : errno;
-    }, made);
+    const int e = _copy_by_hidden_temporary(
+        in.get(), st, dst,
+        [](int from, int to, const struct stat&) {
+            return ::fcopyfile(from, to, nullptr, COPYFILE_ALL) == 0 ? 0 : errno;
+        },
+        made);
     return e == 0 ? std::error_code{} : _errno_code(e);
 }
 
@@ -444,12 +454,13 @@ std::error_code _copy_no_replace(const std::filesystem::path& src, const std::fi
 
 #endif
 
-std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst) {
+std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst)
+{
     return _copy_no_replace(src, dst, nullptr);
 }
 
-std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,
-                                FileIdentity& made) {
+std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst, FileIdentity& made)
+{
     return _copy_no_replace(src, dst, &made);
 }
 

@@ -16,7 +16,8 @@ namespace {
 
 std::error_code _last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
 
-std::error_code _identify_handle(HANDLE handle, FileIdentity& identity) {
+std::error_code _identify_handle(HANDLE handle, FileIdentity& identity)
+{
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle, &info)) {
         return _last_error();
@@ -35,13 +36,14 @@ std::error_code _identify_handle(HANDLE handle, FileIdentity& identity) {
 
 }  // namespace
 
-std::error_code identify(const std::filesystem::path& path, FileIdentity& identity) {
+std::error_code identify(const std::filesystem::path& path, FileIdentity& identity)
+{
     // Attributes only, every sharing mode allowed, so that taking the
     // identity never stands in the way of anyone else; a reparse point
     // (a link) is the entry itself, not what it points to.
-    HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle =
+        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return _last_error();
     }
@@ -54,7 +56,8 @@ std::error_code identify(const std::filesystem::path& path, FileIdentity& identi
 
 namespace {
 
-FileIdentity _identity_of(const struct stat& st) {
+FileIdentity _identity_of(const struct stat& st)
+{
     FileIdentity identity;
     identity.device = static_cast<std::uint64_t>(st.st_dev);
     identity.file = static_cast<std::uint64_t>(st.st_ino);
@@ -73,7 +76,8 @@ FileIdentity _identity_of(const struct stat& st) {
 
 namespace carry_detail {
 
-std::error_code identify_descriptor(int fd, FileIdentity& identity) {
+std::error_code identify_descriptor(int fd, FileIdentity& identity)
+{
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         return {errno, std::generic_category()};
@@ -84,7 +88,8 @@ std::error_code identify_descriptor(int fd, FileIdentity& identity) {
 
 }  // namespace carry_detail
 
-std::error_code identify(const std::filesystem::path& path, FileIdentity& identity) {
+std::error_code identify(const std::filesystem::path& path, FileIdentity& identity)
+{
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
         return {errno, std::generic_category()};

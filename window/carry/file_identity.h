@@ -21,7 +21,8 @@ struct FileIdentity {
 };
 
 // The same file, whatever has been written to it since.
-[[nodiscard]] inline bool same_file(const FileIdentity& a, const FileIdentity& b) noexcept {
+[[nodiscard]] inline bool same_file(const FileIdentity& a, const FileIdentity& b) noexcept
+{
     return a.device == b.device && a.file == b.file;
 }
 

@@ -18,7 +18,8 @@ namespace zolvane {
 
 #ifdef _WIN32
 
-std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst) {
+std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst)
+{
     // Without MOVEFILE_REPLACE_EXISTING the call itself refuses a taken name.
     if (MoveFileExW(src.c_str(), dst.c_str(), 0)) {
         return {};
@@ -32,7 +33,8 @@ namespace {
 
 std::error_code _errno_code(int e) { return {e, std::generic_category()}; }
 
-int _exclusive_rename(const char* src, const char* dst) {
+int _exclusive_rename(const char* src, const char* dst)
+{
 #if defined(__APPLE__)
     return renamex_np(src, dst, RENAME_EXCL);
 #elif defined(RENAME_NOREPLACE)
@@ -45,13 +47,15 @@ int _exclusive_rename(const char* src, const char* dst) {
 }
 
 // The kernel or the file system does not know the no-replace flag.
-bool _flag_refused(const std::error_code& ec) {
+bool _flag_refused(const std::error_code& ec)
+{
     const int e = ec.value();
     return e == EINVAL || e == ENOSYS || e == EOPNOTSUPP || e == ENOTSUP;
 }
 
 // The file system (or the source) cannot take a second hard link.
-bool _links_impossible(const std::error_code& ec) {
+bool _links_impossible(const std::error_code& ec)
+{
     const int e = ec.value();
     return e == EPERM || e == EOPNOTSUPP || e == ENOTSUP || e == EXDEV || e == EMLINK;
 }
@@ -62,7 +66,8 @@ bool _links_impossible(const std::error_code& ec) {
 // the plain rename replaces it. What remains open is someone removing the
 // placeholder and putting their own entry there in the instant before the
 // rename; nothing this side of the file system can close that.
-std::error_code _reserve_then_rename(const char* from, const char* to) {
+std::error_code _reserve_then_rename(const char* from, const char* to)
+{
     const int fd = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) {
         return _errno_code(errno);
@@ -92,13 +97,12 @@ std::error_code _reserve_then_rename(const char* from, const char* to) {
 
 namespace carry_detail {
 
-std::error_code move_no_replace_by(MoveWay way, const std::filesystem::path& src,
-                                   const std::filesystem::path& dst) {
+std::error_code move_no_replace_by(MoveWay way, const std::filesystem::path& src, const std::filesystem::path& dst)
+{
     const char* from = src.c_str();
     const char* to = dst.c_str();
     switch (way) {
-    case MoveWay::exclusive_rename:
-        return _exclusive_rename(from, to) == 0 ? std::error_code{} : _errno_code(errno);
+    case MoveWay::exclusive_rename: return _exclusive_rename(from, to) == 0 ? std::error_code{} : _errno_code(errno);
     case MoveWay::link_then_unlink:
         // linkat without AT_SYMLINK_FOLLOW links a symbolic link itself, as
         // rename would move it.
@@ -111,15 +115,15 @@ std::error_code move_no_replace_by(MoveWay way, const std::filesystem::path& src
             return _errno_code(e);
         }
         return {};
-    case MoveWay::reserve_then_rename:
-        return _reserve_then_rename(from, to);
+    case MoveWay::reserve_then_rename: return _reserve_then_rename(from, to);
     }
     return _errno_code(EINVAL);
 }
 
 }  // namespace carry_detail
 
-std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst) {
+std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst)
+{
     using carry_detail::MoveWay;
     std::error_code ec = carry_detail::move_no_replace_by(MoveWay::exclusive_rename, src, dst);
     if (!ec || !_flag_refused(ec)) {

@@ -23,16 +23,17 @@ namespace fs = std::filesystem;
 class CarryCategory final : public std::error_category {
 public:
     const char* name() const noexcept override { return "zolvane.carry"; }
-    std::string message(int value) const override {
+    std::string message(int value) const override
+    {
         switch (static_cast<CarryError>(value)) {
-        case CarryError::changed_since_run:
-            return "changed since the run; kept";
+        case CarryError::changed_since_run: return "changed since the run; kept";
         }
         return "unknown carrier error";
     }
 };
 
-std::error_code _remove_file(const fs::path& path) {
+std::error_code _remove_file(const fs::path& path)
+{
 #ifdef _WIN32
     // A copy carries its source's read-only attribute, which DeleteFileW
     // refuses; the attribute comes back if the file stays after all.
@@ -60,7 +61,8 @@ std::error_code _remove_file(const fs::path& path) {
 // Between the look and the move or removal lies a moment in which someone
 // could still swap the entry; no portable call removes or renames a name only
 // while it holds a given file.
-std::error_code _take_back(const DoneItem& done) {
+std::error_code _take_back(const DoneItem& done)
+{
     const RenamePlanItem& item = done.item;
     FileIdentity now;
     if (const std::error_code ec = identify(item.dst, now)) {
@@ -83,14 +85,16 @@ std::error_code _take_back(const DoneItem& done) {
 
 }  // namespace
 
-const std::error_category& carry_category() noexcept {
+const std::error_category& carry_category() noexcept
+{
     static const CarryCategory category;
     return category;
 }
 
 std::error_code make_error_code(CarryError error) noexcept { return {static_cast<int>(error), carry_category()}; }
 
-RunReport take_back_run(const std::vector<DoneItem>& done) {
+RunReport take_back_run(const std::vector<DoneItem>& done)
+{
     RunReport report;
     for (auto it = done.rbegin(); it != done.rend(); ++it) {
         std::error_code ec;

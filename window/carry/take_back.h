@@ -27,4 +27,5 @@ enum class CarryError {
 }  // namespace zolvane
 
 template <>
-struct std::is_error_code_enum<zolvane::CarryError> : std::true_type {};
+struct std::is_error_code_enum<zolvane::CarryError> : std::true_type {
+};

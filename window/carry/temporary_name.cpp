@@ -6,12 +6,14 @@
 
 namespace zolvane::carry_detail {
 
-std::filesystem::path folder_of(const std::filesystem::path& target) {
+std::filesystem::path folder_of(const std::filesystem::path& target)
+{
     std::filesystem::path folder = target.parent_path();
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
-std::filesystem::path temporary_name() {
+std::filesystem::path temporary_name()
+{
     // Unpredictable, so that no one can keep a run busy by guessing the next
     // name; the exclusive create is what keeps a taken one safe.
     std::random_device source;
