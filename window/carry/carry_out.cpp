@@ -1,6 +1,7 @@
 #include "window/carry/carry_out.h"
 
 #include <new>
+#include <string_view>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -11,6 +12,10 @@
 #include <windows.h>
 
 #include "planning/unicode_case.h"
+#else
+#include <cerrno>
+
+#include <sys/stat.h>
 #endif
 
 namespace zolvane {
@@ -19,20 +24,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Resolves the paths of one run. Folders are resolved once and remembered,
-// because a plan holds thousands of files in one or two folders and resolving
-// walks every component of the path; a run moves files, not folders.
+// Resolves the paths of one run into texts that compare as paths do. Folders
+// are resolved once and remembered, because a plan holds thousands of files
+// in one or two folders and resolving walks every component of the path; a
+// run moves files, not folders.
 class RunResolver {
 public:
-    fs::path source(const fs::path& src, std::error_code& ec)
+    using Text = fs::path::string_type;
+
+    // `is_link`: the source's own name is a link, and only then is the name
+    // itself resolved.
+    Text source(const fs::path& src, bool is_link, std::error_code& ec)
     {
-        // The name itself needs resolving only where it is a link.
-        const fs::file_status status = fs::symlink_status(src, ec);
-        if (ec) {
-            return {};
-        }
-        if (fs::is_symlink(status)) {
-            return fs::canonical(src, ec);
+        if (is_link) {
+            return fs::canonical(src, ec).native();
         }
         return _in_resolved_folder(src, ec);
     }
@@ -40,32 +45,67 @@ public:
     // The target normally does not exist yet, so only its folder is resolved.
     // Its own name is deliberately not followed: a link planted there, even
     // one pointing back at the source, is an entry that must make the move fail.
-    fs::path target(const fs::path& dst, std::error_code& ec) { return _in_resolved_folder(dst, ec); }
+    Text target(const fs::path& dst, std::error_code& ec) { return _in_resolved_folder(dst, ec); }
 
 private:
-    fs::path _in_resolved_folder(const fs::path& path, std::error_code& ec)
+    Text _in_resolved_folder(const fs::path& path, std::error_code& ec)
     {
+#ifndef _WIN32
+        // An absolute path with a plain last name, as plans hold them, is
+        // split as text: a path object per item costs more than the rename.
+        const std::string_view text = path.native();
+        const std::size_t slash = text.rfind('/');
+        const std::string_view name = text.substr(slash + 1);
+        if (text.starts_with('/') && !name.empty() && name != "." && name != "..") {
+            const Text* folder = _resolved(text.substr(0, slash), ec);
+            if (folder == nullptr) {
+                return {};
+            }
+            Text joined = *folder;
+            if (!joined.ends_with('/')) {
+                joined += '/';
+            }
+            joined += name;
+            return joined;
+        }
+#endif
         const fs::path absolute = fs::absolute(path, ec);
         if (ec) {
             return {};
         }
-        const fs::path name = absolute.filename();
-        if (name.empty() || name == "." || name == "..") {
-            return fs::weakly_canonical(absolute, ec);
+        const fs::path name_part = absolute.filename();
+        if (name_part.empty() || name_part == "." || name_part == "..") {
+            return fs::weakly_canonical(absolute, ec).native();
         }
-        const fs::path folder = absolute.parent_path();
-        auto found = _folders.find(folder.native());
-        if (found == _folders.end()) {
-            fs::path resolved = fs::canonical(folder, ec);
-            if (ec) {
-                return {};
-            }
-            found = _folders.emplace(folder.native(), std::move(resolved)).first;
+        const Text* folder = _resolved(absolute.parent_path().native(), ec);
+        if (folder == nullptr) {
+            return {};
         }
-        return found->second / name;
+        return (fs::path(*folder) / name_part).native();
     }
 
-    std::unordered_map<fs::path::string_type, fs::path> _folders;
+    // The folder with every link resolved, or null and `ec` set.
+    const Text* _resolved(std::basic_string_view<fs::path::value_type> folder, std::error_code& ec)
+    {
+        if (_last != nullptr && _last->first == folder) {
+            return &_last->second;
+        }
+        Text key(folder);
+        auto found = _folders.find(key);
+        if (found == _folders.end()) {
+            // The root's own text, where the split left nothing before the slash.
+            const fs::path resolved = fs::canonical(key.empty() ? fs::path("/") : fs::path(key), ec);
+            if (ec) {
+                return nullptr;
+            }
+            found = _folders.emplace(std::move(key), resolved.native()).first;
+        }
+        _last = &*found;
+        return &found->second;
+    }
+
+    std::unordered_map<Text, Text> _folders;
+    const std::pair<const Text, Text>* _last = nullptr;  // nodes stay where they are
 };
 
 #ifdef _WIN32
@@ -90,12 +130,12 @@ std::u32string _lowered(const std::wstring& text)
 }
 #endif
 
-bool _same_path(const fs::path& a, const fs::path& b)
+bool _same_path(const RunResolver::Text& a, const RunResolver::Text& b)
 {
 #ifdef _WIN32
-    return _lowered(a.native()) == _lowered(b.native());
+    return _lowered(a) == _lowered(b);
 #else
-    return a.native() == b.native();
+    return a == b;
 #endif
 }
 
@@ -125,22 +165,36 @@ std::error_code _system_code(const fs::path&, const std::error_code& ec) { retur
 ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver)
 {
     std::error_code ec;
-    const fs::path from = resolver.source(item.src, ec);
+#ifdef _WIN32
+    const fs::file_status status = fs::symlink_status(item.src, ec);
+    const bool is_link = fs::is_symlink(status);
+#else
+    // One status of the source serves the link test and the record.
+    struct stat st {};
+    if (::lstat(item.src.c_str(), &st) != 0) {
+        ec = {errno, std::generic_category()};
+    }
+    const bool is_link = S_ISLNK(st.st_mode);
+#endif
     if (ec) {
         return _result_of(_system_code(item.src, ec));
     }
-    const fs::path to = resolver.target(item.dst, ec);
+    const RunResolver::Text from = resolver.source(item.src, is_link, ec);
+    if (ec) {
+        return _result_of(_system_code(item.src, ec));
+    }
+    const RunResolver::Text to = resolver.target(item.dst, ec);
     if (ec) {
         return _result_of(_system_code(item.dst.parent_path(), ec));
     }
     if (_same_path(from, to)) {
         return {ItemOutcome::skipped, {}, {}};
     }
-    FileIdentity made;
 #ifdef _WIN32
     // Taken under the new name, since FAT and exFAT derive the file index
     // from the directory entry. Should that fail, the move is still done, and
     // an undo, matching no file, leaves it where it is.
+    FileIdentity made;
     ec = move_no_replace(item.src, item.dst);
     if (!ec && identify(item.dst, made)) {
         made = {};
@@ -149,10 +203,7 @@ ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver)
 #else
     // Taken just before the move: should the name change hands in between,
     // the record names a file the move did not carry, and an undo refuses.
-    if (const std::error_code identified = identify(item.src, made)) {
-        return _result_of(identified);
-    }
-    return _result_of(move_no_replace(item.src, item.dst), made);
+    return _result_of(move_no_replace(item.src, item.dst), carry_detail::identity_of(st));
 #endif
 }
 

@@ -54,9 +54,9 @@ std::error_code identify(const std::filesystem::path& path, FileIdentity& identi
 
 #else
 
-namespace {
+namespace carry_detail {
 
-FileIdentity _identity_of(const struct stat& st)
+FileIdentity identity_of(const struct stat& st)
 {
     FileIdentity identity;
     identity.device = static_cast<std::uint64_t>(st.st_dev);
@@ -72,17 +72,13 @@ FileIdentity _identity_of(const struct stat& st)
     return identity;
 }
 
-}  // namespace
-
-namespace carry_detail {
-
 std::error_code identify_descriptor(int fd, FileIdentity& identity)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         return {errno, std::generic_category()};
     }
-    identity = _identity_of(st);
+    identity = identity_of(st);
     return {};
 }
 
@@ -94,7 +90,7 @@ std::error_code identify(const std::filesystem::path& path, FileIdentity& identi
     if (::lstat(path.c_str(), &st) != 0) {
         return {errno, std::generic_category()};
     }
-    identity = _identity_of(st);
+    identity = carry_detail::identity_of(st);
     return {};
 }
 

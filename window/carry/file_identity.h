@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 namespace zolvane {
 
 // Which file an entry is, and the size and modification time it had when
@@ -31,6 +35,9 @@ struct FileIdentity {
 
 #if !defined(_WIN32)
 namespace carry_detail {
+
+// What a status read found.
+[[nodiscard]] FileIdentity identity_of(const struct stat& st);
 
 // The open file itself, whatever name it has or has not.
 [[nodiscard]] std::error_code identify_descriptor(int fd, FileIdentity& identity);
