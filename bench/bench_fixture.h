@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -67,5 +68,16 @@ private:
     std::filesystem::path _path;
     bool _remove = false;
 };
+
+// A field of /proc/self/status in KiB, such as "VmHWM:" (the peak so far).
+inline long status_kib(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+    }
+    return 0;
+}
 
 }  // namespace zolvane::bench

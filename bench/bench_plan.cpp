@@ -134,16 +134,6 @@ void BM_PlanAllSameName(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-long status_kib(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-    }
-    return 0;
-}
-
 // The peak memory one plan adds, the plan itself included, per file.
 void BM_PlanMemory(benchmark::State& state)
 {
@@ -151,9 +141,9 @@ void BM_PlanMemory(benchmark::State& state)
     const fs::path& folder = folder_of(files);
     const auto peak_of = [&](auto&& work) {
         std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak (VmHWM) at the current size
-        const long before = status_kib("VmRSS:");
+        const long before = zolvane::bench::status_kib("VmRSS:");
         work();
-        return (status_kib("VmHWM:") - before) * 1024.0 / static_cast<double>(files);
+        return (zolvane::bench::status_kib("VmHWM:") - before) * 1024.0 / static_cast<double>(files);
     };
     for (auto _ : state) {
         state.counters["plan_peak_bytes_per_file"] = peak_of([&] {

@@ -75,16 +75,6 @@ void BM_PlannerAlone(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-long status_kib(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-    }
-    return 0;
-}
-
 // The Preview button of a shown window, until its events are handled. The
 // planner alone is timed in the same iteration, so both see the same cache
 // state and machine load.
@@ -105,10 +95,10 @@ void BM_WindowPreview(benchmark::State& state)
     // The peak of the first Preview over the window's idle size, per file:
     // the plan it holds, the text it shows, and whatever both took on the way.
     std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak (VmHWM) at the current size
-    const long idle = status_kib("VmRSS:");
+    const long idle = zolvane::bench::status_kib("VmRSS:");
     preview->click();
     QApplication::processEvents();
-    const long first_peak = status_kib("VmHWM:");
+    const long first_peak = zolvane::bench::status_kib("VmHWM:");
 
     // That Preview, and one untimed run of the planner, so that neither side
     // pays alone for what the first run in a process pays.

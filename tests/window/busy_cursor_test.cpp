@@ -119,12 +119,10 @@ TEST_F(BusyWindow, WorkRunsUnderTheBusyPointerAndNoDialogAppearsUnderIt)
         busy_while_writing.clear();
 
         click(c.button);
-        std::vector<Kind> kinds;
         for (const auto& shown : dialogs.shown) {
-            kinds.push_back(shown.kind);
             EXPECT_FALSE(shown.busy_cursor) << shown.title.toStdString();
         }
-        EXPECT_EQ(kinds, c.dialogs);
+        EXPECT_EQ(kinds(), c.dialogs);
         EXPECT_EQ(!busy_while_writing.empty(), c.writes_preview);
         for (const bool busy : busy_while_writing) {
             EXPECT_TRUE(busy);

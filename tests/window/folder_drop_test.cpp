@@ -16,11 +16,6 @@ namespace {
 
 using FolderDrop = WindowTest;
 
-QString text_of(const std::filesystem::path& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
-}
-
 // What a file manager's drag delivers: entering the entry, then the drop.
 // True when both were taken.
 bool drop_onto(QLineEdit* entry, const QMimeData& data)

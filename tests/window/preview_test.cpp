@@ -12,11 +12,6 @@
 namespace zolvane::testing {
 namespace {
 
-QString text_of(const std::filesystem::path& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
-}
-
 class PreviewTest : public WindowTest {
 protected:
     PreviewTest()
@@ -27,7 +22,6 @@ protected:
     }
 
     void use_language(const QString& lang) { pick("lang_combo", lang); }
-    void use_mode(const char* catalogue_key) { pick("mode_combo", _t(app->lang_var.get(), catalogue_key)); }
     void use_folder(const std::filesystem::path& path) { type("folder_var", text_of(path)); }
 
     QString shown_text() const { return app->preview_text->toPlainText(); }

@@ -17,11 +17,6 @@ namespace {
 using Names = std::vector<std::string>;
 using Kind = FakeDialogs::Kind;
 
-QString text_of(const std::filesystem::path& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
-}
-
 class RunTest : public WindowTest {
 protected:
     RunTest()
@@ -32,23 +27,12 @@ protected:
         type("folder_var", text_of(folder.path()));
     }
 
-    void use_mode(const char* catalogue_key) { pick("mode_combo", _t(app->lang_var.get(), catalogue_key)); }
-
     void plan_prefix(const QString& prefix)
     {
         use_mode("mode_prefix");
         type("new_name_var", prefix);
         click("preview_btn");
         ASSERT_EQ(dialogs.shown.size(), 0u);
-    }
-
-    std::vector<Kind> kinds() const
-    {
-        std::vector<Kind> kinds;
-        for (const auto& shown : dialogs.shown) {
-            kinds.push_back(shown.kind);
-        }
-        return kinds;
     }
 
     QString shown_text() const { return app->preview_text->toPlainText(); }

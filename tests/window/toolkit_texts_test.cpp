@@ -15,11 +15,6 @@ namespace {
 
 using ToolkitLanguage = WindowTest;
 
-QString text_of(const std::filesystem::path& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
-}
-
 // The folder that holds Qt's Chinese texts here, first of the usual places.
 QString folder_with_chinese_texts()
 {

@@ -19,11 +19,6 @@ using Kind = FakeDialogs::Kind;
 // name and a content that did not come back.
 using Snapshot = std::map<std::string, std::string>;
 
-QString text_of(const std::filesystem::path& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
-}
-
 Snapshot snapshot(const TempFolder& folder)
 {
     Snapshot files;
@@ -43,8 +38,6 @@ protected:
         type("folder_var", text_of(folder.path()));
     }
 
-    void use_mode(const char* catalogue_key) { pick("mode_combo", _t(app->lang_var.get(), catalogue_key)); }
-
     // Preview and a confirmed Run; the dialogs start afresh afterwards.
     void run_prefix(const QString& prefix)
     {
@@ -53,15 +46,6 @@ protected:
         click("preview_btn");
         click("apply_btn");
         dialogs.shown.clear();
-    }
-
-    std::vector<Kind> kinds() const
-    {
-        std::vector<Kind> kinds;
-        for (const auto& shown : dialogs.shown) {
-            kinds.push_back(shown.kind);
-        }
-        return kinds;
     }
 
     bool undo_enabled() const { return app->undo_btn->isEnabled(); }

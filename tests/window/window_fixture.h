@@ -1,18 +1,28 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include "tests/window/fake_dialogs.h"
+#include "window/catalogue.h"
 #include "window/zolvane_app.h"
 
 namespace zolvane::testing {
+
+// A folder's path as the window's entries show it.
+inline QString text_of(const std::filesystem::path& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
 
 // A shown window built on fake dialogs, driven through its widgets.
 class WindowTest : public ::testing::Test {
@@ -52,6 +62,19 @@ protected:
     }
 
     void click(const char* button_name) { widget<QPushButton>(button_name)->click(); }
+
+    // Picks a mode by its catalogue key, in the window's current language.
+    void use_mode(const char* catalogue_key) { pick("mode_combo", _t(app->lang_var.get(), catalogue_key)); }
+
+    // The kinds of the dialogs shown so far, in order.
+    std::vector<FakeDialogs::Kind> kinds() const
+    {
+        std::vector<FakeDialogs::Kind> kinds;
+        for (const auto& shown : dialogs.shown) {
+            kinds.push_back(shown.kind);
+        }
+        return kinds;
+    }
 
     QWidget window;
     FakeDialogs dialogs;
