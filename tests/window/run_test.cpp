@@ -17,16 +17,8 @@ namespace {
 using Names = std::vector<std::string>;
 using Kind = FakeDialogs::Kind;
 
-class RunTest : public WindowTest {
+class RunTest : public SampleFolderWindowTest {
 protected:
-    RunTest()
-    {
-        folder.write("b.txt", "bee");
-        folder.write("a.jpg", "ay");
-        folder.write("c", "see");
-        type("folder_var", text_of(folder.path()));
-    }
-
     void plan_prefix(const QString& prefix)
     {
         use_mode("mode_prefix");
@@ -34,10 +26,6 @@ protected:
         click("preview_btn");
         ASSERT_EQ(dialogs.shown.size(), 0u);
     }
-
-    QString shown_text() const { return app->preview_text->toPlainText(); }
-
-    TempFolder folder;
 };
 
 TEST_F(RunTest, WithoutHeldPlanAsksForThePlanItsPreviewJustBuilt)

@@ -28,16 +28,8 @@ Snapshot snapshot(const TempFolder& folder)
     return files;
 }
 
-class UndoTest : public WindowTest {
+class UndoTest : public SampleFolderWindowTest {
 protected:
-    UndoTest()
-    {
-        folder.write("b.txt", "bee");
-        folder.write("a.jpg", "ay");
-        folder.write("c", "see");
-        type("folder_var", text_of(folder.path()));
-    }
-
     // Preview and a confirmed Run; the dialogs start afresh afterwards.
     void run_prefix(const QString& prefix)
     {
@@ -49,9 +41,6 @@ protected:
     }
 
     bool undo_enabled() const { return app->undo_btn->isEnabled(); }
-    QString shown_text() const { return app->preview_text->toPlainText(); }
-
-    TempFolder folder;
 };
 
 TEST_F(UndoTest, RoundTripsOverEveryMode)

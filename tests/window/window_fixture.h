@@ -6,12 +6,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_folder.h"
 #include "tests/window/fake_dialogs.h"
 #include "window/catalogue.h"
 #include "window/zolvane_app.h"
@@ -79,6 +81,22 @@ protected:
     QWidget window;
     FakeDialogs dialogs;
     std::unique_ptr<ZolvaneApp> app;
+};
+
+// The window over a folder of 'a.jpg', 'b.txt' and 'c', chosen in its field.
+class SampleFolderWindowTest : public WindowTest {
+protected:
+    SampleFolderWindowTest()
+    {
+        folder.write("b.txt", "bee");
+        folder.write("a.jpg", "ay");
+        folder.write("c", "see");
+        type("folder_var", text_of(folder.path()));
+    }
+
+    QString shown_text() const { return app->preview_text->toPlainText(); }
+
+    TempFolder folder;
 };
 
 }  // namespace zolvane::testing
