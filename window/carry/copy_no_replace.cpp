@@ -256,8 +256,9 @@ int _open_regular_source(const std::filesystem::path& src, FileHandle& in, struc
     if (!S_ISREG(st.st_mode)) {
         return EOPNOTSUPP;
     }
-    const int flags = ::fcntl(in.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    // Of the flags F_SETFL changes, only O_NONBLOCK was asked for above, so
+    // setting none clears it without reading them first.
+    if (::fcntl(in.get(), F_SETFL, 0) != 0) {
         return errno;
     }
     return 0;
@@ -334,11 +335,17 @@ Unnamed _copy_by_unnamed_file(int in, const struct stat& st, const std::filesyst
         return refused ? Unnamed::not_available : Unnamed::failed;
     }
     e = fill(in, out.get(), st);
-    if (e == 0 && identity != nullptr) {
-        e = carry_detail::identify_descriptor(out.get(), *identity).value();
+    // The finished file's status, before it has a name: linking changes
+    // neither its identity nor its times.
+    struct stat made {};
+    if (e == 0 && ::fstat(out.get(), &made) != 0) {
+        e = errno;
     }
     if (e != 0) {
         return Unnamed::failed;
+    }
+    if (identity != nullptr) {
+        *identity = carry_detail::identity_of(made);
     }
     e = _link_unnamed(out.get(), dst);
     if (e == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
@@ -347,14 +354,12 @@ Unnamed _copy_by_unnamed_file(int in, const struct stat& st, const std::filesyst
     if (e != 0) {
         return Unnamed::failed;
     }
-    struct stat made {};
-    const bool identified = ::fstat(out.get(), &made) == 0;
     e = out.close();
     if (e != 0) {
         // A late write error (network file systems report some only here):
         // the name goes again, as long as it is still this copy's.
         struct stat now {};
-        if (identified && ::lstat(dst.c_str(), &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino) {
+        if (::lstat(dst.c_str(), &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino) {
             ::unlink(dst.c_str());
         }
         return Unnamed::failed;
