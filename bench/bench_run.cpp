@@ -97,6 +97,21 @@ void report(benchmark::State& state, double ours, double plain, int count)
     state.SetItemsProcessed(static_cast<int64_t>(items));
 }
 
+// Runs both, the one whose turn it is to go first first, and passes the turn
+// on, so that neither side always meets the state the other left.
+template <typename Ours, typename Other>
+void in_turn(Ours&& ours, Other&& other, bool& other_first)
+{
+    if (other_first) {
+        other();
+        ours();
+    } else {
+        ours();
+        other();
+    }
+    other_first = !other_first;
+}
+
 // Carries the plan out in blocks, each block once through Run and once
 // through the plain loop, taking turns at going first, so that both meet the
 // same state of the journal and of the write-back of the files just set up.
@@ -126,14 +141,7 @@ double take_turns(benchmark::State& state, const zolvane::RenamePlan& plan, Plai
                 }
             });
         };
-        if (plain_first) {
-            run_plain();
-            run_ours();
-        } else {
-            run_ours();
-            run_plain();
-        }
-        plain_first = !plain_first;
+        in_turn(run_ours, run_plain, plain_first);
     }
     return ours;
 }
@@ -285,14 +293,7 @@ void BM_plan_and_run_against_perl_rename(benchmark::State& state)
                 }
             });
         };
-        if (perl_first) {
-            run_perl();
-            run_ours();
-        } else {
-            run_ours();
-            run_perl();
-        }
-        perl_first = !perl_first;
+        in_turn(run_ours, run_perl, perl_first);
         if (renamed_count(ours.path()) != static_cast<std::size_t>(count) ||
             renamed_count(perl.path()) != static_cast<std::size_t>(count)) {
             state.SkipWithError("not every file was renamed");
