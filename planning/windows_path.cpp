@@ -33,8 +33,8 @@ bool _is_device_name(std::wstring_view name)
         if (_equal_ignoring_ascii_case(base, device)) return true;
     }
     if (base.size() != 4) return false;
-    const bool port = _equal_ignoring_ascii_case(base.substr(0, 3), L"COM") ||
-                      _equal_ignoring_ascii_case(base.substr(0, 3), L"LPT");
+    const bool port =
+        _equal_ignoring_ascii_case(base.substr(0, 3), L"COM") || _equal_ignoring_ascii_case(base.substr(0, 3), L"LPT");
     const wchar_t digit = base[3];
     // U+00B9, U+00B2, U+00B3: the superscript one, two and three.
     return port && ((digit >= L'1' && digit <= L'9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3);

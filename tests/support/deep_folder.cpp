@@ -82,8 +82,8 @@ void make_folder_by_system(const fs::path& folder)
 
 void write_by_system(const fs::path& file, std::string_view contents)
 {
-    const HANDLE handle =
-        CreateFileW(system_path(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(system_path(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) throw _failure("CreateFileW", file);
     DWORD written = 0;
     const bool ok = WriteFile(handle, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr) != 0;
