@@ -51,8 +51,9 @@ DWORD followed_attributes(const std::wstring& long_path)
 }
 }  // namespace
 
-// The system's calls rather than std::filesystem, whose status in mingw goes
-// through the C library and fails on folders deeper than 260 characters.
+// The system's calls, in the long path form, rather than std::filesystem,
+// whose status in mingw goes through the C library's stat: bound to 260
+// characters, and not made for that form.
 EntryKind entry_kind(const std::filesystem::path& path)
 {
     const std::wstring long_path = system_path(path);

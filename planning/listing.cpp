@@ -127,8 +127,9 @@ void sort_entries(RawListing& listing, NameRule rule, OrderWay way)
 
 constexpr unsigned char type_unknown = 0;
 
-// The system's own search rather than std::filesystem, which in mingw goes
-// through the C library and fails on folders deeper than 260 characters.
+// The system's own search, in the long path form, rather than
+// std::filesystem, which in mingw reads folders through the C library's
+// opendir, bound to 260 characters.
 template <typename Each>
 std::error_code for_each_name(const std::filesystem::path& folder, Each each)
 {

@@ -28,8 +28,9 @@ namespace fs = std::filesystem;
 #ifdef _WIN32
 std::error_code _last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
 
-// The system's own path of an entry, links followed. mingw's std::filesystem
-// stops at 260 characters; the handle does not. Wine names no path longer
+// The system's own path of an entry, links followed, from a handle opened in
+// the long path form, where mingw's std::filesystem goes through the C
+// library, bound to 260 characters. Wine names no path longer
 // than that (ERROR_MORE_DATA at any buffer size); there the entry's long path
 // form stands in, the same text for every item in that folder.
 std::wstring _final_path(const std::wstring& long_path, std::error_code& ec)
