@@ -12,7 +12,10 @@
 #include "planning/unicode_case.h"
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include "planning/error_text.h"
+#include "planning/windows_path.h"
 #else
 #include <cerrno>
 #include <dirent.h>
@@ -124,14 +127,38 @@ void sort_entries(RawListing& listing, NameRule rule, OrderWay way)
 
 constexpr unsigned char type_unknown = 0;
 
+// The system's own search, in the long path form, rather than
+// std::filesystem, which in mingw reads folders through the C library's
+// opendir, bound to 260 characters.
+template <typename Each>
+std::error_code for_each_name(const std::filesystem::path& folder, Each each)
+{
+    std::wstring pattern = system_path(folder);
+    if (!pattern.ends_with(L'\\')) pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // A drive's root has no "." or "..", so an empty one matches nothing.
+        if (error == ERROR_FILE_NOT_FOUND) return {};
+        return {static_cast<int>(error), std::system_category()};
+    }
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..") each(name);
+    } while (FindNextFileW(search, &found));
+    const DWORD error = GetLastError();
+    FindClose(search);
+    if (error != ERROR_NO_MORE_FILES) return {static_cast<int>(error), std::system_category()};
+    return {};
+}
+
 RawListing read_folder(const std::filesystem::path& folder)
 {
     RawListing listing;
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder, ec);
-    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        listing.add(name_bytes(it->path()), type_unknown);
-    }
+    const std::error_code ec = for_each_name(
+        folder, [&](std::wstring_view name) { listing.add(name_bytes(std::filesystem::path(name)), type_unknown); });
     if (ec) throw FileSystemError(error_text(ec), folder);
     return listing;
 }
@@ -141,7 +168,7 @@ void keep_visible_files(const std::filesystem::path& folder, const RawListing& l
 {
     for (const RawEntry& entry : listing.entries) {
         const std::string_view bytes = listing.name(entry);
-        const auto path = folder / std::u8string(bytes.begin(), bytes.end());
+        const auto path = joined_name(folder, bytes);
         if (entry_kind(path) != EntryKind::regular_file || _is_hidden_file(path)) continue;
         keep(entry);
     }
@@ -325,7 +352,7 @@ std::vector<std::filesystem::path> _list_visible_files(const std::filesystem::pa
     for (std::size_t k = 0; k < listing.size(); ++k) {
         const std::string_view bytes = listing.name(k);
 #ifdef _WIN32
-        files.push_back(folder / std::u8string(bytes.begin(), bytes.end()));
+        files.push_back(joined_name(folder, bytes));
 #else
         files.push_back(folder / bytes);
 #endif
@@ -337,10 +364,7 @@ std::optional<std::size_t> count_entries(const std::filesystem::path& folder)
 {
     std::size_t count = 0;
 #ifdef _WIN32
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder, ec);
-    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) ++count;
-    if (ec) return std::nullopt;
+    if (for_each_name(folder, [&](std::wstring_view) { ++count; })) return std::nullopt;
 #else
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return std::nullopt;

@@ -10,6 +10,7 @@
 #include "planning/text.h"
 #include "planning/transforms.h"
 #include "planning/unique_path.h"
+#include "planning/windows_path.h"
 
 namespace zolvane::planning {
 namespace {
@@ -108,8 +109,7 @@ private:
 #ifndef _WIN32
         _plan.push_names(_src_folder, source, _dst_folder, target, _op);
 #else
-        _plan.push_back(RenamePlanItem{_source_folder / std::u8string(source.begin(), source.end()),
-                                       _target.path_of(target), _op_text});
+        _plan.push_back(RenamePlanItem{joined_name(_source_folder, source), _target.path_of(target), _op_text});
 #endif
     }
 

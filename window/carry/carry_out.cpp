@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include "planning/unicode_case.h"
+#include "planning/windows_path.h"
 #else
 #include <cerrno>
 
@@ -23,6 +24,46 @@ namespace zolvane {
 namespace {
 
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+std::error_code _last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
+
+// The system's own path of an entry, links followed, from a handle opened in
+// the long path form, where mingw's std::filesystem goes through the C
+// library, bound to 260 characters. Wine names no path longer
+// than that (ERROR_MORE_DATA at any buffer size); there the entry's long path
+// form stands in, the same text for every item in that folder.
+std::wstring _final_path(const std::wstring& long_path, std::error_code& ec)
+{
+    const HANDLE handle = CreateFileW(long_path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        ec = _last_error();
+        return {};
+    }
+    std::wstring text(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD size = GetFinalPathNameByHandleW(handle, text.data(), static_cast<DWORD>(text.size()),
+                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (size == 0) {
+            if (GetLastError() == ERROR_MORE_DATA) {
+                text = long_path;
+            } else {
+                ec = _last_error();
+                text.clear();
+            }
+            break;
+        }
+        if (size < text.size()) {
+            text.resize(size);
+            break;
+        }
+        text.resize(size);
+    }
+    CloseHandle(handle);
+    return text;
+}
+#endif
 
 // Resolves the paths of one run into texts that compare as paths do. Folders
 // are resolved once and remembered, because a plan holds thousands of files
@@ -37,7 +78,11 @@ public:
     Text source(const fs::path& src, bool is_link, std::error_code& ec)
     {
         if (is_link) {
+#ifdef _WIN32
+            return _final_path(planning::system_path(src), ec);
+#else
             return fs::canonical(src, ec).native();
+#endif
         }
         return _in_resolved_folder(src, ec);
     }
@@ -50,7 +95,27 @@ public:
 private:
     Text _in_resolved_folder(const fs::path& path, std::error_code& ec)
     {
-#ifndef _WIN32
+#ifdef _WIN32
+        // The long path form is absolute with its dots resolved, so its last
+        // component is the name.
+        const Text full = planning::system_path(path);
+        const std::size_t slash = full.rfind(L'\\');
+        if (slash == Text::npos || slash + 1 == full.size()) {
+            return _final_path(full, ec);
+        }
+        // A drive's root keeps its backslash: '\\?\C:' alone is the volume.
+        const std::size_t folder_end = slash > 0 && full[slash - 1] == L':' ? slash + 1 : slash;
+        const Text* folder = _resolved(std::wstring_view(full).substr(0, folder_end), ec);
+        if (folder == nullptr) {
+            return {};
+        }
+        Text joined = *folder;
+        if (!joined.ends_with(L'\\')) {
+            joined += L'\\';
+        }
+        joined.append(full, slash + 1);
+        return joined;
+#else
         // An absolute path with a plain last name, as plans hold them, is
         // split as text: a path object per item costs more than the rename.
         const std::string_view text = path.native();
@@ -68,7 +133,6 @@ private:
             joined += name;
             return joined;
         }
-#endif
         const fs::path absolute = fs::absolute(path, ec);
         if (ec) {
             return {};
@@ -82,6 +146,7 @@ private:
             return {};
         }
         return (fs::path(*folder) / name_part).native();
+#endif
     }
 
     // The folder with every link resolved, or null and `ec` set.
@@ -93,12 +158,16 @@ private:
         Text key(folder);
         auto found = _folders.find(key);
         if (found == _folders.end()) {
+#ifdef _WIN32
+            Text resolved = _final_path(key, ec);
+#else
             // The root's own text, where the split left nothing before the slash.
-            const fs::path resolved = fs::canonical(key.empty() ? fs::path("/") : fs::path(key), ec);
+            Text resolved = fs::canonical(key.empty() ? fs::path("/") : fs::path(key), ec).native();
+#endif
             if (ec) {
                 return nullptr;
             }
-            found = _folders.emplace(std::move(key), resolved.native()).first;
+            found = _folders.emplace(std::move(key), std::move(resolved)).first;
         }
         _last = &*found;
         return &found->second;
@@ -153,10 +222,11 @@ ItemResult _result_of(const std::error_code& ec, const FileIdentity& made = {})
 // user's language.
 std::error_code _system_code(const fs::path& path, const std::error_code& ec)
 {
-    if (ec.category() == std::system_category() || GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (ec.category() == std::system_category() ||
+        GetFileAttributesW(planning::system_path(path).c_str()) != INVALID_FILE_ATTRIBUTES) {
         return ec;
     }
-    return {static_cast<int>(GetLastError()), std::system_category()};
+    return _last_error();
 }
 #else
 std::error_code _system_code(const fs::path&, const std::error_code& ec) { return ec; }
@@ -166,8 +236,11 @@ ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver)
 {
     std::error_code ec;
 #ifdef _WIN32
-    const fs::file_status status = fs::symlink_status(item.src, ec);
-    const bool is_link = fs::is_symlink(status);
+    const DWORD attributes = GetFileAttributesW(planning::system_path(item.src).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        ec = _last_error();
+    }
+    const bool is_link = !ec && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 #else
     // One status of the source serves the link test and the record.
     struct stat st {};

@@ -5,6 +5,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "planning/windows_path.h"
 #else
 #include <cerrno>
 #include <cstring>
@@ -32,6 +34,9 @@ std::error_code _last_error() { return {static_cast<int>(GetLastError()), std::s
 
 std::error_code _copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst, FileIdentity* made)
 {
+    if (!planning::windows_can_hold(dst.filename().native())) {
+        return {ERROR_INVALID_NAME, std::system_category()};
+    }
     // CopyFileExW brings times, attributes and alternate streams along, but
     // writes under the name it is given; so it fills a dot-name beside the
     // target (dot-names are never listed), and only the finished file moves
@@ -39,10 +44,11 @@ std::error_code _copy_no_replace(const std::filesystem::path& src, const std::fi
     // refuses a taken name.
     const std::filesystem::path folder = carry_detail::folder_of(dst);
     std::error_code ec;
-    std::filesystem::path temp;
+    const std::wstring from = planning::system_path(src);
+    std::wstring temp;
     for (int attempt = 0;; ++attempt) {
-        temp = folder / carry_detail::temporary_name();
-        if (CopyFileExW(src.c_str(), temp.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS)) {
+        temp = planning::system_path(folder / carry_detail::temporary_name());
+        if (CopyFileExW(from.c_str(), temp.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS)) {
             break;
         }
         ec = _last_error();
@@ -50,7 +56,7 @@ std::error_code _copy_no_replace(const std::filesystem::path& src, const std::fi
             return ec;
         }
     }
-    if (MoveFileExW(temp.c_str(), dst.c_str(), 0)) {
+    if (MoveFileExW(temp.c_str(), planning::system_path(dst).c_str(), 0)) {
         // Taken under the final name, since FAT and exFAT derive the file
         // index from the directory entry. Should that fail, the copy is still
         // done, and an undo, matching no file, keeps it.

@@ -8,6 +8,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "planning/windows_path.h"
 #else
 #include <cerrno>
 
@@ -37,20 +39,21 @@ std::error_code _remove_file(const fs::path& path)
 #ifdef _WIN32
     // A copy carries its source's read-only attribute, which DeleteFileW
     // refuses; the attribute comes back if the file stays after all.
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const std::wstring long_path = planning::system_path(path);
+    const DWORD attributes = GetFileAttributesW(long_path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return {static_cast<int>(GetLastError()), std::system_category()};
     }
     const bool read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-    if (read_only && !SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
+    if (read_only && !SetFileAttributesW(long_path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
         return {static_cast<int>(GetLastError()), std::system_category()};
     }
-    if (DeleteFileW(path.c_str())) {
+    if (DeleteFileW(long_path.c_str())) {
         return {};
     }
     const std::error_code ec{static_cast<int>(GetLastError()), std::system_category()};
     if (read_only) {
-        SetFileAttributesW(path.c_str(), attributes);
+        SetFileAttributesW(long_path.c_str(), attributes);
     }
     return ec;
 #else
