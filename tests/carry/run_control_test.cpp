@@ -46,8 +46,7 @@ struct Recorder {
     {
         return {stop.get_token(),
                 [this](const RunProgress& p) {
-                    reports.push_back(
-                        {p.items_done, p.items_total, p.bytes_done, p.bytes_total, p.current != nullptr});
+                    reports.push_back({p.items_done, p.items_total, p.bytes_done, p.bytes_total, p.current != nullptr});
                 },
                 std::chrono::steady_clock::duration::zero()};
     }
@@ -143,10 +142,10 @@ TEST_F(RunControlTest, StopBetweenItemsLeavesTheLaterOnesUntouched)
             recorder.stop.request_stop();
         }
     });
-    const RunReport report = carry_out_plan(
-        {{dir / "a.txt", dir / "x.txt", "rename"}, {dir / "b.txt", dir / "y.txt", "rename"},
-         {dir / "c.txt", dir / "z.txt", "rename"}},
-        recorder.control());
+    const RunReport report = carry_out_plan({{dir / "a.txt", dir / "x.txt", "rename"},
+                                             {dir / "b.txt", dir / "y.txt", "rename"},
+                                             {dir / "c.txt", dir / "z.txt", "rename"}},
+                                            recorder.control());
     EXPECT_TRUE(report.stopped);
     EXPECT_EQ(report.applied, 1u);
     EXPECT_TRUE(report.failures.empty());

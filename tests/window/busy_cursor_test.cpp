@@ -55,7 +55,7 @@ protected:
         pick("mode_combo", "前面追加");
         // The preview area is written while the handler still works.
         QObject::connect(app->preview_text, &QPlainTextEdit::textChanged, app->preview_text,
-                         [this] { busy_while_writing.push_back(pointer_is_busy()); });
+                         [this] { busy_while_writing.push_back(dialogs.pointer_busy()); });
     }
 
     std::vector<bool> busy_while_writing;
