@@ -115,7 +115,7 @@ void ZolvaneApp::_show_progress()
         line = _t("progress_run", {{"n", QString::number(p.done)}, {"total", QString::number(p.total)}});
         if (p.bytes_total > 0) {
             line += QStringLiteral("  ") + _t("progress_bytes", {{"done", size_text(p.bytes_done, lang)},
-                                                                  {"total", size_text(p.bytes_total, lang)}});
+                                                                 {"total", size_text(p.bytes_total, lang)}});
         }
         if (!p.current.isEmpty()) {
             line += QStringLiteral("  ") + elided_middle(p.current);
@@ -139,25 +139,28 @@ void ZolvaneApp::_set_busy(bool busy)
     }
     _busy = busy;
     // Nothing may change the plan under a Run; the language may change.
-    for (QWidget* field : {static_cast<QWidget*>(folder_group), static_cast<QWidget*>(settings_group),
-                           _window->findChild<QWidget*>(QStringLiteral("output_folder_var")),
-                           static_cast<QWidget*>(output_browse_btn),
-                           _window->findChild<QWidget*>(QStringLiteral("new_format_var")),
-                           static_cast<QWidget*>(preview_btn), static_cast<QWidget*>(apply_btn),
-                           static_cast<QWidget*>(clear_btn)}) {
+    for (QWidget* field :
+         {static_cast<QWidget*>(folder_group), static_cast<QWidget*>(settings_group),
+          _window->findChild<QWidget*>(QStringLiteral("output_folder_var")), static_cast<QWidget*>(output_browse_btn),
+          _window->findChild<QWidget*>(QStringLiteral("new_format_var")), static_cast<QWidget*>(preview_btn),
+          static_cast<QWidget*>(apply_btn), static_cast<QWidget*>(clear_btn)}) {
         field->setEnabled(!busy);
     }
     undo_btn->setEnabled(!busy && !_last_run.empty());
     preview_text->setReadOnly(busy);
     stop_btn->setEnabled(busy);
-    if (busy) {
-        // Over the form only: the language, Stop and the progress line stay
-        // under the usual pointer.
-        main_frame->setCursor(Qt::WaitCursor);
-        for (QWidget* live : {static_cast<QWidget*>(lang_combo), static_cast<QWidget*>(stop_btn),
-                              static_cast<QWidget*>(progress_frame)}) {
+    // Over the form only: the language, Stop and the progress line stay
+    // under the usual pointer.
+    for (QWidget* live :
+         {static_cast<QWidget*>(lang_combo), static_cast<QWidget*>(stop_btn), static_cast<QWidget*>(progress_frame)}) {
+        if (busy) {
             live->setCursor(Qt::ArrowCursor);
+        } else {
+            live->unsetCursor();
         }
+    }
+    if (busy) {
+        main_frame->setCursor(Qt::WaitCursor);
     } else {
         main_frame->unsetCursor();
         progress_frame->hide();
@@ -188,6 +191,10 @@ bool ZolvaneApp::_allow_close()
     }
     if (!_dialogs.ask_yes_no(_t("confirm_title"), _t("confirm_close_busy"))) {
         return false;
+    }
+    // The work may have ended while the question was open.
+    if (!_busy) {
+        return true;
     }
     _close_when_done = true;
     _worker.request_stop();

@@ -99,9 +99,8 @@ protected:
     // remain to be used.
     bool form_locked()
     {
-        for (const char* name : {"folder_var", "browse_btn", "output_folder_var", "output_browse_btn",
-                                 "new_format_var", "mode_combo", "new_name_var", "preview_btn", "apply_btn",
-                                 "clear_btn", "undo_btn"}) {
+        for (const char* name : {"folder_var", "browse_btn", "output_folder_var", "output_browse_btn", "new_format_var",
+                                 "mode_combo", "new_name_var", "preview_btn", "apply_btn", "clear_btn", "undo_btn"}) {
             if (widget(name)->isEnabled()) {
                 ADD_FAILURE() << name << " stays usable while work goes on";
                 return false;
@@ -124,9 +123,7 @@ TEST_F(WorkTest, LongRunKeepsTheWindowAnsweringAndProgressOnlyGrows)
     std::vector<qint64> gaps;
     QElapsedTimer since_tick;
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        gaps.push_back(since_tick.restart());
-    });
+    QObject::connect(&ticker, &QTimer::timeout, [&] { gaps.push_back(since_tick.restart()); });
     std::vector<int> values;
     QObject::connect(app->progress_bar, &QProgressBar::valueChanged, [&](int value) { values.push_back(value); });
     QStringList lines;
@@ -291,10 +288,16 @@ TEST_F(WorkTest, ClosingDuringARunAsksFirst)
         bool visible;
     };
     const Case cases[] = {
-        {"no: the run goes on", false, {"2024_a.txt", "2024_b.txt"}, {Kind::question, Kind::question, Kind::info},
+        {"no: the run goes on",
+         false,
+         {"2024_a.txt", "2024_b.txt"},
+         {Kind::question, Kind::question, Kind::info},
          true},
-        {"yes: stopped at the next item, then closed", true, {"2024_a.txt", "b.txt"},
-         {Kind::question, Kind::question}, false},
+        {"yes: stopped at the next item, then closed",
+         true,
+         {"2024_a.txt", "b.txt"},
+         {Kind::question, Kind::question},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
