@@ -161,6 +161,7 @@ private:
     std::vector<DoneItem> _last_run;
 
     bool _busy = false;
+    QPointer<QWidget> _focus_before_work;
     bool _close_when_done = false;
     Work _work = Work::preview;
     Progress _progress;

@@ -1,5 +1,6 @@
 #include "window/zolvane_app.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -138,6 +139,11 @@ void ZolvaneApp::_set_busy(bool busy)
         return;
     }
     _busy = busy;
+    // The button that started the work loses the focus while disabled, and
+    // gets it back, so the keyboard goes on where it was.
+    if (busy) {
+        _focus_before_work = QApplication::focusWidget();
+    }
     // Nothing may change the plan under a Run; the language may change.
     for (QWidget* field :
          {static_cast<QWidget*>(folder_group), static_cast<QWidget*>(settings_group),
@@ -164,6 +170,9 @@ void ZolvaneApp::_set_busy(bool busy)
     } else {
         main_frame->unsetCursor();
         progress_frame->hide();
+        if (_focus_before_work && _focus_before_work->isEnabled()) {
+            _focus_before_work->setFocus();
+        }
     }
 }
 

@@ -40,8 +40,8 @@ TempFolder* PlanControlTest::folder = nullptr;
 TEST_F(PlanControlTest, ReportsFoundThenPlannedOnlyGrowing)
 {
     std::vector<PlanProgress> reports;
-    const PlanControl control{{}, [&](const PlanProgress& p) { reports.push_back(p); },
-                              std::chrono::steady_clock::duration::zero()};
+    const PlanControl control{
+        {}, [&](const PlanProgress& p) { reports.push_back(p); }, std::chrono::steady_clock::duration::zero()};
     EXPECT_EQ(plan(control).size(), static_cast<std::size_t>(files));
     ASSERT_FALSE(reports.empty());
     for (std::size_t k = 1; k < reports.size(); ++k) {
