@@ -173,22 +173,30 @@ TEST_F(RunControlTest, StopInsideACopyDropsItAndKeepsTheDoneOnes)
     const std::string big(std::size_t{20} << 20, 'z');
     testing::write_file(dir / "b.txt", big);
     Recorder recorder;
-    int steps = 0;
-    // Item a, item b, then b's first chunk: the stop comes inside b.
+    // The first step once some of b is written: inside b's copy. A system
+    // that reports no chunks of a copy (Wine's CopyFileExW calls no progress
+    // routine) gets there only before c.
+    const auto inside_b = [&](const Report& r) { return r.bytes_done > 1000 && r.bytes_done < 1000 + big.size(); };
     const StepHook hook([&] {
-        if (++steps == 3) {
+        if (!recorder.reports.empty() && recorder.reports.back().bytes_done > 1000) {
             recorder.stop.request_stop();
         }
     });
     const RunReport report = carry_out_plan(copies(), recorder.control());
+    const bool chunks_reported = std::any_of(recorder.reports.begin(), recorder.reports.end(), inside_b);
+#ifndef _WIN32
+    EXPECT_TRUE(chunks_reported);
+#endif
+    const Names done = chunks_reported ? Names{"a.txt"} : Names{"a.txt", "b.txt"};
     EXPECT_TRUE(report.stopped);
-    EXPECT_EQ(report.applied, 1u);
+    EXPECT_EQ(report.applied, done.size());
     EXPECT_TRUE(report.failures.empty());
-    EXPECT_EQ(names_in(dir / "out"), (Names{"a.txt"}));
+    // Nothing of the stopped copy under any name, a temporary's included.
+    EXPECT_EQ(names_in(dir / "out"), done);
     EXPECT_EQ(testing::read_file(dir / "out" / "a.txt"), std::string(1000, 'a'));
     EXPECT_EQ(testing::read_file(dir / "b.txt"), big);
     expect_growing(recorder.reports);
-    EXPECT_EQ(recorder.reports.back().items_done, 1u);
+    EXPECT_EQ(recorder.reports.back().items_done, done.size());
     EXPECT_EQ(recorder.reports.back().bytes_total, 1000u + big.size() + 3000u);
 }
 
