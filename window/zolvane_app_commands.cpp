@@ -129,6 +129,8 @@ void ZolvaneApp::_preview(std::function<void()> next)
     try {
         request = _read_form();
     } catch (const PlanError& failure) {
+        // After a Run, the window is still busy with it.
+        _set_busy(false);
         _dialogs.show_error(_t("error_title"), failure_message(lang, failure.what()));
         if (next) {
             next();

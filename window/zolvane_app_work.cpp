@@ -188,6 +188,7 @@ bool ZolvaneApp::_close_if_asked()
     if (!_close_when_done) {
         return false;
     }
+    _close_when_done = false;
     _set_busy(false);
     _window->close();
     return true;
