@@ -35,6 +35,7 @@ struct Report {
     std::uint64_t bytes_done;
     std::uint64_t bytes_total;
     bool has_current;
+    fs::path current;
 };
 
 // A control that records every report, asked for at every step.
@@ -46,7 +47,8 @@ struct Recorder {
     {
         return {stop.get_token(),
                 [this](const RunProgress& p) {
-                    reports.push_back({p.items_done, p.items_total, p.bytes_done, p.bytes_total, p.current != nullptr});
+                    reports.push_back({p.items_done, p.items_total, p.bytes_done, p.bytes_total, p.current != nullptr,
+                                       p.current != nullptr ? p.current->src : fs::path()});
                 },
                 std::chrono::steady_clock::duration::zero()};
     }
@@ -173,12 +175,12 @@ TEST_F(RunControlTest, StopInsideACopyDropsItAndKeepsTheDoneOnes)
     const std::string big(std::size_t{20} << 20, 'z');
     testing::write_file(dir / "b.txt", big);
     Recorder recorder;
-    // The first step once some of b is written: inside b's copy. A system
-    // that reports no chunks of a copy (Wine's CopyFileExW calls no progress
-    // routine) gets there only before c.
+    // The first step once b has begun: its first chunk, inside b's copy. A
+    // system that reports no chunks of a copy (Wine's CopyFileExW calls no
+    // progress routine) gets there only before c.
     const auto inside_b = [&](const Report& r) { return r.bytes_done > 1000 && r.bytes_done < 1000 + big.size(); };
     const StepHook hook([&] {
-        if (!recorder.reports.empty() && recorder.reports.back().bytes_done > 1000) {
+        if (!recorder.reports.empty() && recorder.reports.back().current == dir / "b.txt") {
             recorder.stop.request_stop();
         }
     });
