@@ -3,7 +3,6 @@
 #include <exception>
 #include <memory>
 #include <utility>
-#include <variant>
 
 #include <QPlainTextEdit>
 #include <QPushButton>
