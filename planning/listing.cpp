@@ -7,6 +7,7 @@
 
 #include "planning/entry_status.h"
 #include "planning/name_parts.h"
+#include "planning/progress_pace.h"
 #include "planning/rename_plan.h"
 #include "planning/text.h"
 #include "planning/unicode_case.h"
@@ -123,6 +124,37 @@ void sort_entries(RawListing& listing, NameRule rule, OrderWay way)
     entries = std::move(sorted);
 }
 
+// A stop asked for ends the listing between entries, and the entries found
+// are reported at the control's pace. Both are looked at only every so many
+// entries, so a listing of a million pays next to nothing for them.
+class ListingPace {
+public:
+    explicit ListingPace(const PlanControl* control)
+        : _control(control), _pace(control != nullptr ? control->interval : ProgressPace::Clock::duration())
+    {
+    }
+
+    // After an entry was read; `found` counts them.
+    void step(std::size_t found)
+    {
+        if (_control == nullptr || found % every != 0) return;
+        if (_control->stop.stop_requested()) throw PlanStopped();
+        if (_control->progress && _pace.due()) _control->progress({0, found});
+    }
+
+    // Before an entry is looked at once more.
+    void check()
+    {
+        if (_control != nullptr && ++_checks % every == 0 && _control->stop.stop_requested()) throw PlanStopped();
+    }
+
+private:
+    static constexpr std::size_t every = 1024;
+    const PlanControl* _control;
+    ProgressPace _pace;
+    std::size_t _checks = 0;
+};
+
 #ifdef _WIN32
 
 constexpr unsigned char type_unknown = 0;
@@ -154,19 +186,23 @@ std::error_code for_each_name(const std::filesystem::path& folder, Each each)
     return {};
 }
 
-RawListing read_folder(const std::filesystem::path& folder)
+RawListing read_folder(const std::filesystem::path& folder, ListingPace& pace)
 {
     RawListing listing;
-    const std::error_code ec = for_each_name(
-        folder, [&](std::wstring_view name) { listing.add(name_bytes(std::filesystem::path(name)), type_unknown); });
+    const std::error_code ec = for_each_name(folder, [&](std::wstring_view name) {
+        listing.add(name_bytes(std::filesystem::path(name)), type_unknown);
+        pace.step(listing.entries.size());
+    });
     if (ec) throw FileSystemError(error_text(ec), folder);
     return listing;
 }
 
 template <typename Keep>
-void keep_visible_files(const std::filesystem::path& folder, const RawListing& listing, ListingWays, Keep keep)
+void keep_visible_files(const std::filesystem::path& folder, const RawListing& listing, ListingWays, ListingPace& pace,
+                        Keep keep)
 {
     for (const RawEntry& entry : listing.entries) {
+        pace.check();
         const std::string_view bytes = listing.name(entry);
         const auto path = joined_name(folder, bytes);
         if (entry_kind(path) != EntryKind::regular_file || _is_hidden_file(path)) continue;
@@ -186,7 +222,7 @@ public:
     Directory(const Directory&) = delete;
     Directory& operator=(const Directory&) = delete;
 
-    RawListing read_all()
+    RawListing read_all(ListingPace& pace)
     {
         RawListing listing;
         // The folder's size in bytes bounds what its names take on the
@@ -204,6 +240,7 @@ public:
             if (d == nullptr) break;
             const std::string_view name = d->d_name;
             if (name != "." && name != "..") listing.add(name, d->d_type);
+            pace.step(listing.entries.size());
         }
         if (errno != 0) throw FileSystemError(std::generic_category().message(errno), _folder);
         return listing;
@@ -265,13 +302,14 @@ bool hidden_by_flag([[maybe_unused]] const struct stat& st)
 }
 
 template <typename Keep>
-void keep_visible_files(Directory& directory, const RawListing& listing, ListingWays ways, Keep keep)
+void keep_visible_files(Directory& directory, const RawListing& listing, ListingWays ways, ListingPace& pace, Keep keep)
 {
     // A status read fails for every entry alike where the folder may be read
     // but not searched, and then the first entry in order fails the listing.
     // Until one read has worked, every entry is read, so the same entry fails.
     bool searchable = false;
     for (const RawEntry& entry : listing.entries) {
+        pace.check();
         bool regular = false;
         bool flagged = false;
         if (searchable && type_settles(entry.type, ways.entry_type)) {
@@ -293,16 +331,18 @@ void keep_visible_files(Directory& directory, const RawListing& listing, Listing
 
 }  // namespace
 
-FolderListing list_folder(const std::filesystem::path& folder, NameRule rule, ListingWays ways)
+FolderListing list_folder(const std::filesystem::path& folder, NameRule rule, ListingWays ways,
+                          const PlanControl* control)
 {
+    ListingPace pace(control);
 #ifdef _WIN32
-    RawListing listing = read_folder(folder);
+    RawListing listing = read_folder(folder, pace);
     sort_entries(listing, rule, ways.order);
     const auto& source = folder;
     FolderListing result;
 #else
     Directory directory(folder);
-    RawListing listing = directory.read_all();
+    RawListing listing = directory.read_all(pace);
     FolderListing result;
     if (ways.keep_names && directory.compares_bytes()) {
         ListedNames& names = result._listed_names.emplace();
@@ -332,7 +372,7 @@ FolderListing list_folder(const std::filesystem::path& folder, NameRule rule, Li
     result._files.reserve(listing.entries.size());
     result._names.reserve(listing.names.size());
     // The names again, now in order, so that planning reads them front to back.
-    keep_visible_files(source, listing, ways, [&](const RawEntry& entry) {
+    keep_visible_files(source, listing, ways, pace, [&](const RawEntry& entry) {
         result._files.push_back({result._names.size(), entry.length});
         listing.append_name(entry, result._names);
     });

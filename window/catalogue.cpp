@@ -9,7 +9,7 @@ namespace zolvane {
 
 namespace {
 
-constexpr std::array<CatalogueEntry, 49> entries{{
+constexpr std::array<CatalogueEntry, 55> entries{{
     {"title", "Zolvane", "Zolvane"},
     {"lang", "Language:", "语言："},
     {"select_folder", "Select Folder", "选择文件夹"},
@@ -27,19 +27,26 @@ constexpr std::array<CatalogueEntry, 49> entries{{
     {"apply", "Run", "执行改名"},
     {"clear", "Clear Preview", "清空预览"},
     {"undo", "Undo Run", "撤销执行"},
+    {"stop_btn", "Stop", "停止"},
     {"preview_title", "Preview (Original  ->  New)", "预览（原名  ->  新名）"},
     {"no_files", "(No files found in this folder)\n", "(该文件夹下没有可处理的文件)\n"},
+    {"progress_preview", "Planning: {n} of {total} files", "正在预览：{n}/{total} 个文件"},
+    {"progress_run", "Working: {n} of {total} files", "正在执行：{n}/{total} 个文件"},
+    {"progress_bytes", "{done} of {total}", "{done}/{total}"},
     {"confirm_title", "Confirm", "确认"},
     {"confirm_msg", "This will process {n} files. Source folder:\n{src}\n\nContinue?",
      "将对以下 {n} 个文件执行操作，源文件夹：\n{src}\n\n是否继续？"},
     {"confirm_undo_msg", "This will undo {n} files of the last run. Source folder:\n{src}\n\nContinue?",
      "将撤销上次执行的 {n} 个文件，源文件夹：\n{src}\n\n是否继续？"},
+    {"confirm_close_busy", "Work is still going on. Stop it and close?", "仍在执行中。要停止并关闭吗？"},
     {"done_title", "Done", "完成"},
     {"done_msg", "Completed. Processed: {n} files", "操作完成，共处理：{n} 个文件"},
     {"undo_done_msg", "Undone. Restored: {n} files", "撤销完成，共恢复：{n} 个文件"},
     {"partial_fail_title", "Partial failure", "部分失败"},
     {"partial_fail_msg", "Success: {ok}\nFailed: {bad}\n\n{details}", "成功：{ok}\n失败：{bad}\n\n{details}"},
     {"fail_line", "{src} -> {dst} failed: {err}", "{src} -> {dst} 失败：{err}"},
+    {"stopped_msg", "Stopped. Done: {ok} of {total}. Failed: {bad}. The other files were not touched.",
+     "已停止。已完成：{ok}/{total} 个，失败：{bad} 个。其余文件未改动。"},
     {"error_title", "Error", "错误"},
     {"err_invalid_folder", "Please select a valid folder", "请选择有效的文件夹"},
     {"err_invalid_output_folder", "Please select a valid output folder", "请选择有效的输出文件夹"},

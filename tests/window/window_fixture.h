@@ -5,6 +5,8 @@
 #include <vector>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFrame>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QFile>
@@ -32,6 +34,11 @@ protected:
     WindowTest()
     {
         app = std::make_unique<ZolvaneApp>(&window, dialogs);
+        dialogs.pointer_busy = [this] {
+            return QGuiApplication::overrideCursor() != nullptr ||
+                   (app->main_frame->testAttribute(Qt::WA_SetCursor) &&
+                    app->main_frame->cursor().shape() == Qt::WaitCursor);
+        };
         window.show();
     }
 
@@ -63,7 +70,27 @@ protected:
         }
     }
 
-    void click(const char* button_name) { widget<QPushButton>(button_name)->click(); }
+    // Clicks and, for a command that works in the background, waits until
+    // it has ended, its dialogs shown.
+    void click(const char* button_name)
+    {
+        press(button_name);
+        wait_until_idle();
+    }
+
+    // Clicks and returns at once.
+    void press(const char* button_name) { widget<QPushButton>(button_name)->click(); }
+
+    // Turns the event loop until no work goes on, for at most a minute.
+    void wait_until_idle()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (app->busy() && clock.elapsed() < 60'000) {
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        }
+        EXPECT_FALSE(app->busy()) << "the work did not end";
+    }
 
     // Picks a mode by its catalogue key, in the window's current language.
     void use_mode(const char* catalogue_key) { pick("mode_combo", _t(app->lang_var.get(), catalogue_key)); }

@@ -1,5 +1,6 @@
 #include "window/carry/carry_out.h"
 
+#include <algorithm>
 #include <new>
 #include <string_view>
 #include <string>
@@ -7,6 +8,8 @@
 #include <utility>
 
 #include "planning/error_text.h"
+#include "window/carry/carry_ways.h"
+#include "window/carry/run_watch.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -280,7 +283,7 @@ ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver)
 #endif
 }
 
-ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver)
+ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver, carry_detail::RunWatch* watch)
 {
     try {
         if (item.op == "rename") {
@@ -288,7 +291,13 @@ ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver)
         }
         if (item.op == "copy") {
             FileIdentity made;
-            const std::error_code ec = copy_no_replace(item.src, item.dst, made);
+            if (watch == nullptr) {
+                return _result_of(copy_no_replace(item.src, item.dst, made), made);
+            }
+            const std::error_code ec = carry_detail::copy_watched(item.src, item.dst, made, *watch);
+            if (ec == std::errc::operation_canceled && watch->stop_requested()) {
+                return {ItemOutcome::stopped, {}, {}};
+            }
             return _result_of(ec, made);
         }
         return _result_of(std::make_error_code(std::errc::invalid_argument));
@@ -299,20 +308,46 @@ ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver)
     }
 }
 
+// The sizes of the copies' sources, for a report of bytes; empty for a
+// plan of renames, which never reads them.
+std::vector<std::uint64_t> _copy_sizes(const RenamePlan& plan, const std::stop_token& stop)
+{
+    std::vector<std::uint64_t> sizes;
+    for (std::size_t k = 0; k < plan.size() && !stop.stop_requested(); ++k) {
+        if (plan.op(k) != "copy") {
+            continue;
+        }
+        if (sizes.empty()) {
+            sizes.resize(plan.size());
+        }
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(plan[k].src, ec);
+        sizes[k] = ec ? 0 : static_cast<std::uint64_t>(size);
+    }
+    return sizes;
+}
+
 }  // namespace
+
+namespace carry_detail {
+std::function<void()> step_hook;
+}
 
 ItemResult carry_out_item(const RenamePlanItem& item)
 {
     RunResolver resolver;
-    return _carry_out(item, resolver);
+    return _carry_out(item, resolver, nullptr);
 }
 
-RunReport carry_out_plan(const RenamePlan& plan)
+RunReport carry_out_plan(const RenamePlan& plan, const RunControl& control)
 {
     RunReport report;
     RunResolver resolver;
+    carry_detail::RunWatch watch(control, plan.size(), _copy_sizes(plan, control.stop));
     for (const RenamePlanItem& item : plan) {
-        const ItemResult result = _carry_out(item, resolver);
+        watch.begin(item);
+        const ItemResult result =
+            watch.stop_requested() ? ItemResult{ItemOutcome::stopped, {}, {}} : _carry_out(item, resolver, &watch);
         switch (result.outcome) {
         case ItemOutcome::done:
             ++report.applied;
@@ -322,8 +357,14 @@ RunReport carry_out_plan(const RenamePlan& plan)
         case ItemOutcome::failed:
             report.failures.push_back({item.src, item.dst, error_text(result.error), result.error});
             break;
+        case ItemOutcome::stopped: report.stopped = true; break;
         }
+        if (report.stopped) {
+            break;
+        }
+        watch.end();
     }
+    watch.finish();
     return report;
 }
 

@@ -1,11 +1,31 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "window/carry/file_identity.h"
 
 namespace zolvane::carry_detail {
+
+// What a copy in progress answers to between its chunks.
+class ChunkWatch {
+public:
+    virtual ~ChunkWatch() = default;
+    // `written`: the bytes of contents written so far. False stops the copy,
+    // which then fails with std::errc::operation_canceled and leaves nothing.
+    [[nodiscard]] virtual bool go_on(std::uint64_t written) = 0;
+};
+
+// For tests that need long work: when set, called before every item of a run
+// or an undo and between the chunks of every copy, on the working thread.
+// Set it only while no work is going on.
+extern std::function<void()> step_hook;
+
+// The copy of copy_no_replace, watched between chunks.
+[[nodiscard]] std::error_code copy_watched(const std::filesystem::path& src, const std::filesystem::path& dst,
+                                           FileIdentity& made, ChunkWatch& watch);
 
 // move_no_replace and copy_no_replace pick their way at run time, by what the
 // file system accepts. These entry points force one way, so the fallbacks can
@@ -34,7 +54,8 @@ enum class PublishWay {
 };
 
 [[nodiscard]] std::error_code copy_no_replace_by(ContentWay way, PublishWay publish, const std::filesystem::path& src,
-                                                 const std::filesystem::path& dst, FileIdentity* made = nullptr);
+                                                 const std::filesystem::path& dst, FileIdentity* made = nullptr,
+                                                 ChunkWatch* watch = nullptr);
 #endif
 
 }  // namespace zolvane::carry_detail

@@ -1,5 +1,7 @@
 #include "window/carry/carry_out.h"
 
+#include <cstdint>
+
 #include "window/carry/carry_ways.h"
 #include "window/carry/temporary_name.h"
 
@@ -9,6 +11,7 @@
 #include "planning/windows_path.h"
 #else
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -32,7 +35,17 @@ namespace {
 
 std::error_code _last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
 
-std::error_code _copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst, FileIdentity* made)
+// The watch answers between the chunks CopyFileExW reports; a stop makes it
+// cancel, and it removes the part it wrote itself.
+DWORD CALLBACK _chunk_done(LARGE_INTEGER, LARGE_INTEGER written, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE,
+                           HANDLE, LPVOID watch)
+{
+    const auto bytes = static_cast<std::uint64_t>(written.QuadPart);
+    return static_cast<carry_detail::ChunkWatch*>(watch)->go_on(bytes) ? PROGRESS_CONTINUE : PROGRESS_CANCEL;
+}
+
+std::error_code _copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst, FileIdentity* made,
+                                 carry_detail::ChunkWatch* watch = nullptr)
 {
     if (!planning::windows_can_hold(dst.filename().native())) {
         return {ERROR_INVALID_NAME, std::system_category()};
@@ -48,10 +61,14 @@ std::error_code _copy_no_replace(const std::filesystem::path& src, const std::fi
     std::wstring temp;
     for (int attempt = 0;; ++attempt) {
         temp = planning::system_path(folder / carry_detail::temporary_name());
-        if (CopyFileExW(from.c_str(), temp.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS)) {
+        if (CopyFileExW(from.c_str(), temp.c_str(), watch == nullptr ? nullptr : _chunk_done, watch, nullptr,
+                        COPY_FILE_FAIL_IF_EXISTS)) {
             break;
         }
         ec = _last_error();
+        if (ec.value() == ERROR_REQUEST_ABORTED) {
+            return std::make_error_code(std::errc::operation_canceled);
+        }
         if ((ec.value() != ERROR_FILE_EXISTS && ec.value() != ERROR_ALREADY_EXISTS) || attempt == 15) {
             return ec;
         }
@@ -130,7 +147,23 @@ int _write_all(int out, const char* data, std::size_t size)
     return 0;
 }
 
-int _copy_by_read_write(int in, int out)
+// The bytes written so far, told to the watch after each chunk.
+class Written {
+public:
+    explicit Written(carry_detail::ChunkWatch* watch) : _watch(watch) {}
+    // 0, or ECANCELED when the watch stops the copy.
+    int add(ssize_t n)
+    {
+        _bytes += static_cast<std::uint64_t>(n);
+        return _watch == nullptr || _watch->go_on(_bytes) ? 0 : ECANCELED;
+    }
+
+private:
+    carry_detail::ChunkWatch* _watch;
+    std::uint64_t _bytes = 0;
+};
+
+int _copy_by_read_write(int in, int out, Written& written)
 {
     std::vector<char> buffer(64 * 1024);
     for (;;) {
@@ -147,19 +180,28 @@ int _copy_by_read_write(int in, int out)
         if (const int e = _write_all(out, buffer.data(), static_cast<std::size_t>(n)); e != 0) {
             return e;
         }
+        if (const int e = written.add(n); e != 0) {
+            return e;
+        }
     }
 }
 
 // Both files use their own offsets, so after a refusal part-way read/write
-// goes on from where copy_file_range stopped.
-int _copy_contents(int in, int out, carry_detail::ContentWay way)
+// goes on from where copy_file_range stopped. A watched copy goes in chunks
+// small enough that a stop or a progress report waits for at most one.
+int _copy_contents(int in, int out, carry_detail::ContentWay way, carry_detail::ChunkWatch* watch)
 {
+    Written written(watch);
     if (way == carry_detail::ContentWay::copy_file_range) {
+        const std::size_t chunk = watch == nullptr ? std::size_t{1} << 30 : std::size_t{8} << 20;
         bool copied_any = false;
         for (;;) {
-            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, chunk, 0);
             if (n > 0) {
                 copied_any = true;
+                if (const int e = written.add(n); e != 0) {
+                    return e;
+                }
                 continue;
             }
             if (n == 0) {
@@ -179,7 +221,7 @@ int _copy_contents(int in, int out, carry_detail::ContentWay way)
             break;
         }
     }
-    return _copy_by_read_write(in, out);
+    return _copy_by_read_write(in, out, written);
 }
 
 // Attributes this copy may not or cannot carry: a namespace the file system
@@ -373,9 +415,9 @@ Unnamed _copy_by_unnamed_file(int in, const struct stat& st, const std::filesyst
     return Unnamed::done;
 }
 
-int _fill_linux(int in, int out, const struct stat& st, carry_detail::ContentWay way)
+int _fill_linux(int in, int out, const struct stat& st, carry_detail::ContentWay way, carry_detail::ChunkWatch* watch)
 {
-    int e = _copy_contents(in, out, way);
+    int e = _copy_contents(in, out, way, watch);
     if (e == 0) {
         e = _copy_attributes(in, out);
     }
@@ -402,14 +444,16 @@ int _fill_linux(int in, int out, const struct stat& st, carry_detail::ContentWay
 namespace carry_detail {
 
 std::error_code copy_no_replace_by(ContentWay way, PublishWay publish, const std::filesystem::path& src,
-                                   const std::filesystem::path& dst, FileIdentity* made)
+                                   const std::filesystem::path& dst, FileIdentity* made, ChunkWatch* watch)
 {
     FileHandle in(-1);
     struct stat st {};
     if (const int e = _open_regular_source(src, in, st); e != 0) {
         return _errno_code(e);
     }
-    const Fill fill = [way](int from, int to, const struct stat& source) { return _fill_linux(from, to, source, way); };
+    const Fill fill = [way, watch](int from, int to, const struct stat& source) {
+        return _fill_linux(from, to, source, way, watch);
+    };
     if (publish == PublishWay::unnamed_file) {
         int e = 0;
         const Unnamed outcome = _copy_by_unnamed_file(in.get(), st, dst, fill, made, e);
@@ -429,10 +473,11 @@ std::error_code copy_no_replace_by(ContentWay way, PublishWay publish, const std
 
 namespace {
 
-std::error_code _copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst, FileIdentity* made)
+std::error_code _copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst, FileIdentity* made,
+                                 carry_detail::ChunkWatch* watch = nullptr)
 {
     return carry_detail::copy_no_replace_by(carry_detail::ContentWay::copy_file_range,
-                                            carry_detail::PublishWay::unnamed_file, src, dst, made);
+                                            carry_detail::PublishWay::unnamed_file, src, dst, made, watch);
 }
 
 }  // namespace
@@ -441,7 +486,9 @@ std::error_code _copy_no_replace(const std::filesystem::path& src, const std::fi
 
 namespace {
 
-std::error_code _copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst, FileIdentity* made)
+// fcopyfile copies in one call; a stop waits for the file in hand.
+std::error_code _copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst, FileIdentity* made,
+                                 carry_detail::ChunkWatch* = nullptr)
 {
     FileHandle in(-1);
     struct stat st {};
@@ -473,6 +520,12 @@ std::error_code copy_no_replace(const std::filesystem::path& src, const std::fil
 std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst, FileIdentity& made)
 {
     return _copy_no_replace(src, dst, &made);
+}
+
+std::error_code carry_detail::copy_watched(const std::filesystem::path& src, const std::filesystem::path& dst,
+                                           FileIdentity& made, ChunkWatch& watch)
+{
+    return _copy_no_replace(src, dst, &made, &watch);
 }
 
 }  // namespace zolvane

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "planning/error_text.h"
+#include "window/carry/run_watch.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -96,10 +97,16 @@ const std::error_category& carry_category() noexcept
 
 std::error_code make_error_code(CarryError error) noexcept { return {static_cast<int>(error), carry_category()}; }
 
-RunReport take_back_run(const std::vector<DoneItem>& done)
+RunReport take_back_run(const std::vector<DoneItem>& done, const RunControl& control)
 {
     RunReport report;
+    carry_detail::RunWatch watch(control, done.size());
     for (auto it = done.rbegin(); it != done.rend(); ++it) {
+        watch.begin(it->item);
+        if (watch.stop_requested()) {
+            report.stopped = true;
+            break;
+        }
         std::error_code ec;
         try {
             ec = _take_back(*it);
@@ -111,7 +118,9 @@ RunReport take_back_run(const std::vector<DoneItem>& done)
         } else {
             ++report.applied;
         }
+        watch.end();
     }
+    watch.finish();
     // Listed in plan order, as the run's own failures and its preview are.
     std::reverse(report.failures.begin(), report.failures.end());
     return report;

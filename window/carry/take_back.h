@@ -21,8 +21,11 @@ enum class CarryError {
 // while it is still exactly the file the run made. Anything else stays and
 // fails with CarryError::changed_since_run. A failure names the path the file
 // has now as `src` and the name it was to get back as `dst`, and never stops
-// the other items; failures are listed in plan order.
-[[nodiscard]] RunReport take_back_run(const std::vector<DoneItem>& done);
+// the other items; failures are listed in plan order. A stop asked for
+// through `control` ends the work between items: the first
+// `applied + failures.size()` items counted from the back were dealt with,
+// the others not touched.
+[[nodiscard]] RunReport take_back_run(const std::vector<DoneItem>& done, const RunControl& control = {});
 
 }  // namespace zolvane
 
