@@ -1,0 +1,48 @@
+# zolvane.exe: a program of the Windows GUI subsystem with its icon, version
+# information and manifest, and the Qt plug-ins a static Qt cannot find at run
+# time. Included from the top CMakeLists.txt, after the zolvane target.
+enable_language(RC)
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+
+set(windows_dir ${CMAKE_CURRENT_LIST_DIR})
+set(ZOLVANE_ICO ${PROJECT_SOURCE_DIR}/packaging/icons/example.zolvane.Zolvane.ico)
+set(ZOLVANE_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/zolvane.manifest)
+set(version_parts ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH}
+                  ${PROJECT_VERSION_TWEAK})
+list(TRANSFORM version_parts REPLACE "^$" "0")
+list(JOIN version_parts "," ZOLVANE_VERSION_COMMAS)
+list(JOIN version_parts "." ZOLVANE_VERSION_DOTS)
+configure_file(${windows_dir}/zolvane.manifest.in ${ZOLVANE_MANIFEST} @ONLY)
+configure_file(${windows_dir}/zolvane.rc.in ${CMAKE_CURRENT_BINARY_DIR}/zolvane.rc @ONLY)
+
+target_sources(zolvane PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/zolvane.rc)
+# windres reads the resource script's dependencies only when told.
+set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/zolvane.rc PROPERTIES
+  OBJECT_DEPENDS "${ZOLVANE_ICO};${ZOLVANE_MANIFEST}")
+# No console window beside the program's own.
+set_target_properties(zolvane PROPERTIES WIN32_EXECUTABLE ON)
+
+# A static Qt finds no plug-in folder at run time: the platform and the style
+# are linked in. (A shared Qt loads them from beside the program instead.)
+get_target_property(qt_core_type Qt6::Core TYPE)
+if(qt_core_type STREQUAL "STATIC_LIBRARY")
+  qt_import_plugins(zolvane INCLUDE Qt6::QWindowsIntegrationPlugin Qt6::QWindowsVistaStylePlugin)
+endif()
+# Release builds carry no symbols: the program is what the installer ships.
+target_link_options(zolvane PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+
+# The installer, built on request (scripts/package-windows): NSIS's makensis
+# runs on the build machine, also when cross-building.
+set(ZOLVANE_INSTALLER ${CMAKE_BINARY_DIR}/zolvane-setup-${PROJECT_VERSION}.exe)
+find_program(ZOLVANE_MAKENSIS NAMES makensis)
+if(ZOLVANE_MAKENSIS)
+  add_custom_command(OUTPUT ${ZOLVANE_INSTALLER}
+    COMMAND ${ZOLVANE_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DVERSION4=${ZOLVANE_VERSION_DOTS}
+            -DEXE=$<TARGET_FILE:zolvane> -DICON=${ZOLVANE_ICO} -DOUTFILE=${ZOLVANE_INSTALLER}
+            ${windows_dir}/zolvane.nsi
+    DEPENDS zolvane ${windows_dir}/zolvane.nsi ${ZOLVANE_ICO}
+    VERBATIM)
+  add_custom_target(installer DEPENDS ${ZOLVANE_INSTALLER})
+else()
+  message(STATUS "makensis (NSIS) not found: no installer target")
+endif()
