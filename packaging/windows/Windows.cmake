@@ -28,6 +28,22 @@ get_target_property(qt_core_type Qt6::Core TYPE)
 if(qt_core_type STREQUAL "STATIC_LIBRARY")
   qt_import_plugins(zolvane INCLUDE Qt6::QWindowsIntegrationPlugin Qt6::QWindowsVistaStylePlugin)
 endif()
+# Qt's own Chinese texts (the buttons of message boxes, the folder chooser,
+# context menus) go into translations/ beside the program, where the window
+# looks for them. The build machine's copy serves: the same Qt version.
+find_file(ZOLVANE_QT_CHINESE_TEXTS qtbase_zh_CN.qm
+          PATHS /usr/share/qt6/translations ${QT_HOST_PATH}/share/qt6/translations
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(ZOLVANE_QT_CHINESE_TEXTS)
+  add_custom_command(TARGET zolvane POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:zolvane>/translations
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ZOLVANE_QT_CHINESE_TEXTS} $<TARGET_FILE_DIR:zolvane>/translations/
+    VERBATIM)
+else()
+  message(WARNING "qtbase_zh_CN.qm (Debian package qt6-translations-l10n) not found: "
+                  "message boxes of the Windows program will have English buttons")
+endif()
+
 # Release builds carry no symbols: the program is what the installer ships.
 target_link_options(zolvane PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 
@@ -38,9 +54,9 @@ find_program(ZOLVANE_MAKENSIS NAMES makensis)
 if(ZOLVANE_MAKENSIS)
   add_custom_command(OUTPUT ${ZOLVANE_INSTALLER}
     COMMAND ${ZOLVANE_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DVERSION4=${ZOLVANE_VERSION_DOTS}
-            -DEXE=$<TARGET_FILE:zolvane> -DICON=${ZOLVANE_ICO} -DOUTFILE=${ZOLVANE_INSTALLER}
-            ${windows_dir}/zolvane.nsi
-    DEPENDS zolvane ${windows_dir}/zolvane.nsi ${ZOLVANE_ICO}
+            -DEXE=$<TARGET_FILE:zolvane> -DQT_CHINESE_TEXTS=${ZOLVANE_QT_CHINESE_TEXTS}
+            -DICON=${ZOLVANE_ICO} -DOUTFILE=${ZOLVANE_INSTALLER} ${windows_dir}/zolvane.nsi
+    DEPENDS zolvane ${windows_dir}/zolvane.nsi ${ZOLVANE_ICO} ${ZOLVANE_QT_CHINESE_TEXTS}
     VERBATIM)
   add_custom_target(installer DEPENDS ${ZOLVANE_INSTALLER})
 else()

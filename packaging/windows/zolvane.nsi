@@ -6,6 +6,7 @@
 ;   VERSION   the version shown to the user, e.g. 0.1
 ;   VERSION4  the same in four numbers, e.g. 0.1.0.0
 ;   EXE       the built zolvane.exe
+;   QT_CHINESE_TEXTS  Qt's own Chinese texts, qtbase_zh_CN.qm
 ;   ICON      the program's .ico
 ;   OUTFILE   the installer to write
 Unicode true
@@ -88,6 +89,9 @@ FunctionEnd
 Section "${APP_NAME}"
   SetOutPath "$INSTDIR"
   File "/oname=zolvane.exe" "${EXE}"
+  SetOutPath "$INSTDIR\translations"
+  File "${QT_CHINESE_TEXTS}"
+  SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   ; MultiUser has chosen the Start menu of all users or of this one.
@@ -115,6 +119,8 @@ SectionEnd
 Section "Uninstall"
   Delete "$SMPROGRAMS\${APP_NAME}.lnk"
   Delete "$INSTDIR\zolvane.exe"
+  Delete "$INSTDIR\translations\qtbase_zh_CN.qm"
+  RMDir "$INSTDIR\translations"
   Delete "$INSTDIR\uninstall.exe"
   ; Only when empty: whatever the user put there stays.
   RMDir "$INSTDIR"

@@ -79,6 +79,7 @@ for row in "${modes[@]}"; do
   wineserver -w
   [ -f "$c/$dir/zolvane.exe" ] || fail "$option: no $dir/zolvane.exe"
   [ -f "$c/$dir/uninstall.exe" ] || fail "$option: no $dir/uninstall.exe"
+  [ -f "$c/$dir/translations/qtbase_zh_CN.qm" ] || fail "$option: no Qt's Chinese texts in $dir/translations"
   [ -f "$c/$menu/Zolvane.lnk" ] || fail "$option: no Start-menu entry $menu/Zolvane.lnk"
 
   # What Programs and Features shows and runs.
