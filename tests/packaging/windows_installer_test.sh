@@ -26,6 +26,15 @@ export WINEDEBUG=-all
 # Wine's menu builder would copy the Start-menu entry into this machine's
 # own menus.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# A prefix with the fonts of its Fonts folder only, as Windows has: not this
+# machine's, which Wine would find through fontconfig.
+FONTCONFIG_FILE="$out_dir/installer-test-fonts.conf"
+export FONTCONFIG_FILE
+cat >"$FONTCONFIG_FILE" <<'CONF'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig></fontconfig>
+CONF
 stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
 cleanup() {
   stop_wine

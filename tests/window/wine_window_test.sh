@@ -47,6 +47,11 @@ cat >"$no_fonts" <<'CONF'
 <fontconfig></fontconfig>
 CONF
 export FONTCONFIG_FILE="$no_fonts"
+# What Wine once found through fontconfig stays in the prefix's registry.
+if grep -qF 'Z:\\usr\\share\\fonts' "$WINEPREFIX/system.reg" 2>/dev/null; then
+  echo "the prefix $WINEPREFIX knows this machine's fonts (made without FONTCONFIG_FILE=$no_fonts): remove it"
+  exit 1
+fi
 
 pid=
 aside=
