@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QByteArrayView>
+#include <QFont>
 #include <QString>
+#include <QStringList>
 #include <QStyle>
 #include <QWidget>
 
@@ -48,6 +50,20 @@ void choose_style()
     // (setStyle then returns null and changes nothing).
 }
 
+void choose_font()
+{
+#if defined(Q_OS_WIN)
+    // The window starts in Chinese, and an English Windows gives programs a
+    // UI font without Chinese characters. The system's Chinese UI font, then
+    // its older forms as Windows itself falls back, then the system's own
+    // font; the size stays the system's.
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("Microsoft YaHei UI"), QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun"),
+                      font.family()});
+    QApplication::setFont(font);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -65,6 +81,7 @@ int main(int argc, char* argv[])
     qInstallMessageHandler(qt_handler);
 
     choose_style();
+    choose_font();
     zolvane::QtDialogs dialogs(&window);
     zolvane::ZolvaneApp zolvane_app(&window, dialogs);
     window.show();

@@ -67,11 +67,12 @@ std::optional<QString> dropped_folder(const QMimeData* data)
         return std::nullopt;
     }
     const QFileInfo dropped(QDir::cleanPath(urls.front().toLocalFile()));
+    // Qt's paths use '/'; the field shows the path as the system writes it.
     if (dropped.isDir()) {
-        return dropped.absoluteFilePath();
+        return QDir::toNativeSeparators(dropped.absoluteFilePath());
     }
     if (dropped.exists()) {
-        return dropped.absolutePath();
+        return QDir::toNativeSeparators(dropped.absolutePath());
     }
     return std::nullopt;
 }

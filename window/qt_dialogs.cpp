@@ -1,5 +1,6 @@
 #include "window/qt_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -41,7 +42,8 @@ std::optional<QString> QtDialogs::choose_folder()
     if (folder.isEmpty()) {
         return std::nullopt;
     }
-    return folder;
+    // Qt's paths use '/'; the field shows the path as the system writes it.
+    return QDir::toNativeSeparators(folder);
 }
 
 }  // namespace zolvane

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package, checks its contents and dependencies, installs it
-# with apt, starts the installed program on a virtual display, closes its
-# window (status 0) and removes the package. Runs unattended as root: no
-# question is asked, and a dpkg lock held by someone else is waited for.
+# Builds the Debian package, checks its contents and dependencies, runs
+# lintian on it, installs it with apt, starts the installed program on a
+# virtual display, closes its window (status 0) and removes the package. Runs
+# unattended as root: no question is asked, and a dpkg lock held by someone
+# else is waited for.
 set -euo pipefail
 build_dir=$1
 window_test=$2
@@ -48,6 +49,9 @@ fail() { echo "FAIL: $*"; failed=1; }
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 expected=(
   ./usr/bin/zolvane
+  ./usr/share/man/man1/zolvane.1.gz
+  ./usr/share/doc/zolvane/copyright
+  ./usr/share/doc/zolvane/changelog.gz
   "./usr/share/applications/$app_id.desktop"
   "./usr/share/metainfo/$app_id.metainfo.xml"
   "./usr/share/icons/hicolor/scalable/apps/$app_id.svg"
@@ -71,6 +75,11 @@ done
 ! grep -qF libicu <<<"$depends" || fail "Depends names ICU, which the program does not link"
 recommends=$(dpkg-deb -f "$deb" Recommends)
 [ "$recommends" = qt6-translations-l10n ] || fail "Recommends is '$recommends'"
+
+# Debian's own checks of a package (copyright, changelog, manual page, file
+# places and rights): no error and no warning; its notes do not count.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>/dev/null ||
+  fail "lintian finds errors or warnings (above)"
 [ "$failed" -eq 0 ] || exit 1
 
 installed=yes

@@ -1,7 +1,6 @@
 #include <functional>
 #include <stdexcept>
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 
@@ -118,7 +117,7 @@ TEST_F(BusyWindow, WorkRunsUnderTheBusyPointerAndNoDialogAppearsUnderIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TempFolder folder{file("a.jpg"), file("b.jpg")};
-        type("folder_var", QFile::decodeName(QByteArray::fromStdString(folder.path().native())));
+        type("folder_var", text_of(folder.path()));
         type("new_name_var", "2024_");
         type("scope_chars_var", "");
         dialogs.answer_yes = true;

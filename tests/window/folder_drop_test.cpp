@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <functional>
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -95,7 +96,8 @@ TEST_F(FolderDrop, FolderOrFilesFolderReplacesTheEntryAndAnythingElseIsRefused)
             const auto data = c.data();
             const bool taken = drop_onto(entry, *data);
             EXPECT_EQ(taken, !c.gives.isEmpty());
-            EXPECT_EQ(entry->text(), taken ? c.gives : before);
+            // As the system writes paths: with '\' on Windows.
+            EXPECT_EQ(entry->text(), taken ? QDir::toNativeSeparators(c.gives) : before);
             const TextVar& field = entry_name == std::string("folder_var") ? app->folder_var : app->output_folder_var;
             EXPECT_EQ(field.get(), entry->text());
             EXPECT_EQ(app->held_plan(), plan);

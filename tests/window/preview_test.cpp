@@ -253,6 +253,8 @@ TEST_F(PreviewTest, EditingTheFormKeepsPlanAndLines)
     EXPECT_EQ(app->held_plan(), plan);
 }
 
+#ifndef _WIN32
+// Names on Windows are UTF-16 text: none is a byte string that is not UTF-8.
 TEST_F(PreviewTest, NameThatIsNotUtf8IsShownReadablyAndPlannedByItsBytes)
 {
     TempFolder raw;
@@ -269,6 +271,7 @@ TEST_F(PreviewTest, NameThatIsNotUtf8IsShownReadablyAndPlannedByItsBytes)
     EXPECT_TRUE(shown_text().startsWith("[改名] caf"));
     EXPECT_TRUE(shown_text().contains("  ->  2024_caf"));
 }
+#endif
 
 }  // namespace
 }  // namespace zolvane::testing

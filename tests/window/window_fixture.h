@@ -25,7 +25,11 @@ namespace zolvane::testing {
 // A folder's path as the window's entries show it.
 inline QString text_of(const std::filesystem::path& path)
 {
+#ifdef _WIN32
+    return QString::fromStdWString(path.native());
+#else
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
 }
 
 // A shown window built on fake dialogs, driven through its widgets.
