@@ -34,6 +34,10 @@ int main(int argc, char* argv[])
         // Paths longer than 260 characters, which need the carrier's \\?\
         // paths on Windows.
         "RunTest.LongNamesAndPathsAreShownElided",
+        // Wine's CopyFileExW never reports its chunks, so a stop there lands
+        // after the copy in hand, not inside it (the carrier's own test
+        // accepts either there).
+        "WorkTest.StopDuringACopyOfLargeFilesKeepsTheDoneOnesAndLeavesNothingElse",
     };
     std::string filter = "-";
     for (const char* name : not_on_windows) {
