@@ -1,12 +1,15 @@
 #include "window/carry/carry_out.h"
 
 #include <new>
+#include <optional>
 #include <string_view>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
 #include "planning/error_text.h"
+#include "window/carry/carry_ways.h"
+#include "window/carry/run_journal.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -162,24 +165,49 @@ std::error_code _system_code(const fs::path& path, const std::error_code& ec)
 std::error_code _system_code(const fs::path&, const std::error_code& ec) { return ec; }
 #endif
 
-ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver)
+// What the run knows of a rename's source before moving it: whether its
+// own name is a link, and which file it is.
+struct SourceStatus {
+    std::error_code error;
+    bool is_link = false;
+    std::optional<FileIdentity> identity;
+};
+
+// One status read of the source serves the link test and the record: a
+// moved file keeps its identity under its new name. On Windows the identity
+// is taken only for a journal, which must have it ahead, since the record
+// proper is taken under the new name.
+SourceStatus _source_status(const fs::path& src, bool for_journal)
 {
-    std::error_code ec;
+    SourceStatus status;
 #ifdef _WIN32
-    const fs::file_status status = fs::symlink_status(item.src, ec);
-    const bool is_link = fs::is_symlink(status);
-#else
-    // One status of the source serves the link test and the record.
-    struct stat st {};
-    if (::lstat(item.src.c_str(), &st) != 0) {
-        ec = {errno, std::generic_category()};
+    const fs::file_status found = fs::symlink_status(src, status.error);
+    status.is_link = fs::is_symlink(found);
+    if (!status.error && for_journal) {
+        FileIdentity identity;
+        if (!identify(src, identity)) {
+            status.identity = identity;
+        }
     }
-    const bool is_link = S_ISLNK(st.st_mode);
+#else
+    (void)for_journal;
+    carry_detail::EntryStatus entry;
+    status.error = carry_detail::status_of(src.c_str(), entry);
+    if (!status.error) {
+        status.is_link = entry.is_link;
+        status.identity = entry.identity;
+    }
 #endif
+    return status;
+}
+
+ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver, const SourceStatus& status)
+{
+    std::error_code ec = status.error;
     if (ec) {
         return _result_of(_system_code(item.src, ec));
     }
-    const RunResolver::Text from = resolver.source(item.src, is_link, ec);
+    const RunResolver::Text from = resolver.source(item.src, status.is_link, ec);
     if (ec) {
         return _result_of(_system_code(item.src, ec));
     }
@@ -201,21 +229,24 @@ ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver)
     }
     return _result_of(ec, made);
 #else
-    // Taken just before the move: should the name change hands in between,
-    // the record names a file the move did not carry, and an undo refuses.
-    return _result_of(move_no_replace(item.src, item.dst), carry_detail::identity_of(st));
+    // Taken before the move: should the name change hands in between, the
+    // record names a file the move did not carry, and an undo refuses.
+    return _result_of(move_no_replace(item.src, item.dst), status.identity.value_or(FileIdentity{}));
 #endif
 }
 
-ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver)
+// `status`: the source's, read ahead for a rename; none to read it now.
+// `before_publish`: told a copy's identity before it takes its name.
+ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver, const SourceStatus* status = nullptr,
+                      const carry_detail::BeforePublish* before_publish = nullptr)
 {
     try {
         if (item.op == "rename") {
-            return _rename(item, resolver);
+            return _rename(item, resolver, status != nullptr ? *status : _source_status(item.src, false));
         }
         if (item.op == "copy") {
             FileIdentity made;
-            const std::error_code ec = copy_no_replace(item.src, item.dst, made);
+            const std::error_code ec = carry_detail::copy_recorded(item.src, item.dst, made, before_publish);
             return _result_of(ec, made);
         }
         return _result_of(std::make_error_code(std::errc::invalid_argument));
@@ -223,6 +254,20 @@ ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver)
         return _result_of(e.code());
     } catch (const std::bad_alloc&) {
         return _result_of(std::make_error_code(std::errc::not_enough_memory));
+    }
+}
+
+void _count(RunReport& report, const RenamePlanItem& item, const ItemResult& result)
+{
+    switch (result.outcome) {
+    case ItemOutcome::done:
+        ++report.applied;
+        report.done.push_back({item, result.made});
+        break;
+    case ItemOutcome::skipped: break;
+    case ItemOutcome::failed:
+        report.failures.push_back({item.src, item.dst, error_text(result.error), result.error});
+        break;
     }
 }
 
@@ -240,17 +285,45 @@ RunReport carry_out_plan(const RenamePlan& plan)
     RunResolver resolver;
     for (const RenamePlanItem& item : plan) {
         const ItemResult result = _carry_out(item, resolver);
-        switch (result.outcome) {
-        case ItemOutcome::done:
-            ++report.applied;
-            report.done.push_back({item, result.made});
-            break;
-        case ItemOutcome::skipped: break;
-        case ItemOutcome::failed:
-            report.failures.push_back({item.src, item.dst, error_text(result.error), result.error});
-            break;
-        }
+        _count(report, item, result);
     }
+    return report;
+}
+
+RunReport carry_out_plan(const RenamePlan& plan, RunJournal& journal)
+{
+    RunReport report;
+    RunResolver resolver;
+    std::vector<RenamePlanItem> items;
+    std::vector<SourceStatus> statuses;
+    std::vector<std::optional<FileIdentity>> ahead;
+    std::size_t index = 0;
+    const carry_detail::BeforePublish before_publish = [&](const FileIdentity& copy) {
+        journal.before_publish(index, copy);
+    };
+    for (std::size_t first = 0; first < plan.size();) {
+        // The batch's sources are read and recorded before any of them moves:
+        // what a rename's target holds after a kill is then known to be the
+        // run's, or not, whether or not its outcome made it to the journal.
+        const std::size_t last = journal.batch_end(first);
+        items.clear();
+        statuses.clear();
+        ahead.clear();
+        for (std::size_t k = first; k < last; ++k) {
+            items.push_back(plan[k]);
+            statuses.push_back(items.back().op == "rename" ? _source_status(items.back().src, true) : SourceStatus{});
+            ahead.push_back(statuses.back().identity);
+        }
+        journal.before_items(first, ahead);
+        for (index = first; index < last; ++index) {
+            const RenamePlanItem& item = items[index - first];
+            const ItemResult result = _carry_out(item, resolver, &statuses[index - first], &before_publish);
+            journal.after_item(index, result);
+            _count(report, item, result);
+        }
+        first = last;
+    }
+    journal.finish();
     return report;
 }
 

@@ -34,6 +34,11 @@ struct RunFailure {
 struct DoneItem {
     RenamePlanItem item;
     FileIdentity made;
+    // Read back from the journal of a run that stopped before recording this
+    // item's outcome: it may never have been carried out.
+    bool unconfirmed = false;
+
+    friend bool operator==(const DoneItem&, const DoneItem&) = default;
 };
 
 struct RunReport {
@@ -63,5 +68,11 @@ struct RunReport {
 
 // Every item in order; a failing item never stops the later ones.
 [[nodiscard]] RunReport carry_out_plan(const RenamePlan& plan);
+
+class RunJournal;
+
+// The same, with every item recorded in `journal` before it is carried out,
+// and its outcome after.
+[[nodiscard]] RunReport carry_out_plan(const RenamePlan& plan, RunJournal& journal);
 
 }  // namespace zolvane

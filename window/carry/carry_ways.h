@@ -1,11 +1,20 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "window/carry/file_identity.h"
 
 namespace zolvane::carry_detail {
+
+// Told the identity of a finished copy just before the copy takes its name,
+// so a journal can record it ahead.
+using BeforePublish = std::function<void(const FileIdentity&)>;
+
+// copy_no_replace, with `before_publish` (when not null) told ahead.
+[[nodiscard]] std::error_code copy_recorded(const std::filesystem::path& src, const std::filesystem::path& dst,
+                                            FileIdentity& made, const BeforePublish* before_publish);
 
 // move_no_replace and copy_no_replace pick their way at run time, by what the
 // file system accepts. These entry points force one way, so the fallbacks can
@@ -34,7 +43,8 @@ enum class PublishWay {
 };
 
 [[nodiscard]] std::error_code copy_no_replace_by(ContentWay way, PublishWay publish, const std::filesystem::path& src,
-                                                 const std::filesystem::path& dst, FileIdentity* made = nullptr);
+                                                 const std::filesystem::path& dst, FileIdentity* made = nullptr,
+                                                 const BeforePublish* before_publish = nullptr);
 #endif
 
 }  // namespace zolvane::carry_detail
