@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -276,6 +277,22 @@ TEST_P(CopyNoReplaceTest, ReportsTheIdentityOfThePublishedCopy)
     FileIdentity source;
     ASSERT_FALSE(identify(src, source));
     EXPECT_FALSE(same_file(made, source));
+}
+
+// Whatever leaves the copy early, an exception included, takes the
+// half-published file with it: nothing stays under the final name or a
+// hidden one.
+TEST_P(CopyNoReplaceTest, ExceptionThroughTheCopyLeavesNothingBehind)
+{
+    const fs::path src = dir / "source.bin";
+    testing::write_file(src, patterned(100'000));
+    const carry_detail::BeforePublish fail = [](const FileIdentity&) { throw std::runtime_error("journal full"); };
+
+    EXPECT_THROW((void)carry_detail::copy_no_replace_by(GetParam().way, GetParam().publish, src, dir / "copy.bin",
+                                                        nullptr, &fail),
+                 std::runtime_error);
+
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"source.bin"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CopyNoReplaceTest, ::testing::ValuesIn(copy_cases),

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 
 #include "carry_fixture.h"
 #include "planning/error_text.h"
+#include "window/carry/carry_ways.h"
 
 namespace zolvane {
 namespace {
@@ -248,6 +250,21 @@ TEST_F(WindowsCarryTest, CopyAppearsUnderItsNameOnlyWhenComplete)
     EXPECT_EQ(seen_part, 0);
     EXPECT_EQ(testing::read_file(dst), testing::read_file(src));
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"big.bin", "copy.bin"}));
+}
+
+// The dot-name copy goes whatever leaves the copy early, an exception included.
+TEST_F(WindowsCarryTest, ExceptionThroughTheCopyLeavesNothingBehind)
+{
+    const fs::path src = dir / "source.bin";
+    testing::write_file(src, "contents");
+    SetFileAttributesW(src.c_str(), FILE_ATTRIBUTE_READONLY);
+    const carry_detail::BeforePublish fail = [](const FileIdentity&) { throw std::runtime_error("journal full"); };
+    FileIdentity made;
+
+    EXPECT_THROW((void)carry_detail::copy_recorded(src, dir / "copy.bin", made, &fail), std::runtime_error);
+
+    SetFileAttributesW(src.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"source.bin"}));
 }
 
 // Another program holding a file open without sharing is what denies access

@@ -317,9 +317,8 @@ std::optional<OpenedJournal> open_newest_journal(const StateFolder& state)
         const fs::path path = state.path() / name;
         std::unique_ptr<RunJournal> journal(new RunJournal);
         if (const std::error_code ec = journal->_file.open(state, name)) {
-            _skip_line(path, ec == std::errc::too_many_symbolic_link_levels
-                                 ? std::string("a link stands in its place")
-                                 : "it cannot be opened: " + error_text(ec));
+            _skip_line(path, ec == std::errc::too_many_symbolic_link_levels ? std::string("a link stands in its place")
+                                                                            : "it cannot be opened: " + error_text(ec));
             continue;
         }
         JournalFile::Facts facts;

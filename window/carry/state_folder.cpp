@@ -45,8 +45,8 @@ fs::path default_state_folder()
     fs::path home;
     if (const char* value = std::getenv("HOME"); value != nullptr && *value == '/') {
         home = value;
-    } else if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr &&
-                                                               *entry->pw_dir == '/') {
+    } else if (const passwd* entry = ::getpwuid(::getuid());
+               entry != nullptr && entry->pw_dir != nullptr && *entry->pw_dir == '/') {
         home = entry->pw_dir;
     } else {
         return {};
@@ -164,11 +164,13 @@ std::error_code StateFolder::open(const fs::path& path, Missing missing)
             return _errno_code(e);
         }
     }
-    // O_NOFOLLOW refuses a link in the folder's own place (ELOOP, or
-    // ENOTDIR where a link to something else stands there).
+    // O_NOFOLLOW refuses a link in the folder's own place, though Linux
+    // then says ENOTDIR; ELOOP says it plainly.
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        return _errno_code(errno);
+        const int e = errno;
+        struct stat st {};
+        return _errno_code(::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? ELOOP : e);
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {

@@ -62,8 +62,7 @@ std::error_code _remove_file(const fs::path& path)
 bool _holds(const DoneItem& done, const FileIdentity& now)
 {
     if (done.item.op == "rename") {
-        return same_file(now, done.made) &&
-               (surely_same_file(now, done.made) || unchanged_file(now, done.made));
+        return same_file(now, done.made) && (surely_same_file(now, done.made) || unchanged_file(now, done.made));
     }
     return done.item.op == "copy" && unchanged_file(now, done.made);
 }
