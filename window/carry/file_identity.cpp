@@ -2,6 +2,7 @@
 
 #ifdef _WIN32
 #include <cstring>
+#include <cwchar>
 
 #include <windows.h>
 #else
@@ -32,6 +33,13 @@ bool same_file(const FileIdentity& a, const FileIdentity& b) noexcept
     if (a.device != b.device || a.file != b.file || a.file_high != b.file_high) {
         return false;
     }
+#ifdef _WIN32
+    // Where the volume never gives an id to another file, the id decides on
+    // its own; Wine, for one, moves the creation time with every write.
+    if (_both_know(a, b, FileIdentity::lasting_id)) {
+        return true;
+    }
+#endif
     if (_both_know(a, b, FileIdentity::birth_time) &&
         (a.born_seconds != b.born_seconds || a.born_nanoseconds != b.born_nanoseconds)) {
         return false;
@@ -48,7 +56,7 @@ bool surely_same_file(const FileIdentity& a, const FileIdentity& b) noexcept
     // Windows gives a file made under the name of one deleted moments before
     // the deleted one's creation time (tunnelling), so there that time can
     // tell files apart but never prove them the same.
-    return _both_know(a, b, FileIdentity::lasting_id);
+    return _both_know(a, b, FileIdentity::lasting_id) || _both_know(a, b, FileIdentity::generation_number);
 #else
     return _both_know(a, b, FileIdentity::birth_time) || _both_know(a, b, FileIdentity::generation_number);
 #endif
@@ -99,8 +107,10 @@ std::error_code _identify_handle(HANDLE handle, FileIdentity& identity)
     // NTFS and ReFS ids carry a sequence number that changes when the record
     // is used again; FAT and exFAT derive theirs from the folder entry.
     DWORD flags = 0;
-    if (GetVolumeInformationByHandleW(handle, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
-        (flags & FILE_SUPPORTS_OPEN_BY_FILE_ID) != 0) {
+    wchar_t system_name[MAX_PATH + 1] = {};
+    if (GetVolumeInformationByHandleW(handle, nullptr, 0, nullptr, nullptr, &flags, system_name, MAX_PATH + 1) &&
+        ((flags & FILE_SUPPORTS_OPEN_BY_FILE_ID) != 0 || std::wcscmp(system_name, L"NTFS") == 0 ||
+         std::wcscmp(system_name, L"ReFS") == 0)) {
         identity.details |= FileIdentity::lasting_id;
     }
     return {};
