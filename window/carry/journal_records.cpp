@@ -60,11 +60,14 @@ void RecordWriter::bytes(std::string_view value)
     _out.append(value);
 }
 
-void RecordWriter::path(const std::filesystem::path& value)
+void RecordWriter::text(std::basic_string_view<PathUnit> value)
 {
-    const auto& text = value.native();
-    number(text.size() * sizeof(PathUnit));
-    for (const PathUnit unit : text) {
+    number(value.size() * sizeof(PathUnit));
+    if constexpr (sizeof(PathUnit) == 1) {
+        _out.append(value.data(), value.size());
+        return;
+    }
+    for (const PathUnit unit : value) {
         const auto bits = static_cast<std::make_unsigned_t<PathUnit>>(unit);
         for (std::size_t i = 0; i < sizeof(PathUnit); ++i) {
             u8(static_cast<std::uint8_t>(bits >> (8 * i)));

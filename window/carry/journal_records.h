@@ -20,11 +20,12 @@ namespace zolvane::carry_detail {
 //   record   = u32 body size, body, u32 CRC-32 (IEEE) of the body
 //   body     = u8 kind, then by kind:
 //     1 plan      i64 seconds, u32 nanoseconds (the run's start, Unix time),
-//                 path the run's folder, number F, path folder * F,
-//                 number N, item * N
-//       item      u8 op (1 rename, 2 copy, 0 other: then path op text),
-//                 place source, place target
-//       place     number folder (1..F; 0: the path follows whole), path name
+//                 path the run's folder, number F, path folder * F (each
+//                 ending where a name begins), number N, item * N
+//       item      u8 op (1 rename, 2 copy, 0 other: then number of bytes
+//                 and the op's text), place source, place target
+//       place     number folder (1..F), path name: the folder's text and
+//                 the name make the path
 //     2 ahead     number first, number count, identity? * count: items
 //                 [first, first + count) are about to be carried out; a
 //                 rename's entry is its source, which keeps that identity
@@ -71,7 +72,9 @@ public:
     void i64(std::int64_t value) { u64(static_cast<std::uint64_t>(value)); }
     void number(std::uint64_t value);
     void bytes(std::string_view value);
-    void path(const std::filesystem::path& value);
+    void path(const std::filesystem::path& value) { text(value.native()); }
+    // A path's native text, or a part of one.
+    void text(std::basic_string_view<std::filesystem::path::value_type> value);
     void identity(const FileIdentity& value);
 
 private:

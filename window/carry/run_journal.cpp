@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <ctime>
 #include <random>
-#include <unordered_map>
 #include <utility>
 
 #include "window/carry/journal_records.h"
@@ -22,7 +21,7 @@ using Clock = std::chrono::system_clock;
 
 constexpr std::size_t kept_journals = 10;
 constexpr std::size_t first_batch = 64;
-constexpr std::size_t largest_batch = 4096;
+constexpr std::size_t largest_batch = 16384;
 // Room for each item's records after the plan: one identity ahead or at
 // publishing, one with its outcome, and their framing.
 constexpr std::uint64_t room_per_item = 2 * (2 + 61) + 16;
@@ -70,56 +69,8 @@ ItemOp _op_code(std::string_view op)
     return ItemOp::other;
 }
 
-// Folders are written once each and items name them by number, as the plan
-// itself keeps them: a run has thousands of files in one or two folders.
-class FolderTable {
-public:
-    std::uint64_t number(const PathText& head)
-    {
-        if (_last != nullptr && _last->first == head) {
-            return _last->second;
-        }
-        auto found = _numbers.find(head);
-        if (found == _numbers.end()) {
-            found = _numbers.emplace(head, _heads.size() + 1).first;
-            _heads.push_back(head);
-        }
-        _last = &*found;
-        return found->second;
-    }
-    [[nodiscard]] const std::vector<PathText>& heads() const { return _heads; }
-
-private:
-    std::unordered_map<PathText, std::uint64_t> _numbers;
-    std::vector<PathText> _heads;
-    const std::pair<const PathText, std::uint64_t>* _last = nullptr;
-};
-
 std::string _plan_record(Clock::time_point started, const fs::path& run_folder, const RenamePlan& plan)
 {
-    // Items first, into a text of their own, since the folder table they
-    // fill comes before them.
-    FolderTable folders;
-    std::string items;
-    RecordWriter item_writer(items);
-    const auto place = [&](const fs::path& path) {
-        const PathText& text = path.native();
-        const std::size_t at = plan_detail::name_start(text);
-        item_writer.number(folders.number(text.substr(0, at)));
-        item_writer.path(fs::path(text.substr(at)));
-    };
-    item_writer.number(plan.size());
-    for (std::size_t k = 0; k < plan.size(); ++k) {
-        const RenamePlanItem item = plan[k];
-        const ItemOp op = _op_code(item.op);
-        item_writer.u8(static_cast<std::uint8_t>(op));
-        if (op == ItemOp::other) {
-            item_writer.bytes(item.op);
-        }
-        place(item.src);
-        place(item.dst);
-    }
-
     std::string record;
     const std::size_t start = open_record(record, RecordKind::plan);
     RecordWriter writer(record);
@@ -127,11 +78,24 @@ std::string _plan_record(Clock::time_point started, const fs::path& run_folder, 
     writer.i64(seconds);
     writer.u32(nanoseconds);
     writer.path(run_folder);
-    writer.number(folders.heads().size());
-    for (const PathText& head : folders.heads()) {
-        writer.path(fs::path(head));
+    // Folders once each, as the plan keeps them, and items by their numbers
+    // (counted from 1): a run has thousands of files in one or two folders.
+    writer.number(plan.folder_count());
+    for (std::uint32_t id = 0; id < plan.folder_count(); ++id) {
+        writer.text(plan.folder(id));
     }
-    record += items;
+    writer.number(plan.size());
+    for (std::size_t k = 0; k < plan.size(); ++k) {
+        const ItemOp op = _op_code(plan.op(k));
+        writer.u8(static_cast<std::uint8_t>(op));
+        if (op == ItemOp::other) {
+            writer.bytes(plan.op(k));
+        }
+        writer.number(std::uint64_t{plan.src_folder_id(k)} + 1);
+        writer.text(plan.src_name(k));
+        writer.number(std::uint64_t{plan.dst_folder_id(k)} + 1);
+        writer.text(plan.dst_name(k));
+    }
     close_record(record, start);
     return record;
 }
