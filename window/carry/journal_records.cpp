@@ -63,16 +63,16 @@ void RecordWriter::bytes(std::string_view value)
 void RecordWriter::text(std::basic_string_view<PathUnit> value)
 {
     number(value.size() * sizeof(PathUnit));
-    if constexpr (sizeof(PathUnit) == 1) {
-        _out.append(value.data(), value.size());
-        return;
-    }
+#ifdef _WIN32
     for (const PathUnit unit : value) {
         const auto bits = static_cast<std::make_unsigned_t<PathUnit>>(unit);
         for (std::size_t i = 0; i < sizeof(PathUnit); ++i) {
             u8(static_cast<std::uint8_t>(bits >> (8 * i)));
         }
     }
+#else
+    _out.append(value.data(), value.size());
+#endif
 }
 
 void RecordWriter::identity(const FileIdentity& value)
