@@ -75,6 +75,17 @@ void BM_PlannerAlone(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The Preview button, until the worker has handed the plan back and the
+// window has shown it.
+void preview_and_wait(zolvane::ZolvaneApp& app)
+{
+    app.preview_btn->click();
+    while (app.busy()) {
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    QApplication::processEvents();
+}
+
 // The Preview button of a shown window, until its events are handled. The
 // planner alone is timed in the same iteration, so both see the same cache
 // state and machine load.
@@ -89,15 +100,13 @@ void BM_WindowPreview(benchmark::State& state)
     window.findChild<QLineEdit*>("folder_var")->setText(QFile::decodeName(folder.c_str()));
     app.mode_key_var.set(QStringLiteral("prefix"));
     window.findChild<QLineEdit*>("new_name_var")->setText(QStringLiteral("2024_"));
-    QPushButton* preview = app.preview_btn;
     QApplication::processEvents();
 
     // The peak of the first Preview over the window's idle size, per file:
     // the plan it holds, the text it shows, and whatever both took on the way.
     std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak (VmHWM) at the current size
     const long idle = zolvane::bench::status_kib("VmRSS:");
-    preview->click();
-    QApplication::processEvents();
+    preview_and_wait(app);
     const long first_peak = zolvane::bench::status_kib("VmHWM:");
 
     // That Preview, and one untimed run of the planner, so that neither side
@@ -110,10 +119,7 @@ void BM_WindowPreview(benchmark::State& state)
         state.PauseTiming();
         if (planner_first) planner_time += seconds_of([&] { plan_alone(folder); });
         state.ResumeTiming();
-        window_time += seconds_of([&] {
-            preview->click();
-            QApplication::processEvents();
-        });
+        window_time += seconds_of([&] { preview_and_wait(app); });
         state.PauseTiming();
         if (!planner_first) planner_time += seconds_of([&] { plan_alone(folder); });
         planner_first = !planner_first;

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <stop_token>
 #include <vector>
 
 #include <fcntl.h>
@@ -98,6 +99,16 @@ void report(benchmark::State& state, double ours, double plain, int count)
     state.SetItemsProcessed(static_cast<int64_t>(items));
 }
 
+// What the window hands a Run: a stop token and a progress callback that
+// copies the report, at the window's pace.
+const zolvane::RunControl& window_control()
+{
+    static std::stop_source stop;
+    static zolvane::RunProgress last;
+    static const zolvane::RunControl control{stop.get_token(), [](const zolvane::RunProgress& p) { last = p; }};
+    return control;
+}
+
 // Runs both, the one whose turn it is to go first first, and passes the turn
 // on, so that neither side always meets the state the other left.
 template <typename Ours, typename Other>
@@ -128,7 +139,7 @@ double take_turns(benchmark::State& state, const zolvane::RenamePlan& plan, Plai
                                        plan.begin() + static_cast<std::ptrdiff_t>(end));
         const auto run_ours = [&] {
             ours += timed([&] {
-                if (zolvane::carry_out_plan(part).applied != part.size()) {
+                if (zolvane::carry_out_plan(part, window_control()).applied != part.size()) {
                     state.SkipWithError("Run did not carry out every item");
                 }
             });
@@ -214,14 +225,16 @@ void BM_run_renames_with_journal(benchmark::State& state)
             journaled_total += timed([&] {
                 std::error_code ec;
                 const auto journal = zolvane::RunJournal::begin(state_folder, folder.path(), with_plan, ec);
-                if (!journal || zolvane::carry_out_plan(with_plan, *journal).applied != with_plan.size()) {
+                zolvane::RunControl control = window_control();
+                control.journal = journal.get();
+                if (!journal || zolvane::carry_out_plan(with_plan, control).applied != with_plan.size()) {
                     state.SkipWithError("the journaled Run did not carry out every item");
                 }
             });
         };
         const auto run_without = [&] {
             without_total += timed([&] {
-                if (zolvane::carry_out_plan(without_plan).applied != without_plan.size()) {
+                if (zolvane::carry_out_plan(without_plan, window_control()).applied != without_plan.size()) {
                     state.SkipWithError("Run did not carry out every item");
                 }
             });
@@ -337,7 +350,7 @@ void BM_plan_and_run_against_perl_rename(benchmark::State& state)
         const auto run_ours = [&] {
             ours_total += timed([&] {
                 const zolvane::RenamePlan plan = plan_prefix(ours.path());
-                if (zolvane::carry_out_plan(plan).applied != plan.size()) {
+                if (zolvane::carry_out_plan(plan, window_control()).applied != plan.size()) {
                     state.SkipWithError("Run did not carry out every item");
                 }
                 benchmark::DoNotOptimize(plan_prefix(ours.path()));

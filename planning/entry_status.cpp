@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "planning/error_text.h"
+#include "planning/windows_path.h"
 #else
 #include <cerrno>
 #include <sys/stat.h>
@@ -34,28 +35,49 @@ bool means_absent(const std::error_code& ec)
     return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory ||
            ec == std::errc::too_many_symbolic_link_levels;
 }
+
+// The attributes of what a link points to: opening the entry follows it.
+DWORD followed_attributes(const std::wstring& long_path)
+{
+    const HANDLE handle = CreateFileW(long_path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return INVALID_FILE_ATTRIBUTES;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool read = GetFileInformationByHandle(handle, &info) != 0;
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    SetLastError(error);
+    return read ? info.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
+}
 }  // namespace
 
+// The system's calls, in the long path form, rather than std::filesystem,
+// whose status in mingw goes through the C library's stat: bound to 260
+// characters, and not made for that form.
 EntryKind entry_kind(const std::filesystem::path& path)
 {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec && !means_absent(ec)) throw FileSystemError(error_text(ec), path);
-    switch (status.type()) {
-    case std::filesystem::file_type::not_found: return EntryKind::absent;
-    case std::filesystem::file_type::none: return EntryKind::absent;
-    case std::filesystem::file_type::regular: return EntryKind::regular_file;
-    case std::filesystem::file_type::directory: return EntryKind::folder;
-    default: return EntryKind::other;
+    const std::wstring long_path = system_path(path);
+    DWORD attributes = GetFileAttributesW(long_path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        attributes = followed_attributes(long_path);
     }
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const std::error_code ec(static_cast<int>(GetLastError()), std::system_category());
+        if (means_absent(ec)) return EntryKind::absent;
+        throw FileSystemError(error_text(ec), path);
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryKind::folder;
+    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return EntryKind::other;
+    return EntryKind::regular_file;
 }
 
 bool has_hidden_flag(const std::filesystem::path& path)
 {
     // Opening the entry follows links, as the rest of the status does;
     // GetFileAttributesW would report the link's own attributes.
-    const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle =
+        CreateFileW(system_path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION info;
     const bool read = GetFileInformationByHandle(handle, &info) != 0;

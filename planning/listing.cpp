@@ -7,12 +7,16 @@
 
 #include "planning/entry_status.h"
 #include "planning/name_parts.h"
+#include "planning/progress_pace.h"
 #include "planning/rename_plan.h"
 #include "planning/text.h"
 #include "planning/unicode_case.h"
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include "planning/error_text.h"
+#include "planning/windows_path.h"
 #else
 #include <cerrno>
 #include <dirent.h>
@@ -120,28 +124,87 @@ void sort_entries(RawListing& listing, NameRule rule, OrderWay way)
     entries = std::move(sorted);
 }
 
+// A stop asked for ends the listing between entries, and the entries found
+// are reported at the control's pace. Both are looked at only every so many
+// entries, so a listing of a million pays next to nothing for them.
+class ListingPace {
+public:
+    explicit ListingPace(const PlanControl* control)
+        : _control(control), _pace(control != nullptr ? control->interval : ProgressPace::Clock::duration())
+    {
+    }
+
+    // After an entry was read; `found` counts them.
+    void step(std::size_t found)
+    {
+        if (_control == nullptr || found % every != 0) return;
+        if (_control->stop.stop_requested()) throw PlanStopped();
+        if (_control->progress && _pace.due()) _control->progress({0, found});
+    }
+
+    // Before an entry is looked at once more.
+    void check()
+    {
+        if (_control != nullptr && ++_checks % every == 0 && _control->stop.stop_requested()) throw PlanStopped();
+    }
+
+private:
+    static constexpr std::size_t every = 1024;
+    const PlanControl* _control;
+    ProgressPace _pace;
+    std::size_t _checks = 0;
+};
+
 #ifdef _WIN32
 
 constexpr unsigned char type_unknown = 0;
 
-RawListing read_folder(const std::filesystem::path& folder)
+// The system's own search, in the long path form, rather than
+// std::filesystem, which in mingw reads folders through the C library's
+// opendir, bound to 260 characters.
+template <typename Each>
+std::error_code for_each_name(const std::filesystem::path& folder, Each each)
+{
+    std::wstring pattern = system_path(folder);
+    if (!pattern.ends_with(L'\\')) pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // A drive's root has no "." or "..", so an empty one matches nothing.
+        if (error == ERROR_FILE_NOT_FOUND) return {};
+        return {static_cast<int>(error), std::system_category()};
+    }
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..") each(name);
+    } while (FindNextFileW(search, &found));
+    const DWORD error = GetLastError();
+    FindClose(search);
+    if (error != ERROR_NO_MORE_FILES) return {static_cast<int>(error), std::system_category()};
+    return {};
+}
+
+RawListing read_folder(const std::filesystem::path& folder, ListingPace& pace)
 {
     RawListing listing;
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder, ec);
-    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        listing.add(name_bytes(it->path()), type_unknown);
-    }
+    const std::error_code ec = for_each_name(folder, [&](std::wstring_view name) {
+        listing.add(name_bytes(std::filesystem::path(name)), type_unknown);
+        pace.step(listing.entries.size());
+    });
     if (ec) throw FileSystemError(error_text(ec), folder);
     return listing;
 }
 
 template <typename Keep>
-void keep_visible_files(const std::filesystem::path& folder, const RawListing& listing, ListingWays, Keep keep)
+void keep_visible_files(const std::filesystem::path& folder, const RawListing& listing, ListingWays, ListingPace& pace,
+                        Keep keep)
 {
     for (const RawEntry& entry : listing.entries) {
+        pace.check();
         const std::string_view bytes = listing.name(entry);
-        const auto path = folder / std::u8string(bytes.begin(), bytes.end());
+        const auto path = joined_name(folder, bytes);
         if (entry_kind(path) != EntryKind::regular_file || _is_hidden_file(path)) continue;
         keep(entry);
     }
@@ -159,7 +222,7 @@ public:
     Directory(const Directory&) = delete;
     Directory& operator=(const Directory&) = delete;
 
-    RawListing read_all()
+    RawListing read_all(ListingPace& pace)
     {
         RawListing listing;
         // The folder's size in bytes bounds what its names take on the
@@ -177,6 +240,7 @@ public:
             if (d == nullptr) break;
             const std::string_view name = d->d_name;
             if (name != "." && name != "..") listing.add(name, d->d_type);
+            pace.step(listing.entries.size());
         }
         if (errno != 0) throw FileSystemError(std::generic_category().message(errno), _folder);
         return listing;
@@ -238,13 +302,14 @@ bool hidden_by_flag([[maybe_unused]] const struct stat& st)
 }
 
 template <typename Keep>
-void keep_visible_files(Directory& directory, const RawListing& listing, ListingWays ways, Keep keep)
+void keep_visible_files(Directory& directory, const RawListing& listing, ListingWays ways, ListingPace& pace, Keep keep)
 {
     // A status read fails for every entry alike where the folder may be read
     // but not searched, and then the first entry in order fails the listing.
     // Until one read has worked, every entry is read, so the same entry fails.
     bool searchable = false;
     for (const RawEntry& entry : listing.entries) {
+        pace.check();
         bool regular = false;
         bool flagged = false;
         if (searchable && type_settles(entry.type, ways.entry_type)) {
@@ -266,16 +331,18 @@ void keep_visible_files(Directory& directory, const RawListing& listing, Listing
 
 }  // namespace
 
-FolderListing list_folder(const std::filesystem::path& folder, NameRule rule, ListingWays ways)
+FolderListing list_folder(const std::filesystem::path& folder, NameRule rule, ListingWays ways,
+                          const PlanControl* control)
 {
+    ListingPace pace(control);
 #ifdef _WIN32
-    RawListing listing = read_folder(folder);
+    RawListing listing = read_folder(folder, pace);
     sort_entries(listing, rule, ways.order);
     const auto& source = folder;
     FolderListing result;
 #else
     Directory directory(folder);
-    RawListing listing = directory.read_all();
+    RawListing listing = directory.read_all(pace);
     FolderListing result;
     if (ways.keep_names && directory.compares_bytes()) {
         ListedNames& names = result._listed_names.emplace();
@@ -305,7 +372,7 @@ FolderListing list_folder(const std::filesystem::path& folder, NameRule rule, Li
     result._files.reserve(listing.entries.size());
     result._names.reserve(listing.names.size());
     // The names again, now in order, so that planning reads them front to back.
-    keep_visible_files(source, listing, ways, [&](const RawEntry& entry) {
+    keep_visible_files(source, listing, ways, pace, [&](const RawEntry& entry) {
         result._files.push_back({result._names.size(), entry.length});
         listing.append_name(entry, result._names);
     });
@@ -325,7 +392,7 @@ std::vector<std::filesystem::path> _list_visible_files(const std::filesystem::pa
     for (std::size_t k = 0; k < listing.size(); ++k) {
         const std::string_view bytes = listing.name(k);
 #ifdef _WIN32
-        files.push_back(folder / std::u8string(bytes.begin(), bytes.end()));
+        files.push_back(joined_name(folder, bytes));
 #else
         files.push_back(folder / bytes);
 #endif
@@ -337,10 +404,7 @@ std::optional<std::size_t> count_entries(const std::filesystem::path& folder)
 {
     std::size_t count = 0;
 #ifdef _WIN32
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder, ec);
-    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) ++count;
-    if (ec) return std::nullopt;
+    if (for_each_name(folder, [&](std::wstring_view) { ++count; })) return std::nullopt;
 #else
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "planning/name_rule.h"
+#include "planning/plan_control.h"
 #include "planning/table_memory.h"
 #include "planning/unique_path.h"
 
@@ -40,7 +41,10 @@ struct ListingWays {
 };
 
 class FolderListing;
-[[nodiscard]] FolderListing list_folder(const std::filesystem::path& folder, NameRule rule, ListingWays ways);
+// `control`, when given, hears of the entries found and can stop the listing
+// with PlanStopped.
+[[nodiscard]] FolderListing list_folder(const std::filesystem::path& folder, NameRule rule, ListingWays ways,
+                                        const PlanControl* control = nullptr);
 
 // Every name a folder held when it was listed, so that whether a name is
 // taken there can be answered without asking the disk once more. Kept only
@@ -58,7 +62,7 @@ public:
     void prefetch(const HashedName& name) const noexcept { _all.prefetch(name); }
 
 private:
-    friend FolderListing list_folder(const std::filesystem::path&, NameRule, ListingWays);
+    friend FolderListing list_folder(const std::filesystem::path&, NameRule, ListingWays, const PlanControl*);
     NameSet _all;
     NameSet _needs_status;  // links and entries of unknown type: what they point to decides
 };
@@ -79,7 +83,7 @@ public:
     [[nodiscard]] const std::optional<ListedNames>& listed_names() const noexcept { return _listed_names; }
 
 private:
-    friend FolderListing list_folder(const std::filesystem::path&, NameRule, ListingWays);
+    friend FolderListing list_folder(const std::filesystem::path&, NameRule, ListingWays, const PlanControl*);
     struct File {
         std::size_t at;
         std::size_t length;

@@ -1,6 +1,7 @@
 #include "planning/name_parts.h"
 
 #include "planning/text.h"
+#include "planning/windows_path.h"
 
 namespace zolvane::planning {
 
@@ -23,7 +24,7 @@ std::filesystem::path join_name(const std::filesystem::path& folder, std::u32str
 {
     const std::string bytes = encode_text(name);
 #ifdef _WIN32
-    return folder / std::u8string(bytes.begin(), bytes.end());
+    return joined_name(folder, bytes);
 #else
     return folder / bytes;
 #endif

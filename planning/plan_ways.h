@@ -25,6 +25,7 @@ struct PlanWays {
                                               bool case_sensitive, std::string_view scope,
                                               std::optional<std::int64_t> scope_chars,
                                               const std::optional<std::filesystem::path>& output_folder,
-                                              std::string_view new_format, NameRule rule = platform_name_rule());
+                                              std::string_view new_format, NameRule rule = platform_name_rule(),
+                                              const PlanControl& control = {});
 
 }  // namespace zolvane::planning

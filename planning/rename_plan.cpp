@@ -7,9 +7,11 @@
 #include "planning/listing.h"
 #include "planning/name_parts.h"
 #include "planning/plan_ways.h"
+#include "planning/progress_pace.h"
 #include "planning/text.h"
 #include "planning/transforms.h"
 #include "planning/unique_path.h"
+#include "planning/windows_path.h"
 
 namespace zolvane::planning {
 namespace {
@@ -57,9 +59,10 @@ std::string encoded_format(const std::u32string& format)
 class PlanWriter {
 public:
     PlanWriter(const std::filesystem::path& source_folder, const std::filesystem::path& target_folder,
-               std::string_view op, NameRule rule, CheckWay check, const FolderListing& listing, bool in_place)
+               std::string_view op, NameRule rule, CheckWay check, const FolderListing& listing, bool in_place,
+               const PlanControl& control)
         : _target(target_folder, check, in_place && listing.listed_names() ? &*listing.listed_names() : nullptr),
-          _occupied(rule)
+          _control(control), _pace(control.interval), _total(listing.size()), _occupied(rule)
     {
         _plan.reserve(listing.size(), 2 * listing.name_bytes() + 16 * listing.size());
         _occupied.reserve(listing.size(), listing.name_bytes() + 16 * listing.size());
@@ -79,6 +82,8 @@ public:
     // loaded, fetched while the item before it was settled.
     void add(std::string_view source, std::string_view name)
     {
+        // Looked at every so many files: a stop, and whether a report is due.
+        if (++_added % 256 == 0) step();
         const HashedName coming(name);
         _occupied.prefetch_name(coming);
         _target.prefetch(coming);
@@ -96,6 +101,12 @@ public:
     }
 
 private:
+    void step()
+    {
+        if (_control.stop.stop_requested()) throw PlanStopped();
+        if (_control.progress && _pace.due()) _control.progress({_added, _total});
+    }
+
     void settle()
     {
         _pending = false;
@@ -108,12 +119,15 @@ private:
 #ifndef _WIN32
         _plan.push_names(_src_folder, source, _dst_folder, target, _op);
 #else
-        _plan.push_back(RenamePlanItem{_source_folder / std::u8string(source.begin(), source.end()),
-                                       _target.path_of(target), _op_text});
+        _plan.push_back(RenamePlanItem{joined_name(_source_folder, source), _target.path_of(target), _op_text});
 #endif
     }
 
     TargetFolder _target;
+    const PlanControl& _control;
+    ProgressPace _pace;
+    std::size_t _total;
+    std::size_t _added = 0;
     bool _pending = false;
     std::string_view _pending_source;
     std::string _pending_name;
@@ -136,7 +150,7 @@ RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& fold
                                 std::string_view new_name, std::string_view replace_old, bool case_sensitive,
                                 std::string_view scope, std::optional<std::int64_t> scope_chars,
                                 const std::optional<std::filesystem::path>& output_folder, std::string_view new_format,
-                                NameRule rule)
+                                NameRule rule, const PlanControl& control)
 {
     if (!is_folder(folder)) throw PlanError("invalid_folder");
     if (output_folder && !is_folder(*output_folder)) throw PlanError("invalid_output_folder");
@@ -144,7 +158,7 @@ RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& fold
     // Renaming in place, the listing can answer for the targets too.
     ListingWays listing_ways = ways.listing;
     listing_ways.keep_names = ways.check == CheckWay::from_listing && !output_folder;
-    const FolderListing files = list_folder(folder, rule, listing_ways);
+    const FolderListing files = list_folder(folder, rule, listing_ways, &control);
     if (files.size() == 0) return {};
 
     const std::u32string name_text = decode_text(new_name);
@@ -152,7 +166,7 @@ RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& fold
     if (names_whole_stem && trim(name_text).empty()) throw PlanError("missing_new_name");
 
     PlanWriter writer(folder, output_folder ? *output_folder : folder, output_folder ? "copy" : "rename", rule,
-                      ways.check, files, !output_folder);
+                      ways.check, files, !output_folder, control);
 
     const std::u32string format_text = decode_text(new_format);
     const auto formats = _parse_format_list(format_text);
@@ -225,10 +239,10 @@ RenamePlan build_rename_plan(const std::filesystem::path& folder, std::string_vi
                              std::string_view replace_old, bool case_sensitive, std::string_view scope,
                              std::optional<std::int64_t> scope_chars,
                              const std::optional<std::filesystem::path>& output_folder, std::string_view new_format,
-                             NameRule rule)
+                             NameRule rule, const PlanControl& control)
 {
     return planning::build_rename_plan_by({}, folder, mode, new_name, replace_old, case_sensitive, scope, scope_chars,
-                                          output_folder, new_format, rule);
+                                          output_folder, new_format, rule, control);
 }
 
 }  // namespace zolvane

@@ -12,6 +12,7 @@
 #include "planning/rename_plan.h"
 #include "planning/text.h"
 #include "planning/unicode_case.h"
+#include "planning/windows_path.h"
 
 #ifndef _WIN32
 #include <climits>
@@ -149,7 +150,7 @@ TargetFolder::~TargetFolder()
 std::filesystem::path TargetFolder::path_of(std::string_view name) const
 {
 #ifdef _WIN32
-    return _folder / std::u8string(name.begin(), name.end());
+    return joined_name(_folder, name);
 #else
     std::string text = _head;
     text.append(name);

@@ -22,9 +22,7 @@ QString failure_text(const RunFailure& failure, const QString& lang)
     return elided_middle(system_text(failure.description));
 }
 
-}  // namespace
-
-QString partial_fail_message(const RunReport& report, const QString& lang)
+QString failure_lines(const RunReport& report, const QString& lang)
 {
     QStringList lines;
     const std::size_t listed = std::min(report.failures.size(), listed_failures_cap);
@@ -35,10 +33,29 @@ QString partial_fail_message(const RunReport& report, const QString& lang)
                      {"dst", elided_middle(name_text(failure.dst))},
                      {"err", failure_text(failure, lang)}});
     }
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+QString partial_fail_message(const RunReport& report, const QString& lang)
+{
     return _t(lang, "partial_fail_msg",
               {{"ok", QString::number(report.applied)},
                {"bad", QString::number(report.failures.size())},
-               {"details", lines.join(QLatin1Char('\n'))}});
+               {"details", failure_lines(report, lang)}});
+}
+
+QString stopped_message(const RunReport& report, std::size_t total, const QString& lang)
+{
+    QString text = _t(lang, "stopped_msg",
+                      {{"ok", QString::number(report.applied)},
+                       {"total", QString::number(total)},
+                       {"bad", QString::number(report.failures.size())}});
+    if (!report.failures.empty()) {
+        text += QStringLiteral("\n\n") + failure_lines(report, lang);
+    }
+    return text;
 }
 
 }  // namespace zolvane

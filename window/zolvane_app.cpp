@@ -54,12 +54,20 @@ ZolvaneApp::ZolvaneApp(QWidget* window, Dialogs& dialogs) : _window(window), _di
     _window->resize(900, 600);
     _toolkit_texts.follow(lang_var.get());
     _build_ui();
+    _watch_window();
     _refresh_i18n();
     _update_mode_ui();
+    _take_up_last_journal();
 }
 
 ZolvaneApp::~ZolvaneApp()
 {
+    // The worker works on its own copies but reports to the widgets: it ends,
+    // at its next safe point, before they go.
+    if (_worker.joinable()) {
+        _worker.request_stop();
+        _worker.join();
+    }
     // The widgets report edits into the fields; they must go first.
     delete _content.data();
 }
@@ -96,6 +104,10 @@ void ZolvaneApp::_refresh_i18n()
     apply_btn->setText(_t("apply"));
     clear_btn->setText(_t("clear"));
     undo_btn->setText(_t("undo"));
+    stop_btn->setText(_t("stop_btn"));
+    if (_busy) {
+        _show_progress();
+    }
 
     // The other fields are named by the label they are the buddy of; these two
     // have no label beside them.

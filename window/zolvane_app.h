@@ -1,17 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
+#include <stop_token>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
 
 #include "planning/plan_item.h"
 #include "window/bound_value.h"
 #include "window/carry/carry_out.h"
+#include "window/carry/run_journal.h"
 #include "window/catalogue.h"
 #include "window/toolkit_texts.h"
 
@@ -21,6 +27,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QWidget;
 
@@ -30,6 +37,8 @@ class Dialogs;
 
 // The one window: the form, the held plan and the Preview, Clear Preview,
 // Run and Undo Run commands. Builds its widgets into `window`; `dialogs` must outlive it.
+// Preview, Run and Undo Run work on one worker thread that the window owns;
+// the window keeps answering and can stop them.
 class ZolvaneApp {
 public:
     ZolvaneApp(QWidget* window, Dialogs& dialogs);
@@ -52,6 +61,9 @@ public:
 
     // The plan a Run carries out: the last one a Preview built.
     [[nodiscard]] const RenamePlan& held_plan() const noexcept { return _plan; }
+
+    // Whether a Preview, Run or Undo Run is going on, its dialogs included.
+    [[nodiscard]] bool busy() const noexcept { return _busy; }
 
     // Each widget's object name is its field name; an entry carries the name
     // of the field bound to it, e.g. "folder_var".
@@ -78,6 +90,10 @@ public:
     QPushButton* apply_btn = nullptr;
     QPushButton* clear_btn = nullptr;
     QPushButton* undo_btn = nullptr;
+    QPushButton* stop_btn = nullptr;
+    QFrame* progress_frame = nullptr;  // shown only while long work goes on
+    QProgressBar* progress_bar = nullptr;
+    QLabel* progress_label = nullptr;
     QGroupBox* preview_group = nullptr;
     QPlainTextEdit* preview_text = nullptr;
 
@@ -91,12 +107,49 @@ private:
     void _choose_folder();
     void _choose_output_folder();
 
+    // What the worker needs to build a plan: the form as it was read.
+    struct PlanRequest;
+    // How far the work has come, as the worker last reported it.
+    struct Progress {
+        std::size_t done = 0;
+        std::size_t total = 0;
+        std::uint64_t bytes_done = 0;
+        std::uint64_t bytes_total = 0;
+        QString current;
+    };
+    enum class Work { preview, run };
+
     [[nodiscard]] std::optional<std::int64_t> _parse_scope_chars() const;
+    [[nodiscard]] PlanRequest _read_form() const;
     [[nodiscard]] RenamePlan _get_plan() const;
-    void _preview();
+    // Then `next` runs, on the window's thread, once the Preview has ended:
+    // shown, failed or stopped.
+    void _preview(std::function<void()> next = {});
     void _clear_preview();
     void _apply();
+    void _run_held_plan();
     void _undo();
+    void _stop();
+    // At start: the newest journal's run becomes the one Undo Run takes back.
+    void _take_up_last_journal();
+
+    // Work on the worker: `job` runs there with a stop token, `done` runs
+    // here with its result. The result travels by a queued call, so the
+    // worker writes nothing the window reads.
+    template <typename Result>
+    void _in_background(Work work, std::function<Result(std::stop_token)> job, std::function<void(Result)> done);
+    // Called on the worker: hands a report to the window's thread.
+    void _post_progress(Progress progress);
+    // A run's control whose reports reach the window.
+    [[nodiscard]] RunControl _run_control(std::stop_token stop);
+    void _set_busy(bool busy);
+    void _show_progress();
+    // After a job's `done`: true when a close waits for the work to end, and
+    // then the window closes.
+    bool _close_if_asked();
+    [[nodiscard]] bool _allow_close();
+    void _watch_window();
+    void _stop_for_session_end();
 
     [[nodiscard]] static std::string_view _mode_key_to_value(const QString& key);
     [[nodiscard]] static std::string_view _scope_key_to_value(const QString& key);
@@ -108,8 +161,22 @@ private:
     ToolkitTexts _toolkit_texts;
     QPointer<QFrame> _content;  // owns every widget; removed before the fields go
     RenamePlan _plan;
-    // What the last Run carried out, for Undo Run; kept in memory only.
+    // What the last Run carried out, for Undo Run: this window's own, or the
+    // one the newest journal told of at start.
     std::vector<DoneItem> _last_run;
+    // Its journal, where one could be kept (else Undo Run lasts as long as
+    // the window), its folder and when it began.
+    std::shared_ptr<RunJournal> _last_run_journal;
+    QString _last_run_folder;
+    QDateTime _last_run_time;
+
+    bool _busy = false;
+    QPointer<QWidget> _focus_before_work;
+    bool _close_when_done = false;
+    Work _work = Work::preview;
+    Progress _progress;
+    unsigned _job = 0;     // counts jobs, so a late timer knows its job has ended
+    std::jthread _worker;  // the one worker; joined before anything it could use goes
 };
 
 }  // namespace zolvane

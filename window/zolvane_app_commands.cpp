@@ -1,13 +1,18 @@
 #include "window/zolvane_app.h"
 
 #include <exception>
+#include <memory>
+#include <utility>
 
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "planning/rename_plan.h"
-#include "window/busy_cursor.h"
 #include "window/carry/carry_out.h"
+#include "window/carry/run_journal.h"
+#include "window/carry/state_folder.h"
 #include "window/carry/take_back.h"
 #include "window/dialogs.h"
 #include "window/failure_message.h"
@@ -20,57 +25,158 @@ namespace zolvane {
 
 namespace {
 
-std::string_view as_view(const QByteArray& bytes)
-{
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
+// Work that ends sooner shows no progress line at all.
+constexpr int progress_delay = 300;  // ms
+
+std::string as_string(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
+
+// What a Preview on the worker ends with: the plan and its lines, the text
+// of its error box, or nothing when it was stopped.
+struct PlanOutcome {
+    RenamePlan plan;
+    QString lines;
+    std::optional<QString> error;
+    bool stopped = false;
+};
+
+// A Run or an undo on the worker: the report and what the worker was given,
+// handed back.
+struct RunOutcome {
+    RunReport report;
+    RenamePlan plan;
+    std::vector<DoneItem> done;
+    std::shared_ptr<RunJournal> journal;
+};
+
+// The time of a run as the user's locale writes it, whatever the window's
+// language.
+QString run_time_text(const QDateTime& time) { return QLocale().toString(time, QLocale::ShortFormat); }
 
 }  // namespace
 
+struct ZolvaneApp::PlanRequest {
+    std::filesystem::path folder;
+    std::string_view mode;
+    std::string new_name;
+    std::string old_text;
+    bool case_sensitive = true;
+    std::string_view scope;
+    std::optional<std::int64_t> scope_chars;
+    std::optional<std::filesystem::path> output_folder;
+    std::string new_format;
+
+    [[nodiscard]] RenamePlan build(const PlanControl& control = {}) const
+    {
+        return build_rename_plan(folder, mode, new_name, old_text, case_sensitive, scope, scope_chars, output_folder,
+                                 new_format, platform_name_rule(), control);
+    }
+};
+
+template <typename Result>
+void ZolvaneApp::_in_background(Work work, std::function<Result(std::stop_token)> job, std::function<void(Result)> done)
+{
+    _set_busy(true);
+    _work = work;
+    _progress = {};
+    const unsigned job_id = ++_job;
+    // Short work shows nothing; the progress line appears once it has lasted.
+    QTimer::singleShot(progress_delay, main_frame, [this, job_id] {
+        if (_busy && _job == job_id) {
+            progress_frame->show();
+            _show_progress();
+        }
+    });
+    if (_worker.joinable()) {
+        _worker.join();  // ended already: its last act was to hand its result over
+    }
+    _worker = std::jthread([this, job = std::move(job), done = std::move(done)](std::stop_token stop) mutable {
+        // Shared, because a queued call may copy what it carries.
+        auto result = std::make_shared<Result>(job(stop));
+        QMetaObject::invokeMethod(
+            main_frame,
+            [this, result, done = std::move(done)] {
+                progress_frame->hide();
+                if (_close_if_asked()) {
+                    return;
+                }
+                done(std::move(*result));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 std::optional<std::int64_t> ZolvaneApp::_parse_scope_chars() const { return parse_scope_count(scope_chars_var.get()); }
 
-RenamePlan ZolvaneApp::_get_plan() const
+ZolvaneApp::PlanRequest ZolvaneApp::_read_form() const
 {
     // Read in this order: a bad scope count is reported before the planner
     // runs, whatever the mode and also while the partial row is hidden.
-    const std::filesystem::path folder = path_from_text(trimmed_text(folder_var.get()));
-    const std::string_view mode = _mode_key_to_value(mode_key_var.get());
-    const QByteArray new_name = new_name_var.get().toUtf8();
-    const QByteArray old_text = old_text_var.get().toUtf8();
-    const bool case_sensitive = case_sensitive_var.get();
-    const std::string_view scope = _scope_key_to_value(scope_key_var.get());
-    const std::optional<std::int64_t> scope_chars = _parse_scope_chars();
+    PlanRequest request;
+    request.folder = path_from_text(trimmed_text(folder_var.get()));
+    request.mode = _mode_key_to_value(mode_key_var.get());
+    request.new_name = as_string(new_name_var.get().toUtf8());
+    request.old_text = as_string(old_text_var.get().toUtf8());
+    request.case_sensitive = case_sensitive_var.get();
+    request.scope = _scope_key_to_value(scope_key_var.get());
+    request.scope_chars = _parse_scope_chars();
     const QString output_text = trimmed_text(output_folder_var.get());
-    std::optional<std::filesystem::path> output_folder;
     if (!output_text.isEmpty()) {
-        output_folder = path_from_text(output_text);
+        request.output_folder = path_from_text(output_text);
     }
-    const QByteArray new_format = trimmed_text(new_format_var.get()).toUtf8();
-
-    return build_rename_plan(folder, mode, as_view(new_name), as_view(old_text), case_sensitive, scope, scope_chars,
-                             output_folder, as_view(new_format));
+    request.new_format = as_string(trimmed_text(new_format_var.get()).toUtf8());
+    return request;
 }
 
-void ZolvaneApp::_preview()
+RenamePlan ZolvaneApp::_get_plan() const { return _read_form().build(); }
+
+void ZolvaneApp::_preview(std::function<void()> next)
 {
-    BusyCursor busy;
-    RenamePlan plan;
+    const QString lang = lang_var.get();
+    std::optional<PlanRequest> request;
     try {
-        plan = _get_plan();
+        request = _read_form();
     } catch (const PlanError& failure) {
-        busy.lift();
-        _dialogs.show_error(_t("error_title"), failure_message(lang_var.get(), failure.what()));
-        return;
-    } catch (const std::exception& failure) {
-        // The file system's own text, description and path, as it comes.
-        busy.lift();
-        _dialogs.show_error(_t("error_title"), elided_middle(system_text(failure.what())));
+        // After a Run, the window is still busy with it.
+        _set_busy(false);
+        _dialogs.show_error(_t("error_title"), failure_message(lang, failure.what()));
+        if (next) {
+            next();
+        }
         return;
     }
-    _plan = std::move(plan);
-    // One call for the whole text: appending line by line is many times
-    // slower on a big folder.
-    preview_text->setPlainText(preview_content(_plan, lang_var.get()));
+    auto job = [this, request = std::move(*request), lang](std::stop_token stop) {
+        PlanOutcome outcome;
+        PlanControl control{stop, [this](const PlanProgress& p) { _post_progress({p.planned, p.found, 0, 0, {}}); }};
+        try {
+            outcome.plan = request.build(control);
+            // One text for the whole area, made here: appending line by
+            // line is many times slower on a big folder.
+            outcome.lines = preview_content(outcome.plan, lang);
+        } catch (const PlanStopped&) {
+            outcome.stopped = true;
+        } catch (const PlanError& failure) {
+            outcome.error = failure_message(lang, failure.what());
+        } catch (const std::exception& failure) {
+            // The file system's own text, description and path, as it comes.
+            outcome.error = elided_middle(system_text(failure.what()));
+        }
+        return outcome;
+    };
+    auto done = [this, next = std::move(next)](PlanOutcome outcome) {
+        if (outcome.error) {
+            _set_busy(false);
+            _dialogs.show_error(_t("error_title"), *outcome.error);
+        } else if (!outcome.stopped) {
+            _plan = std::move(outcome.plan);
+            preview_text->setPlainText(outcome.lines);
+        }
+        if (next) {
+            next();
+        } else {
+            _set_busy(false);
+        }
+    };
+    _in_background<PlanOutcome>(Work::preview, std::move(job), std::move(done));
 }
 
 void ZolvaneApp::_clear_preview()
@@ -82,32 +188,68 @@ void ZolvaneApp::_clear_preview()
 void ZolvaneApp::_apply()
 {
     if (_plan.empty()) {
-        _preview();
-        if (_plan.empty()) {
-            return;
-        }
+        _preview([this] {
+            _set_busy(false);
+            if (!_plan.empty()) {
+                _run_held_plan();
+            }
+        });
+        return;
     }
-    const QString question = _t(
-        "confirm_msg", {{"n", QString::number(_plan.size())}, {"src", elided_middle(trimmed_text(folder_var.get()))}});
+    _run_held_plan();
+}
+
+void ZolvaneApp::_run_held_plan()
+{
+    // A journal keeps the run for Undo Run beyond this window; where the
+    // state folder cannot take one, the user hears so before anything is done.
+    auto state = std::make_shared<StateFolder>();
+    const std::filesystem::path state_path = default_state_folder();
+    if (state_path.empty() || state->open(state_path, StateFolder::Missing::create) || !state->writable()) {
+        state.reset();
+    }
+    const QString folder = trimmed_text(folder_var.get());
+    QString question = _t("confirm_msg", {{"n", QString::number(_plan.size())}, {"src", elided_middle(folder)}});
+    if (!state) {
+        question = _t("undo_memory_only") + "\n\n" + question;
+    }
     if (!_dialogs.ask_yes_no(_t("confirm_title"), question)) {
         return;
     }
 
-    RunReport report;
-    {
-        // Not across the Preview: that one lifts its own before its error box.
-        BusyCursor busy;
-        report = carry_out_plan(_plan);
-    }
-    _last_run = report.done;
-    undo_btn->setEnabled(!_last_run.empty());
-    _preview();
-
-    if (!report.failures.empty()) {
-        _dialogs.show_warning(_t("partial_fail_title"), partial_fail_message(report, lang_var.get()));
-    } else {
-        _dialogs.show_info(_t("done_title"), _t("done_msg", {{"n", QString::number(report.applied)}}));
-    }
+    // The worker owns the plan while it carries it out, and hands it back.
+    auto job = [this, plan = std::move(_plan), state, folder = path_from_text(folder)](std::stop_token stop) mutable {
+        RunOutcome outcome;
+        RunControl control = _run_control(stop);
+        if (state) {
+            std::error_code ec;
+            outcome.journal = RunJournal::begin(*state, folder, plan, ec);
+            control.journal = outcome.journal.get();
+        }
+        outcome.report = carry_out_plan(plan, control);
+        outcome.plan = std::move(plan);
+        return outcome;
+    };
+    auto done = [this, folder, started = QDateTime::currentDateTime()](RunOutcome outcome) {
+        _plan = std::move(outcome.plan);
+        const std::size_t total = _plan.size();
+        _last_run = std::move(outcome.report.done);
+        _last_run_journal = _last_run.empty() ? nullptr : std::move(outcome.journal);
+        _last_run_folder = folder;
+        _last_run_time = started;
+        RunReport report = std::move(outcome.report);
+        _preview([this, report = std::move(report), total] {
+            _set_busy(false);
+            if (report.stopped) {
+                _dialogs.show_info(_t("done_title"), stopped_message(report, total, lang_var.get()));
+            } else if (!report.failures.empty()) {
+                _dialogs.show_warning(_t("partial_fail_title"), partial_fail_message(report, lang_var.get()));
+            } else {
+                _dialogs.show_info(_t("done_title"), _t("done_msg", {{"n", QString::number(report.applied)}}));
+            }
+        });
+    };
+    _in_background<RunOutcome>(Work::run, std::move(job), std::move(done));
 }
 
 void ZolvaneApp::_undo()
@@ -116,25 +258,96 @@ void ZolvaneApp::_undo()
         return;
     }
     const QString question = _t("confirm_undo_msg", {{"n", QString::number(_last_run.size())},
-                                                     {"src", elided_middle(trimmed_text(folder_var.get()))}});
+                                                     {"src", elided_middle(_last_run_folder)},
+                                                     {"when", run_time_text(_last_run_time)}});
     if (!_dialogs.ask_yes_no(_t("confirm_title"), question)) {
         return;
     }
-
-    // Once only: what failed to come back stays as the summary lists it.
-    RunReport report;
-    {
-        BusyCursor busy;
-        report = take_back_run(_last_run);
+    // Another window may have read the same journal at its start.
+    if (_last_run_journal) {
+        switch (_last_run_journal->claim_for_undo()) {
+        case RunJournal::Claim::claimed:
+        case RunJournal::Claim::failed: break;
+        case RunJournal::Claim::busy: _dialogs.show_info(_t("undo"), _t("undo_busy_msg")); return;
+        case RunJournal::Claim::undone_already:
+            _last_run.clear();
+            _last_run_journal.reset();
+            undo_btn->setEnabled(false);
+            _dialogs.show_info(_t("undo"), _t("undo_already_msg"));
+            return;
+        }
     }
-    _last_run.clear();
-    undo_btn->setEnabled(false);
-    _preview();
 
-    if (!report.failures.empty()) {
-        _dialogs.show_warning(_t("partial_fail_title"), partial_fail_message(report, lang_var.get()));
-    } else {
-        _dialogs.show_info(_t("done_title"), _t("undo_done_msg", {{"n", QString::number(report.applied)}}));
+    auto job = [this, done = std::move(_last_run),
+                journal = std::move(_last_run_journal)](std::stop_token stop) mutable {
+        RunOutcome outcome;
+        outcome.report = take_back_run(done, _run_control(stop));
+        if (journal && !outcome.report.stopped) {
+            journal->mark_undone();
+        } else if (journal) {
+            journal->release();
+        }
+        outcome.done = std::move(done);
+        outcome.journal = std::move(journal);
+        return outcome;
+    };
+    auto done = [this](RunOutcome outcome) {
+        // Once only: what failed to come back stays as the summary lists it.
+        // A stop keeps what was not reached yet, which is the front: the
+        // undo goes from the last item back.
+        const std::size_t total = outcome.done.size();
+        _last_run = std::move(outcome.done);
+        const std::size_t reached =
+            outcome.report.applied + outcome.report.failures.size() + outcome.report.passed_over;
+        _last_run.resize(outcome.report.stopped ? total - reached : 0);
+        _last_run_journal = _last_run.empty() ? nullptr : std::move(outcome.journal);
+        RunReport report = std::move(outcome.report);
+        auto summary = [this, report = std::move(report), total] {
+            _set_busy(false);
+            if (report.stopped) {
+                _dialogs.show_info(_t("done_title"), stopped_message(report, total, lang_var.get()));
+            } else if (!report.failures.empty()) {
+                _dialogs.show_warning(_t("partial_fail_title"), partial_fail_message(report, lang_var.get()));
+            } else {
+                _dialogs.show_info(_t("done_title"), _t("undo_done_msg", {{"n", QString::number(report.applied)}}));
+            }
+        };
+        // A window started afresh, undoing a Run of before, has no folder
+        // yet: there is nothing to preview.
+        if (trimmed_text(folder_var.get()).isEmpty()) {
+            summary();
+        } else {
+            _preview(std::move(summary));
+        }
+    };
+    _in_background<RunOutcome>(Work::run, std::move(job), std::move(done));
+}
+
+void ZolvaneApp::_take_up_last_journal()
+{
+    StateFolder state;
+    const std::filesystem::path state_path = default_state_folder();
+    if (state_path.empty() || state.open(state_path, StateFolder::Missing::leave)) {
+        return;
+    }
+    std::optional<OpenedJournal> opened = open_newest_journal(state);
+    if (!opened || opened->run.undone || opened->run.done == 0) {
+        return;
+    }
+    RecordedRun& run = opened->run;
+    _last_run = std::move(run.done_items);
+    _last_run_journal = std::move(opened->journal);
+    _last_run_folder = path_text(run.folder);
+    _last_run_time = QDateTime::fromMSecsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(run.started.time_since_epoch()).count());
+    undo_btn->setEnabled(true);
+    if (!run.finished) {
+        // Once the window is up, not before it.
+        QTimer::singleShot(0, main_frame, [this, done = run.done, total = run.total] {
+            _dialogs.show_info(_t("interrupted_title"), _t("interrupted_msg", {{"src", elided_middle(_last_run_folder)},
+                                                                               {"ok", QString::number(done)},
+                                                                               {"total", QString::number(total)}}));
+        });
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -230,7 +231,23 @@ void ZolvaneApp::_build_ui()
     action_row->addSpacing(small_gap);
     action_row->addWidget(undo_btn);
     action_row->addStretch(1);
+    stop_btn = named(new QPushButton(main_frame), "stop_btn");
+    stop_btn->setEnabled(false);
+    action_row->addWidget(stop_btn);
     rows->addLayout(action_row);
+
+    // How far long work has come; hidden otherwise, and for short work.
+    progress_frame = named(new QFrame(main_frame), "progress_frame");
+    auto* progress_row = row_layout(progress_frame);
+    progress_bar = named(new QProgressBar(progress_frame), "progress_bar");
+    progress_bar->setTextVisible(false);
+    progress_bar->setMaximumWidth(chars_px(progress_bar, 30));
+    progress_label = named(new QLabel(progress_frame), "progress_label");
+    progress_row->addWidget(progress_bar);
+    progress_row->addSpacing(wide_gap);
+    progress_row->addWidget(progress_label, 1);
+    progress_frame->hide();
+    rows->addWidget(progress_frame);
 
     // The preview alone takes the height the window has to spare.
     preview_group = named(new QGroupBox(main_frame), "preview_group");
@@ -255,7 +272,7 @@ void ZolvaneApp::_build_ui()
     QWidget* const tab_chain[] = {
         lang_combo,  folder_entry,   browse_btn,     output_entry,       output_browse_btn, new_format_entry,
         mode_combo,  new_name_entry, old_text_entry, case_sensitive_chk, scope_combo,       scope_chars_entry,
-        preview_btn, apply_btn,      clear_btn,      undo_btn,           preview_text};
+        preview_btn, apply_btn,      clear_btn,      undo_btn,           stop_btn,          preview_text};
     for (std::size_t i = 1; i < std::size(tab_chain); ++i) {
         QWidget::setTabOrder(tab_chain[i - 1], tab_chain[i]);
     }

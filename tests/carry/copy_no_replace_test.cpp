@@ -1,6 +1,8 @@
 #include "window/carry/carry_out.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <optional>
 #include <stdexcept>
@@ -279,6 +281,49 @@ TEST_P(CopyNoReplaceTest, ReportsTheIdentityOfThePublishedCopy)
     EXPECT_FALSE(same_file(made, source));
 }
 
+// Stops the copy once it has written more than `after` bytes.
+class StopAfter final : public carry_detail::ChunkWatch {
+public:
+    explicit StopAfter(std::uint64_t after) : _after(after) {}
+    bool go_on(std::uint64_t written) override
+    {
+        seen.push_back(written);
+        return written <= _after;
+    }
+    std::vector<std::uint64_t> seen;
+
+private:
+    std::uint64_t _after;
+};
+
+TEST_P(CopyNoReplaceTest, StoppedHalfWayLeavesNothingUnderAnyName)
+{
+    // Larger than one chunk of every way, so that the stop comes between two.
+    const std::string contents = patterned((std::size_t{8} << 20) + 300'000);
+    testing::write_file(dir / "big.bin", contents);
+    const std::vector<std::string> before = dir.names();
+
+    StopAfter watch(1);
+    FileIdentity made;
+    const std::error_code ec = carry_detail::copy_no_replace_by(GetParam().way, GetParam().publish, dir / "big.bin",
+                                                                dir / "copy.bin", &made, &watch);
+    EXPECT_EQ(ec, std::errc::operation_canceled);
+    ASSERT_EQ(watch.seen.size(), 1u);
+    EXPECT_LT(watch.seen[0], contents.size());
+    EXPECT_EQ(dir.names(), before);
+    EXPECT_TRUE(dot_names(dir).empty());
+    EXPECT_EQ(testing::read_file(dir / "big.bin"), contents);
+
+    // Watched to the end, the copy is whole and the watch heard every chunk.
+    StopAfter patient(contents.size());
+    ASSERT_FALSE(carry_detail::copy_no_replace_by(GetParam().way, GetParam().publish, dir / "big.bin", dir / "copy.bin",
+                                                  &made, &patient));
+    EXPECT_EQ(testing::read_file(dir / "copy.bin"), contents);
+    EXPECT_TRUE(std::is_sorted(patient.seen.begin(), patient.seen.end()));
+    ASSERT_FALSE(patient.seen.empty());
+    EXPECT_EQ(patient.seen.back(), contents.size());
+}
+
 // Whatever leaves the copy early, an exception included, takes the
 // half-published file with it: nothing stays under the final name or a
 // hidden one.
@@ -286,10 +331,13 @@ TEST_P(CopyNoReplaceTest, ExceptionThroughTheCopyLeavesNothingBehind)
 {
     const fs::path src = dir / "source.bin";
     testing::write_file(src, patterned(100'000));
-    const carry_detail::BeforePublish fail = [](const FileIdentity&) { throw std::runtime_error("journal full"); };
+    struct FailingJournal final : carry_detail::ChunkWatch {
+        bool go_on(std::uint64_t) override { return true; }
+        void publishing(const FileIdentity&) override { throw std::runtime_error("journal full"); }
+    } watch;
 
     EXPECT_THROW((void)carry_detail::copy_no_replace_by(GetParam().way, GetParam().publish, src, dir / "copy.bin",
-                                                        nullptr, &fail),
+                                                        nullptr, &watch),
                  std::runtime_error);
 
     EXPECT_EQ(dir.names(), std::vector<std::string>{"source.bin"});

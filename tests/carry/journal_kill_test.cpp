@@ -55,7 +55,7 @@ std::optional<OpenedJournal> killed_run(const fs::path& state_path, const fs::pa
         if (!journal) {
             ::_exit(3);
         }
-        (void)carry_out_plan(plan, *journal);
+        (void)carry_out_plan(plan, {.journal = journal.get()});
         ::_exit(0);
     }
     if (delay) {

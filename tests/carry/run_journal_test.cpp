@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <random>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "carry_fixture.h"
+#include "window/carry/carry_ways.h"
 #include "window/carry/journal_records.h"
 #include "window/carry/take_back.h"
 
@@ -40,7 +42,7 @@ protected:
         if (!journal) {
             return {};
         }
-        return carry_out_plan(plan, *journal);
+        return carry_out_plan(plan, {.journal = journal.get()});
     }
 
     // The single journal in the state folder, as bytes.
@@ -389,11 +391,41 @@ TEST_F(RunJournalTest, JournalOfARunInProgressIsNotOffered)
 
     EXPECT_FALSE(open_newest_journal(state));
 
-    (void)carry_out_plan(plan, *journal);
+    (void)carry_out_plan(plan, {.journal = journal.get()});
     const std::optional<OpenedJournal> opened = open_newest_journal(state);
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->run.finished);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// A Run the user stopped ended as asked: its journal says it finished, and
+// holds the items done before the stop.
+TEST_F(RunJournalTest, StoppedRunIsNoInterruptedOne)
+{
+    const RenamePlan plan = renames(10);
+    std::error_code ec;
+    const std::unique_ptr<RunJournal> journal = RunJournal::begin(state, dir.path(), plan, ec);
+    ASSERT_TRUE(journal);
+    std::stop_source stop;
+    int steps = 0;
+    carry_detail::step_hook = [&] {
+        if (++steps == 5) {
+            stop.request_stop();
+        }
+    };
+    RunControl control{stop.get_token()};
+    control.journal = journal.get();
+
+    const RunReport report = carry_out_plan(plan, control);
+    carry_detail::step_hook = nullptr;
+
+    ASSERT_TRUE(report.stopped);
+    ASSERT_EQ(report.done.size(), 4U);
+    const std::optional<OpenedJournal> opened = open_newest_journal(state);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->run.finished);
+    EXPECT_EQ(opened->run.done, 4U);
+    EXPECT_EQ(confirmed(opened->run.done_items), report.done);
 }
 
 TEST_F(RunJournalTest, KeepsTheNewestTen)

@@ -17,7 +17,10 @@
 
 #include "carry_fixture.h"
 #include "planning/error_text.h"
+#include "planning/windows_path.h"
+#include "tests/support/deep_folder.h"
 #include "window/carry/carry_ways.h"
+#include "window/carry/take_back.h"
 
 namespace zolvane {
 namespace {
@@ -32,14 +35,7 @@ protected:
 };
 
 // Every name in a folder, so that a leftover temporary shows.
-std::set<std::string> names_in(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.insert(utf8_name(entry.path()));
-    }
-    return names;
-}
+std::set<std::string> names_in(const fs::path& folder) { return testing::names_by_system(folder); }
 
 DWORD attributes_of(const fs::path& path) { return GetFileAttributesW(path.c_str()); }
 
@@ -258,10 +254,13 @@ TEST_F(WindowsCarryTest, ExceptionThroughTheCopyLeavesNothingBehind)
     const fs::path src = dir / "source.bin";
     testing::write_file(src, "contents");
     SetFileAttributesW(src.c_str(), FILE_ATTRIBUTE_READONLY);
-    const carry_detail::BeforePublish fail = [](const FileIdentity&) { throw std::runtime_error("journal full"); };
+    struct FailingJournal final : carry_detail::ChunkWatch {
+        bool go_on(std::uint64_t) override { return true; }
+        void publishing(const FileIdentity&) override { throw std::runtime_error("journal full"); }
+    } watch;
     FileIdentity made;
 
-    EXPECT_THROW((void)carry_detail::copy_recorded(src, dir / "copy.bin", made, &fail), std::runtime_error);
+    EXPECT_THROW((void)carry_detail::copy_watched(src, dir / "copy.bin", made, watch), std::runtime_error);
 
     SetFileAttributesW(src.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"source.bin"}));
@@ -402,6 +401,104 @@ TEST_F(WindowsCarryTest, RenameOntoTheSamePathIgnoringCaseIsSkipped)
     const RunReport report = carry_out_plan({{dir / "b.txt", dir / "B(1).txt", "rename"}});
     EXPECT_EQ(report.applied, 1U);
     EXPECT_EQ(testing::read_file(dir / "B(1).txt"), "b\n");
+}
+
+}  // namespace
+}  // namespace zolvane
+
+namespace zolvane {
+namespace {
+
+const std::error_code invalid_name{ERROR_INVALID_NAME, std::system_category()};
+
+// Each kind of name Windows cannot hold, as a rename in place and as a copy
+// into another folder: both fail with the system's own text, and nothing
+// appears. Without the check the system (or Wine) would drop the trailing dot
+// or space and take 'x', write a stream of 'a' for 'a:b.txt', or "copy" into
+// the NUL device and report it done.
+TEST_F(WindowsCarryTest, NamesWindowsCannotHoldFailAndCreateNothing)
+{
+    const std::string names[] = {
+        "x.",       "x ",         "x. .", "a:b.txt",  "NUL.txt",  "nul",       "CON",           "con.tar.gz",
+        "Aux .txt", "PRN",        "COM1", "com9.log", "LPT1.txt", "COM\u00B9", "lpt\u00B3.txt", "a<b",
+        "a>b",      "say \"hi\"", "a|b",  "what?",    "*.txt",    "tab\there", "\x01",          "end\x1F",
+    };
+    fs::create_directory(dir / "out");
+    for (const fs::path& folder : {dir.path(), dir / "out"}) {
+        testing::write_file(folder / "a", "a\n");
+        testing::write_file(folder / "x", "x\n");
+    }
+    testing::write_file(dir / "src.txt", "mine\n");
+    const std::set<std::string> before = names_in(dir.path());
+    const std::set<std::string> before_out = names_in(dir / "out");
+    const std::string invalid_text = error_text(invalid_name);
+
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const RunReport report = carry_out_plan({
+            {dir / "src.txt", planning::joined_name(dir.path(), name), "rename"},
+            {dir / "src.txt", planning::joined_name(dir / "out", name), "copy"},
+        });
+
+        EXPECT_EQ(report.applied, 0U);
+        ASSERT_EQ(report.failures.size(), 2U);
+        for (const RunFailure& failure : report.failures) {
+            EXPECT_EQ(failure.error, invalid_name) << failure.description;
+            EXPECT_EQ(failure.description, invalid_text);
+            EXPECT_EQ(utf8_name(failure.dst), name);  // the failure line names the target as planned
+        }
+        EXPECT_EQ(names_in(dir.path()), before);
+        EXPECT_EQ(names_in(dir / "out"), before_out);
+        EXPECT_EQ(testing::read_file(dir / "src.txt"), "mine\n");
+        for (const fs::path& folder : {dir.path(), dir / "out"}) {
+            EXPECT_EQ(testing::read_file(folder / "a"), "a\n");
+            EXPECT_EQ(testing::read_file(folder / "x"), "x\n");
+            // A stream of 'a' would not show among the names.
+            const std::wstring stream = planning::system_path(planning::joined_name(folder, "a:b.txt"));
+            EXPECT_EQ(GetFileAttributesW(stream.c_str()), INVALID_FILE_ATTRIBUTES);
+        }
+    }
+    std::cout << "[ TEXT ] " << invalid_text << "\n";
+}
+
+// A folder deeper than 260 characters: the run renames and copies there,
+// refuses a taken name and a name Windows cannot hold as anywhere else,
+// skips a rename onto the same name in other letter case, and its undo
+// takes everything back.
+TEST_F(WindowsCarryTest, RenameAndCopyWorkInAFolderDeeperThan260Characters)
+{
+    const testing::DeepFolder deep(dir.path());
+    ASSERT_GT(deep.path().native().size(), 300U);
+    testing::make_folder_by_system(deep / "out");
+    testing::write_by_system(deep / "photo.jpg", "photo\n");
+    testing::write_by_system(deep / "taken.jpg", "theirs\n");
+    testing::write_by_system(deep / "Same.jpg", "same\n");
+
+    const RunReport report = carry_out_plan({
+        {deep / "photo.jpg", deep / "2024_photo.jpg", "rename"},
+        {deep / "2024_photo.jpg", deep / "out" / "2024_photo.jpg", "copy"},
+        {deep / "Same.jpg", deep / "SAME.JPG", "rename"},
+        {deep / "Same.jpg", deep / "taken.jpg", "rename"},
+        {deep / "Same.jpg", deep / "out" / "x.", "copy"},
+    });
+
+    EXPECT_EQ(report.applied, 2U);
+    ASSERT_EQ(report.failures.size(), 2U);
+    EXPECT_TRUE(refused_as_taken(report.failures[0].error)) << report.failures[0].description;
+    EXPECT_EQ(report.failures[1].error, invalid_name) << report.failures[1].description;
+    EXPECT_EQ(names_in(deep.path()), (std::set<std::string>{"2024_photo.jpg", "Same.jpg", "out", "taken.jpg"}));
+    EXPECT_EQ(names_in(deep / "out"), std::set<std::string>{"2024_photo.jpg"});
+    EXPECT_EQ(testing::read_by_system(deep / "2024_photo.jpg"), "photo\n");
+    EXPECT_EQ(testing::read_by_system(deep / "out" / "2024_photo.jpg"), "photo\n");
+    EXPECT_EQ(testing::read_by_system(deep / "taken.jpg"), "theirs\n");
+
+    const RunReport undone = take_back_run(report.done);
+
+    EXPECT_EQ(undone.applied, 2U);
+    EXPECT_TRUE(undone.failures.empty()) << undone.failures.front().description;
+    EXPECT_EQ(names_in(deep.path()), (std::set<std::string>{"Same.jpg", "out", "photo.jpg", "taken.jpg"}));
+    EXPECT_TRUE(names_in(deep / "out").empty());
+    EXPECT_EQ(testing::read_by_system(deep / "photo.jpg"), "photo\n");
 }
 
 }  // namespace

@@ -26,7 +26,14 @@ TEST(UniquePath, MovesATakenTargetToTheFirstFreeNumber)
         {"a(1).txt", {}, "a(1)(1).txt"},
         {"a.txt.md", {}, "a.txt(1).md"},
         {"Makefile", {}, "Makefile(1)"},
+#ifdef _WIN32
+        // The fixture's 'x.' is 'x' there, and 'x.' a name Windows cannot
+        // hold: free on disk, refused only by the run.
+        {"x.", {}, "x."},
+        {"x.", {"x."}, "x.(1)"},
+#else
         {"x.", {}, "x.(1)"},
+#endif
         {"sub", {}, "sub(1)"},  // a folder takes the name too
 #ifndef _WIN32
         {"to_file", {}, "to_file(1)"},  // so does a link that resolves

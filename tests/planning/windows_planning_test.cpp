@@ -9,6 +9,8 @@
 #include "planning/entry_status.h"
 #include "planning/listing.h"
 #include "planning/unique_path.h"
+#include "planning/windows_path.h"
+#include "tests/support/deep_folder.h"
 #include "tests/support/temp_folder.h"
 
 namespace zolvane::planning {
@@ -114,6 +116,64 @@ TEST(WindowsBuildPlan, TakenNamesAreComparedWithoutCase)
     // '(' sorts before '.', so 'X_PHOTO(1).JPG' comes before 'x_photo.jpg'.
     EXPECT_EQ(lines, (std::vector<std::string>{"Photo.JPG>x_Photo(2).JPG", "X_PHOTO(1).JPG>x_X_PHOTO(1).JPG",
                                                "x_photo.jpg>x_x_photo.jpg"}));
+}
+
+// Names Windows cannot hold count as free while the plan is built, also next
+// to the entry the system would take them for ('x' for 'x.', 'a' for a stream
+// 'a:b.txt', the NUL device for 'NUL.txt'); only the run refuses them.
+TEST(WindowsUniquePath, NamesWindowsCannotHoldCountAsFree)
+{
+    TempFolder folder{file("x"), file("a")};
+    const std::string names[] = {"x.",  "x ",  "a:b.txt", "NUL.txt", "con",  "COM1", "lpt\u00B9.txt",
+                                 "a?b", "a*b", "a<b>",    "a|b",     "a\"b", "tab\t"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path target = joined_name(folder.path(), name);
+        OccupiedSet occupied;
+        const std::filesystem::path result = _safe_unique_path(target, occupied);
+        EXPECT_EQ(result, target);
+        EXPECT_EQ(utf8_name(result), name);
+        EXPECT_EQ(entry_kind(target), EntryKind::absent);
+    }
+
+    const RenamePlan plan = build_rename_plan(folder.path(), "前面追加", "a:", "", true, "全部", {}, {}, "");
+    std::vector<std::string> lines;
+    for (const RenamePlanItem& item : plan) lines.push_back(utf8_name(item.src) + ">" + utf8_name(item.dst));
+    EXPECT_EQ(lines, (std::vector<std::string>{"a>a:a", "x>a:x"}));
+    for (const RenamePlanItem& item : plan) EXPECT_EQ(item.dst.parent_path(), folder.path());
+}
+
+// A folder deeper than 260 characters is listed, its hidden files left out,
+// and its taken names moved aside, both renaming in place and copying into an
+// output folder that deep.
+TEST(WindowsBuildPlan, FolderDeeperThan260CharactersIsPlanned)
+{
+    TempFolder base;
+    const DeepFolder deep(base.path());
+    ASSERT_GT(deep.path().native().size(), 300U);
+    for (const char* name : {"b.txt", "a.txt", "2024_b.txt", "hidden.txt"}) write_by_system(deep / name, name);
+    make_folder_by_system(deep / "sub");
+    make_folder_by_system(deep / "out");
+    write_by_system(deep / "out" / "2024_a.txt", "theirs");
+    const std::wstring hidden = system_path(deep / "hidden.txt");
+    ASSERT_TRUE(SetFileAttributesW(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN));
+
+    const auto lines_of = [](const RenamePlan& plan) {
+        std::vector<std::string> lines;
+        for (const RenamePlanItem& item : plan) lines.push_back(utf8_name(item.src) + ">" + utf8_name(item.dst));
+        return lines;
+    };
+    const RenamePlan renames = build_rename_plan(deep.path(), "前面追加", "2024_", "", true, "全部", {}, {}, "");
+    const RenamePlan copies =
+        build_rename_plan(deep.path(), "前面追加", "2024_", "", true, "全部", {}, deep / "out", "");
+
+    EXPECT_EQ(lines_of(renames),
+              (std::vector<std::string>{"2024_b.txt>2024_2024_b.txt", "a.txt>2024_a.txt", "b.txt>2024_b(1).txt"}));
+    EXPECT_EQ(lines_of(copies),
+              (std::vector<std::string>{"2024_b.txt>2024_2024_b.txt", "a.txt>2024_a(1).txt", "b.txt>2024_b.txt"}));
+    EXPECT_EQ(renames.front().dst.parent_path(), deep.path());
+    EXPECT_EQ(copies.front().dst.parent_path(), deep / "out");
+    EXPECT_EQ(count_entries(deep.path()), std::optional<std::size_t>(6));
 }
 
 }  // namespace

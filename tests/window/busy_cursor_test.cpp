@@ -55,7 +55,7 @@ protected:
         pick("mode_combo", "前面追加");
         // The preview area is written while the handler still works.
         QObject::connect(app->preview_text, &QPlainTextEdit::textChanged, app->preview_text,
-                         [this] { busy_while_writing.push_back(pointer_is_busy()); });
+                         [this] { busy_while_writing.push_back(dialogs.pointer_busy()); });
     }
 
     std::vector<bool> busy_while_writing;
@@ -97,6 +97,14 @@ TEST_F(BusyWindow, WorkRunsUnderTheBusyPointerAndNoDialogAppearsUnderIt)
          "apply_btn",
          {Kind::question, Kind::error, Kind::info},
          false},
+        {"run whose preview afterwards fails before planning",
+         [this](const TempFolder&) {
+             click("preview_btn");
+             type("scope_chars_var", "abc");
+         },
+         "apply_btn",
+         {Kind::question, Kind::error, Kind::info},
+         false},
         {"run with failures",
          [this](const TempFolder& folder) {
              click("preview_btn");
@@ -112,6 +120,7 @@ TEST_F(BusyWindow, WorkRunsUnderTheBusyPointerAndNoDialogAppearsUnderIt)
         const TempFolder folder{file("a.jpg"), file("b.jpg")};
         type("folder_var", QFile::decodeName(QByteArray::fromStdString(folder.path().native())));
         type("new_name_var", "2024_");
+        type("scope_chars_var", "");
         dialogs.answer_yes = true;
         click("clear_btn");
         c.arrange(folder);

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDateTime>
+#include <QLocale>
+#include <QElapsedTimer>
+#include <QFrame>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QFile>
@@ -26,12 +30,42 @@ inline QString text_of(const std::filesystem::path& path)
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
 }
 
+// The time of a Run as the question shows it, read off the clock before and
+// after the Run: the minute may turn in between.
+class RunClock {
+public:
+    RunClock() : _before(QDateTime::currentDateTime()) {}
+    void stop() { _after = QDateTime::currentDateTime(); }
+    // Whether `message` is the undo question with one of the two times.
+    [[nodiscard]] bool asks(const QString& message, const QString& lang, std::size_t n, const QString& src) const
+    {
+        for (const QDateTime& at : {_before, _after}) {
+            const QString when = QLocale().toString(at, QLocale::ShortFormat);
+            if (message == _t(lang, "confirm_undo_msg", {{"n", QString::number(n)}, {"src", src}, {"when", when}})) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QDateTime _before;
+    QDateTime _after;
+};
+
 // A shown window built on fake dialogs, driven through its widgets.
 class WindowTest : public ::testing::Test {
 protected:
     WindowTest()
     {
+        // Journals of this test's runs only: each test has a state folder of its own.
+        qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state_home.path().native()));
         app = std::make_unique<ZolvaneApp>(&window, dialogs);
+        dialogs.pointer_busy = [this] {
+            return QGuiApplication::overrideCursor() != nullptr ||
+                   (app->main_frame->testAttribute(Qt::WA_SetCursor) &&
+                    app->main_frame->cursor().shape() == Qt::WaitCursor);
+        };
         window.show();
     }
 
@@ -63,7 +97,27 @@ protected:
         }
     }
 
-    void click(const char* button_name) { widget<QPushButton>(button_name)->click(); }
+    // Clicks and, for a command that works in the background, waits until
+    // it has ended, its dialogs shown.
+    void click(const char* button_name)
+    {
+        press(button_name);
+        wait_until_idle();
+    }
+
+    // Clicks and returns at once.
+    void press(const char* button_name) { widget<QPushButton>(button_name)->click(); }
+
+    // Turns the event loop until no work goes on, for at most a minute.
+    void wait_until_idle()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (app->busy() && clock.elapsed() < 60'000) {
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        }
+        EXPECT_FALSE(app->busy()) << "the work did not end";
+    }
 
     // Picks a mode by its catalogue key, in the window's current language.
     void use_mode(const char* catalogue_key) { pick("mode_combo", _t(app->lang_var.get(), catalogue_key)); }
@@ -78,6 +132,8 @@ protected:
         return kinds;
     }
 
+    // The state folder is state_home / "zolvane".
+    TempFolder state_home;
     QWidget window;
     FakeDialogs dialogs;
     std::unique_ptr<ZolvaneApp> app;

@@ -366,7 +366,7 @@ TEST_F(WindowLayout, TabOrderFollowsTheRows)
     const QStringList expected = {
         "lang_combo",  "folder_var",   "browse_btn",   "output_folder_var",  "output_browse_btn", "new_format_var",
         "mode_combo",  "new_name_var", "old_text_var", "case_sensitive_chk", "scope_combo",       "scope_chars_var",
-        "preview_btn", "apply_btn",    "clear_btn",    "undo_btn",           "preview_text"};
+        "preview_btn", "apply_btn",    "clear_btn",    "undo_btn",           "stop_btn",          "preview_text"};
     QStringList order;
     QWidget* w = app->lang_combo;
     do {

@@ -1,5 +1,6 @@
 #include "window/carry/carry_out.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -10,11 +11,13 @@
 #include "planning/error_text.h"
 #include "window/carry/carry_ways.h"
 #include "window/carry/run_journal.h"
+#include "window/carry/run_watch.h"
 
 #ifdef _WIN32
 #include <windows.h>
 
 #include "planning/unicode_case.h"
+#include "planning/windows_path.h"
 #else
 #include <cerrno>
 
@@ -26,6 +29,46 @@ namespace zolvane {
 namespace {
 
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+std::error_code _last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
+
+// The system's own path of an entry, links followed, from a handle opened in
+// the long path form, where mingw's std::filesystem goes through the C
+// library, bound to 260 characters. Wine names no path longer
+// than that (ERROR_MORE_DATA at any buffer size); there the entry's long path
+// form stands in, the same text for every item in that folder.
+std::wstring _final_path(const std::wstring& long_path, std::error_code& ec)
+{
+    const HANDLE handle = CreateFileW(long_path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        ec = _last_error();
+        return {};
+    }
+    std::wstring text(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD size = GetFinalPathNameByHandleW(handle, text.data(), static_cast<DWORD>(text.size()),
+                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (size == 0) {
+            if (GetLastError() == ERROR_MORE_DATA) {
+                text = long_path;
+            } else {
+                ec = _last_error();
+                text.clear();
+            }
+            break;
+        }
+        if (size < text.size()) {
+            text.resize(size);
+            break;
+        }
+        text.resize(size);
+    }
+    CloseHandle(handle);
+    return text;
+}
+#endif
 
 // Resolves the paths of one run into texts that compare as paths do. Folders
 // are resolved once and remembered, because a plan holds thousands of files
@@ -40,7 +83,11 @@ public:
     Text source(const fs::path& src, bool is_link, std::error_code& ec)
     {
         if (is_link) {
+#ifdef _WIN32
+            return _final_path(planning::system_path(src), ec);
+#else
             return fs::canonical(src, ec).native();
+#endif
         }
         return _in_resolved_folder(src, ec);
     }
@@ -53,7 +100,27 @@ public:
 private:
     Text _in_resolved_folder(const fs::path& path, std::error_code& ec)
     {
-#ifndef _WIN32
+#ifdef _WIN32
+        // The long path form is absolute with its dots resolved, so its last
+        // component is the name.
+        const Text full = planning::system_path(path);
+        const std::size_t slash = full.rfind(L'\\');
+        if (slash == Text::npos || slash + 1 == full.size()) {
+            return _final_path(full, ec);
+        }
+        // A drive's root keeps its backslash: '\\?\C:' alone is the volume.
+        const std::size_t folder_end = slash > 0 && full[slash - 1] == L':' ? slash + 1 : slash;
+        const Text* folder = _resolved(std::wstring_view(full).substr(0, folder_end), ec);
+        if (folder == nullptr) {
+            return {};
+        }
+        Text joined = *folder;
+        if (!joined.ends_with(L'\\')) {
+            joined += L'\\';
+        }
+        joined.append(full, slash + 1);
+        return joined;
+#else
         // An absolute path with a plain last name, as plans hold them, is
         // split as text: a path object per item costs more than the rename.
         const std::string_view text = path.native();
@@ -71,7 +138,6 @@ private:
             joined += name;
             return joined;
         }
-#endif
         const fs::path absolute = fs::absolute(path, ec);
         if (ec) {
             return {};
@@ -85,6 +151,7 @@ private:
             return {};
         }
         return (fs::path(*folder) / name_part).native();
+#endif
     }
 
     // The folder with every link resolved, or null and `ec` set.
@@ -96,12 +163,16 @@ private:
         Text key(folder);
         auto found = _folders.find(key);
         if (found == _folders.end()) {
+#ifdef _WIN32
+            Text resolved = _final_path(key, ec);
+#else
             // The root's own text, where the split left nothing before the slash.
-            const fs::path resolved = fs::canonical(key.empty() ? fs::path("/") : fs::path(key), ec);
+            Text resolved = fs::canonical(key.empty() ? fs::path("/") : fs::path(key), ec).native();
+#endif
             if (ec) {
                 return nullptr;
             }
-            found = _folders.emplace(std::move(key), resolved.native()).first;
+            found = _folders.emplace(std::move(key), std::move(resolved)).first;
         }
         _last = &*found;
         return &found->second;
@@ -156,10 +227,11 @@ ItemResult _result_of(const std::error_code& ec, const FileIdentity& made = {})
 // user's language.
 std::error_code _system_code(const fs::path& path, const std::error_code& ec)
 {
-    if (ec.category() == std::system_category() || GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (ec.category() == std::system_category() ||
+        GetFileAttributesW(planning::system_path(path).c_str()) != INVALID_FILE_ATTRIBUTES) {
         return ec;
     }
-    return {static_cast<int>(GetLastError()), std::system_category()};
+    return _last_error();
 }
 #else
 std::error_code _system_code(const fs::path&, const std::error_code& ec) { return ec; }
@@ -181,8 +253,11 @@ SourceStatus _source_status(const fs::path& src, bool for_journal)
 {
     SourceStatus status;
 #ifdef _WIN32
-    const fs::file_status found = fs::symlink_status(src, status.error);
-    status.is_link = fs::is_symlink(found);
+    const DWORD attributes = GetFileAttributesW(planning::system_path(src).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        status.error = _last_error();
+    }
+    status.is_link = !status.error && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (!status.error && for_journal) {
         FileIdentity identity;
         if (!identify(src, identity)) {
@@ -236,9 +311,8 @@ ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver, const Sour
 }
 
 // `status`: the source's, read ahead for a rename; none to read it now.
-// `before_publish`: told a copy's identity before it takes its name.
-ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver, const SourceStatus* status = nullptr,
-                      const carry_detail::BeforePublish* before_publish = nullptr)
+ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver, carry_detail::RunWatch* watch,
+                      const SourceStatus* status = nullptr)
 {
     try {
         if (item.op == "rename") {
@@ -246,7 +320,13 @@ ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver, const S
         }
         if (item.op == "copy") {
             FileIdentity made;
-            const std::error_code ec = carry_detail::copy_recorded(item.src, item.dst, made, before_publish);
+            if (watch == nullptr) {
+                return _result_of(copy_no_replace(item.src, item.dst, made), made);
+            }
+            const std::error_code ec = carry_detail::copy_watched(item.src, item.dst, made, *watch);
+            if (ec == std::errc::operation_canceled && watch->stop_requested()) {
+                return {ItemOutcome::stopped, {}, {}};
+            }
             return _result_of(ec, made);
         }
         return _result_of(std::make_error_code(std::errc::invalid_argument));
@@ -268,62 +348,92 @@ void _count(RunReport& report, const RenamePlanItem& item, const ItemResult& res
     case ItemOutcome::failed:
         report.failures.push_back({item.src, item.dst, error_text(result.error), result.error});
         break;
+    case ItemOutcome::stopped: report.stopped = true; break;
     }
+}
+
+// The sizes of the copies' sources, for a report of bytes; empty for a
+// plan of renames, which never reads them.
+std::vector<std::uint64_t> _copy_sizes(const RenamePlan& plan, const std::stop_token& stop)
+{
+    std::vector<std::uint64_t> sizes;
+    for (std::size_t k = 0; k < plan.size() && !stop.stop_requested(); ++k) {
+        if (plan.op(k) != "copy") {
+            continue;
+        }
+        if (sizes.empty()) {
+            sizes.resize(plan.size());
+        }
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(plan[k].src, ec);
+        sizes[k] = ec ? 0 : static_cast<std::uint64_t>(size);
+    }
+    return sizes;
 }
 
 }  // namespace
 
+namespace carry_detail {
+std::function<void()> step_hook;
+}
+
 ItemResult carry_out_item(const RenamePlanItem& item)
 {
     RunResolver resolver;
-    return _carry_out(item, resolver);
+    return _carry_out(item, resolver, nullptr);
 }
 
-RunReport carry_out_plan(const RenamePlan& plan)
+RunReport carry_out_plan(const RenamePlan& plan, const RunControl& control)
 {
     RunReport report;
     RunResolver resolver;
-    for (const RenamePlanItem& item : plan) {
-        const ItemResult result = _carry_out(item, resolver);
-        _count(report, item, result);
-    }
-    return report;
-}
-
-RunReport carry_out_plan(const RenamePlan& plan, RunJournal& journal)
-{
-    RunReport report;
-    RunResolver resolver;
-    std::vector<RenamePlanItem> items;
+    carry_detail::RunWatch watch(control, plan.size(), _copy_sizes(plan, control.stop));
+    RunJournal* const journal = control.journal;
+    std::vector<RenamePlanItem> batch;
     std::vector<SourceStatus> statuses;
     std::vector<std::optional<FileIdentity>> ahead;
-    std::size_t index = 0;
-    const carry_detail::BeforePublish before_publish = [&](const FileIdentity& copy) {
-        journal.before_publish(index, copy);
-    };
-    for (std::size_t first = 0; first < plan.size();) {
-        // The batch's sources are read and recorded before any of them moves:
-        // what a rename's target holds after a kill is then known to be the
-        // run's, or not, whether or not its outcome made it to the journal.
-        const std::size_t last = journal.batch_end(first);
-        items.clear();
-        statuses.clear();
-        ahead.clear();
-        for (std::size_t k = first; k < last; ++k) {
-            items.push_back(plan[k]);
-            statuses.push_back(items.back().op == "rename" ? _source_status(items.back().src, true) : SourceStatus{});
-            ahead.push_back(statuses.back().identity);
+    for (std::size_t first = 0; first < plan.size() && !report.stopped;) {
+        const std::size_t last = journal != nullptr ? journal->batch_end(first) : plan.size();
+        if (journal != nullptr) {
+            // The batch's sources are read and recorded before any of them
+            // moves: what a rename's target holds after a kill is then known
+            // to be the run's, or not, whether its outcome was recorded or not.
+            batch.clear();
+            statuses.clear();
+            ahead.clear();
+            for (std::size_t k = first; k < last; ++k) {
+                batch.push_back(plan[k]);
+                statuses.push_back(batch.back().op == "rename" ? _source_status(batch.back().src, true)
+                                                               : SourceStatus{});
+                ahead.push_back(statuses.back().identity);
+            }
+            journal->before_items(first, ahead);
         }
-        journal.before_items(first, ahead);
-        for (index = first; index < last; ++index) {
-            const RenamePlanItem& item = items[index - first];
-            const ItemResult result = _carry_out(item, resolver, &statuses[index - first], &before_publish);
-            journal.after_item(index, result);
+        for (std::size_t k = first; k < last; ++k) {
+            RenamePlanItem unbatched;
+            if (journal == nullptr) {
+                unbatched = plan[k];
+            }
+            const RenamePlanItem& item = journal != nullptr ? batch[k - first] : unbatched;
+            const SourceStatus* status = journal != nullptr ? &statuses[k - first] : nullptr;
+            watch.begin(item);
+            const ItemResult result = watch.stop_requested() ? ItemResult{ItemOutcome::stopped, {}, {}}
+                                                             : _carry_out(item, resolver, &watch, status);
             _count(report, item, result);
+            if (report.stopped) {
+                break;
+            }
+            if (journal != nullptr) {
+                journal->after_item(k, result);
+            }
+            watch.end();
         }
         first = last;
     }
-    journal.finish();
+    if (journal != nullptr) {
+        journal->finish();
+    }
+    watch.finish();
     return report;
 }
 

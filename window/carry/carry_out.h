@@ -1,7 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <stop_token>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -14,7 +18,9 @@ namespace zolvane {
 // Carries a plan out on disk with the standard library and the operating
 // system only (no Qt, no ICU), so it can be built and tested on its own.
 
-enum class ItemOutcome { done, skipped, failed };
+// stopped: a stop asked for while the item was in hand ended it before it
+// was done, and left nothing of it behind.
+enum class ItemOutcome { done, skipped, failed, stopped };
 
 struct ItemResult {
     ItemOutcome outcome = ItemOutcome::done;
@@ -45,12 +51,41 @@ struct RunReport {
     std::size_t applied = 0;
     std::vector<RunFailure> failures;  // in plan order
     std::vector<DoneItem> done;        // in plan order; skipped items are not among them
+    // A stop ended the run early: the item in hand was neither done nor
+    // failed, and the items after it were not touched.
+    bool stopped = false;
+    // Of an undo: unconfirmed items that found nothing of the run's.
+    std::size_t passed_over = 0;
+};
+
+// How far a run (or the undoing of one) has come.
+struct RunProgress {
+    std::size_t items_done = 0;  // carried out, skipped or failed
+    std::size_t items_total = 0;
+    std::uint64_t bytes_done = 0;             // of the copies, a failed one counted whole
+    std::uint64_t bytes_total = 0;            // the copies' sources as they were when the run began
+    const RenamePlanItem* current = nullptr;  // the item in hand; null once the last is through
+};
+
+// A stop asked for through `stop` is honoured between items and, inside a
+// copy, between chunks. `progress` is called on the working thread at most
+// once per `interval`, and once more when the work ends.
+class RunJournal;
+
+// `journal`, when given, has every item of a run recorded ahead, and its
+// outcome after, so the run can be taken back after the window has gone.
+struct RunControl {
+    std::stop_token stop;
+    std::function<void(const RunProgress&)> progress;
+    std::chrono::steady_clock::duration interval = std::chrono::milliseconds(50);
+    RunJournal* journal = nullptr;
 };
 
 // Moves src to dst within one folder; never replaces an existing entry at dst,
 // a dangling link included. A taken dst gives std::errc::file_exists (on
 // Windows the system's ERROR_ALREADY_EXISTS, or ERROR_FILE_EXISTS where the
-// system reports that one).
+// system reports that one). On Windows a target name that Windows cannot hold
+// (planning::windows_can_hold) gives ERROR_INVALID_NAME, for the copy too.
 [[nodiscard]] std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst);
 
 // Copies src to dst with contents, permission bits, access and modification
@@ -66,13 +101,8 @@ struct RunReport {
 // any op other than "rename" or "copy" fails with std::errc::invalid_argument.
 [[nodiscard]] ItemResult carry_out_item(const RenamePlanItem& item);
 
-// Every item in order; a failing item never stops the later ones.
-[[nodiscard]] RunReport carry_out_plan(const RenamePlan& plan);
-
-class RunJournal;
-
-// The same, with every item recorded in `journal` before it is carried out,
-// and its outcome after.
-[[nodiscard]] RunReport carry_out_plan(const RenamePlan& plan, RunJournal& journal);
+// Every item in order; a failing item never stops the later ones, a stop
+// asked for through `control` does.
+[[nodiscard]] RunReport carry_out_plan(const RenamePlan& plan, const RunControl& control = {});
 
 }  // namespace zolvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -8,13 +9,27 @@
 
 namespace zolvane::carry_detail {
 
-// Told the identity of a finished copy just before the copy takes its name,
-// so a journal can record it ahead.
-using BeforePublish = std::function<void(const FileIdentity&)>;
+// What a copy in progress answers to between its chunks, and tells before
+// it takes its name.
+class ChunkWatch {
+public:
+    virtual ~ChunkWatch() = default;
+    // `written`: the bytes of contents written so far. False stops the copy,
+    // which then fails with std::errc::operation_canceled and leaves nothing.
+    [[nodiscard]] virtual bool go_on(std::uint64_t written) = 0;
+    // The copy is complete and about to take its final name: a journal
+    // records it now, so that after a kill at any moment it knows the file.
+    virtual void publishing(const FileIdentity& copy) { (void)copy; }
+};
 
-// copy_no_replace, with `before_publish` (when not null) told ahead.
-[[nodiscard]] std::error_code copy_recorded(const std::filesystem::path& src, const std::filesystem::path& dst,
-                                            FileIdentity& made, const BeforePublish* before_publish);
+// For tests that need long work: when set, called before every item of a run
+// or an undo and between the chunks of every copy, on the working thread.
+// Set it only while no work is going on.
+extern std::function<void()> step_hook;
+
+// The copy of copy_no_replace, watched between chunks.
+[[nodiscard]] std::error_code copy_watched(const std::filesystem::path& src, const std::filesystem::path& dst,
+                                           FileIdentity& made, ChunkWatch& watch);
 
 // move_no_replace and copy_no_replace pick their way at run time, by what the
 // file system accepts. These entry points force one way, so the fallbacks can
@@ -44,7 +59,7 @@ enum class PublishWay {
 
 [[nodiscard]] std::error_code copy_no_replace_by(ContentWay way, PublishWay publish, const std::filesystem::path& src,
                                                  const std::filesystem::path& dst, FileIdentity* made = nullptr,
-                                                 const BeforePublish* before_publish = nullptr);
+                                                 ChunkWatch* watch = nullptr);
 #endif
 
 }  // namespace zolvane::carry_detail

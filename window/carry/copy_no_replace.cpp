@@ -1,5 +1,6 @@
 #include "window/carry/carry_out.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "window/carry/carry_ways.h"
@@ -7,8 +8,11 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "planning/windows_path.h"
 #else
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -53,9 +57,21 @@ private:
     std::filesystem::path _path;
 };
 
-std::error_code _copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst, FileIdentity* made,
-                                 const carry_detail::BeforePublish* before_publish)
+// The watch answers between the chunks CopyFileExW reports; a stop makes it
+// cancel, and it removes the part it wrote itself.
+DWORD CALLBACK _chunk_done(LARGE_INTEGER, LARGE_INTEGER written, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE,
+                           HANDLE, LPVOID watch)
 {
+    const auto bytes = static_cast<std::uint64_t>(written.QuadPart);
+    return static_cast<carry_detail::ChunkWatch*>(watch)->go_on(bytes) ? PROGRESS_CONTINUE : PROGRESS_CANCEL;
+}
+
+std::error_code _copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst, FileIdentity* made,
+                                 carry_detail::ChunkWatch* watch = nullptr)
+{
+    if (!planning::windows_can_hold(dst.filename().native())) {
+        return {ERROR_INVALID_NAME, std::system_category()};
+    }
     // CopyFileExW brings times, attributes and alternate streams along, but
     // writes under the name it is given; so it fills a dot-name beside the
     // target (dot-names are never listed), and only the finished file moves
@@ -63,26 +79,31 @@ std::error_code _copy_no_replace(const std::filesystem::path& src, const std::fi
     // refuses a taken name.
     const std::filesystem::path folder = carry_detail::folder_of(dst);
     std::error_code ec;
-    std::filesystem::path temp;
+    const std::wstring from = planning::system_path(src);
+    std::wstring temp;
     for (int attempt = 0;; ++attempt) {
-        temp = folder / carry_detail::temporary_name();
-        if (CopyFileExW(src.c_str(), temp.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS)) {
+        temp = planning::system_path(folder / carry_detail::temporary_name());
+        if (CopyFileExW(from.c_str(), temp.c_str(), watch == nullptr ? nullptr : _chunk_done, watch, nullptr,
+                        COPY_FILE_FAIL_IF_EXISTS)) {
             break;
         }
         ec = _last_error();
+        if (ec.value() == ERROR_REQUEST_ABORTED) {
+            return std::make_error_code(std::errc::operation_canceled);
+        }
         if ((ec.value() != ERROR_FILE_EXISTS && ec.value() != ERROR_ALREADY_EXISTS) || attempt == 15) {
             return ec;
         }
     }
     TemporaryGuard guard(temp);
-    if (before_publish != nullptr) {
+    if (watch != nullptr) {
         FileIdentity ahead;
         if (identify(temp, ahead)) {
             ahead = {};
         }
-        (*before_publish)(ahead);
+        watch->publishing(ahead);
     }
-    if (!MoveFileExW(temp.c_str(), dst.c_str(), 0)) {
+    if (!MoveFileExW(temp.c_str(), planning::system_path(dst).c_str(), 0)) {
         return _last_error();
     }
     guard.published();
@@ -153,7 +174,23 @@ int _write_all(int out, const char* data, std::size_t size)
     return 0;
 }
 
-int _copy_by_read_write(int in, int out)
+// The bytes written so far, told to the watch after each chunk.
+class Written {
+public:
+    explicit Written(carry_detail::ChunkWatch* watch) : _watch(watch) {}
+    // 0, or ECANCELED when the watch stops the copy.
+    int add(ssize_t n)
+    {
+        _bytes += static_cast<std::uint64_t>(n);
+        return _watch == nullptr || _watch->go_on(_bytes) ? 0 : ECANCELED;
+    }
+
+private:
+    carry_detail::ChunkWatch* _watch;
+    std::uint64_t _bytes = 0;
+};
+
+int _copy_by_read_write(int in, int out, Written& written)
 {
     std::vector<char> buffer(64 * 1024);
     for (;;) {
@@ -170,19 +207,28 @@ int _copy_by_read_write(int in, int out)
         if (const int e = _write_all(out, buffer.data(), static_cast<std::size_t>(n)); e != 0) {
             return e;
         }
+        if (const int e = written.add(n); e != 0) {
+            return e;
+        }
     }
 }
 
 // Both files use their own offsets, so after a refusal part-way read/write
-// goes on from where copy_file_range stopped.
-int _copy_contents(int in, int out, carry_detail::ContentWay way)
+// goes on from where copy_file_range stopped. A watched copy goes in chunks
+// small enough that a stop or a progress report waits for at most one.
+int _copy_contents(int in, int out, carry_detail::ContentWay way, carry_detail::ChunkWatch* watch)
 {
+    Written written(watch);
     if (way == carry_detail::ContentWay::copy_file_range) {
+        const std::size_t chunk = watch == nullptr ? std::size_t{1} << 30 : std::size_t{8} << 20;
         bool copied_any = false;
         for (;;) {
-            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, chunk, 0);
             if (n > 0) {
                 copied_any = true;
+                if (const int e = written.add(n); e != 0) {
+                    return e;
+                }
                 continue;
             }
             if (n == 0) {
@@ -202,7 +248,7 @@ int _copy_contents(int in, int out, carry_detail::ContentWay way)
             break;
         }
     }
-    return _copy_by_read_write(in, out);
+    return _copy_by_read_write(in, out, written);
 }
 
 // Attributes this copy may not or cannot carry: a namespace the file system
@@ -323,7 +369,7 @@ private:
 // leftover after a kill is not planned over) and moves the finished file onto
 // the final name, refusing a taken one. The temporary goes on any failure.
 int _copy_by_hidden_temporary(int in, const struct stat& st, const std::filesystem::path& dst, const Fill& fill,
-                              FileIdentity* made, const carry_detail::BeforePublish* before_publish)
+                              FileIdentity* made, carry_detail::ChunkWatch* watch)
 {
     const std::filesystem::path folder = carry_detail::folder_of(dst);
     std::filesystem::path temp;
@@ -338,7 +384,7 @@ int _copy_by_hidden_temporary(int in, const struct stat& st, const std::filesyst
     TemporaryGuard guard(temp);
     int e = fill(in, out.get(), st);
     FileIdentity identity;
-    if (e == 0 && (made != nullptr || before_publish != nullptr)) {
+    if (e == 0 && (made != nullptr || watch != nullptr)) {
         e = carry_detail::identify_descriptor(out.get(), identity).value();
     }
     if (const int close_error = out.close(); e == 0) {
@@ -347,8 +393,8 @@ int _copy_by_hidden_temporary(int in, const struct stat& st, const std::filesyst
     if (e != 0) {
         return e;
     }
-    if (before_publish != nullptr) {
-        (*before_publish)(identity);
+    if (watch != nullptr) {
+        watch->publishing(identity);
     }
     e = move_no_replace(temp, dst).value();
     if (e != 0) {
@@ -383,7 +429,7 @@ enum class Unnamed { done, failed, not_available };
 // moment leaves nothing behind, and gives it the final name only when it is
 // complete. linkat refuses a taken name, a dangling link included.
 Unnamed _copy_by_unnamed_file(int in, const struct stat& st, const std::filesystem::path& dst, const Fill& fill,
-                              FileIdentity* identity, const carry_detail::BeforePublish* before_publish, int& e)
+                              FileIdentity* identity, carry_detail::ChunkWatch* watch, int& e)
 {
     FileHandle out(::open(carry_detail::folder_of(dst).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (out.get() < 0) {
@@ -402,8 +448,8 @@ Unnamed _copy_by_unnamed_file(int in, const struct stat& st, const std::filesyst
     if (e != 0) {
         return Unnamed::failed;
     }
-    if (before_publish != nullptr) {
-        (*before_publish)(made);
+    if (watch != nullptr) {
+        watch->publishing(made);
     }
     e = _link_unnamed(out.get(), dst);
     if (e == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
@@ -429,9 +475,9 @@ Unnamed _copy_by_unnamed_file(int in, const struct stat& st, const std::filesyst
     return Unnamed::done;
 }
 
-int _fill_linux(int in, int out, const struct stat& st, carry_detail::ContentWay way)
+int _fill_linux(int in, int out, const struct stat& st, carry_detail::ContentWay way, carry_detail::ChunkWatch* watch)
 {
-    int e = _copy_contents(in, out, way);
+    int e = _copy_contents(in, out, way, watch);
     if (e == 0) {
         e = _copy_attributes(in, out);
     }
@@ -458,18 +504,19 @@ int _fill_linux(int in, int out, const struct stat& st, carry_detail::ContentWay
 namespace carry_detail {
 
 std::error_code copy_no_replace_by(ContentWay way, PublishWay publish, const std::filesystem::path& src,
-                                   const std::filesystem::path& dst, FileIdentity* made,
-                                   const BeforePublish* before_publish)
+                                   const std::filesystem::path& dst, FileIdentity* made, ChunkWatch* watch)
 {
     FileHandle in(-1);
     struct stat st {};
     if (const int e = _open_regular_source(src, in, st); e != 0) {
         return _errno_code(e);
     }
-    const Fill fill = [way](int from, int to, const struct stat& source) { return _fill_linux(from, to, source, way); };
+    const Fill fill = [way, watch](int from, int to, const struct stat& source) {
+        return _fill_linux(from, to, source, way, watch);
+    };
     if (publish == PublishWay::unnamed_file) {
         int e = 0;
-        const Unnamed outcome = _copy_by_unnamed_file(in.get(), st, dst, fill, made, before_publish, e);
+        const Unnamed outcome = _copy_by_unnamed_file(in.get(), st, dst, fill, made, watch, e);
         if (outcome != Unnamed::not_available) {
             return e == 0 ? std::error_code{} : _errno_code(e);
         }
@@ -478,7 +525,7 @@ std::error_code copy_no_replace_by(ContentWay way, PublishWay publish, const std
             return _errno_code(errno);
         }
     }
-    const int e = _copy_by_hidden_temporary(in.get(), st, dst, fill, made, before_publish);
+    const int e = _copy_by_hidden_temporary(in.get(), st, dst, fill, made, watch);
     return e == 0 ? std::error_code{} : _errno_code(e);
 }
 
@@ -487,10 +534,10 @@ std::error_code copy_no_replace_by(ContentWay way, PublishWay publish, const std
 namespace {
 
 std::error_code _copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst, FileIdentity* made,
-                                 const carry_detail::BeforePublish* before_publish)
+                                 carry_detail::ChunkWatch* watch = nullptr)
 {
     return carry_detail::copy_no_replace_by(carry_detail::ContentWay::copy_file_range,
-                                            carry_detail::PublishWay::unnamed_file, src, dst, made, before_publish);
+                                            carry_detail::PublishWay::unnamed_file, src, dst, made, watch);
 }
 
 }  // namespace
@@ -499,8 +546,9 @@ std::error_code _copy_no_replace(const std::filesystem::path& src, const std::fi
 
 namespace {
 
+// fcopyfile copies in one call; a stop waits for the file in hand.
 std::error_code _copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst, FileIdentity* made,
-                                 const carry_detail::BeforePublish* before_publish)
+                                 carry_detail::ChunkWatch* watch = nullptr)
 {
     FileHandle in(-1);
     struct stat st {};
@@ -514,7 +562,7 @@ std::error_code _copy_no_replace(const std::filesystem::path& src, const std::fi
         [](int from, int to, const struct stat&) {
             return ::fcopyfile(from, to, nullptr, COPYFILE_ALL) == 0 ? 0 : errno;
         },
-        made, before_publish);
+        made, watch);
     return e == 0 ? std::error_code{} : _errno_code(e);
 }
 
@@ -526,18 +574,18 @@ std::error_code _copy_no_replace(const std::filesystem::path& src, const std::fi
 
 std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst)
 {
-    return _copy_no_replace(src, dst, nullptr, nullptr);
+    return _copy_no_replace(src, dst, nullptr);
 }
 
 std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst, FileIdentity& made)
 {
-    return _copy_no_replace(src, dst, &made, nullptr);
+    return _copy_no_replace(src, dst, &made);
 }
 
-std::error_code carry_detail::copy_recorded(const std::filesystem::path& src, const std::filesystem::path& dst,
-                                            FileIdentity& made, const BeforePublish* before_publish)
+std::error_code carry_detail::copy_watched(const std::filesystem::path& src, const std::filesystem::path& dst,
+                                           FileIdentity& made, ChunkWatch& watch)
 {
-    return _copy_no_replace(src, dst, &made, before_publish);
+    return _copy_no_replace(src, dst, &made, &watch);
 }
 
 }  // namespace zolvane

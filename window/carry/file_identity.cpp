@@ -5,6 +5,8 @@
 #include <cwchar>
 
 #include <windows.h>
+
+#include "planning/windows_path.h"
 #else
 #include <cerrno>
 
@@ -123,9 +125,9 @@ std::error_code identify(const std::filesystem::path& path, FileIdentity& identi
     // Attributes only, every sharing mode allowed, so that taking the
     // identity never stands in the way of anyone else; a reparse point
     // (a link) is the entry itself, not what it points to.
-    HANDLE handle =
-        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = CreateFileW(planning::system_path(path).c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return _last_error();
     }

@@ -35,7 +35,8 @@ namespace zolvane::carry_detail {
 //       outcome   u8 (0 done, 1 skipped, 2 failed; + 0x80: identity
 //                 follows, when the file left differs from the one recorded
 //                 ahead or published)
-//     5 finished  (nothing): every item has its outcome
+//     5 finished  (nothing): the run ended, every item through or stopped
+//                 by the user
 //     6 undone    i64 seconds, u32 nanoseconds: the run was taken back
 //   identity? = u8 0 (none) or 1 and identity
 //   identity  = u8 details (1 birth time, 2 generation, 4 lasting id),

@@ -4,6 +4,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "planning/windows_path.h"
 #else
 #include <cerrno>
 #include <cstdio>
@@ -20,8 +22,11 @@ namespace zolvane {
 
 std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst)
 {
+    if (!planning::windows_can_hold(dst.filename().native())) {
+        return {ERROR_INVALID_NAME, std::system_category()};
+    }
     // Without MOVEFILE_REPLACE_EXISTING the call itself refuses a taken name.
-    if (MoveFileExW(src.c_str(), dst.c_str(), 0)) {
+    if (MoveFileExW(planning::system_path(src).c_str(), planning::system_path(dst).c_str(), 0)) {
         return {};
     }
     return {static_cast<int>(GetLastError()), std::system_category()};

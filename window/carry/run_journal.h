@@ -28,7 +28,7 @@ struct RecordedRun {
     // Items carried out: recorded so, or found at their targets as the run
     // left them where it stopped before recording them.
     std::size_t done = 0;
-    bool finished = false;  // it reached its last item
+    bool finished = false;  // it ended, through its last item or stopped by the user
     bool undone = false;    // it was taken back already
     // What an undo may take back, in plan order; items whose outcome the run
     // never recorded are marked unconfirmed.
@@ -70,7 +70,7 @@ public:
     // The copy of item `index` is complete and about to take its name.
     void before_publish(std::size_t index, const FileIdentity& copy);
     void after_item(std::size_t index, const ItemResult& result);
-    // Every item has had its turn.
+    // The run has ended: every item had its turn, or a stop came.
     void finish();
     // A write failed: what came after it is not in the journal.
     [[nodiscard]] bool lost() const noexcept { return _lost; }

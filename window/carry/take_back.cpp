@@ -6,9 +6,12 @@
 #include <string>
 
 #include "planning/error_text.h"
+#include "window/carry/run_watch.h"
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "planning/windows_path.h"
 #else
 #include <cerrno>
 
@@ -38,20 +41,21 @@ std::error_code _remove_file(const fs::path& path)
 #ifdef _WIN32
     // A copy carries its source's read-only attribute, which DeleteFileW
     // refuses; the attribute comes back if the file stays after all.
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const std::wstring long_path = planning::system_path(path);
+    const DWORD attributes = GetFileAttributesW(long_path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return {static_cast<int>(GetLastError()), std::system_category()};
     }
     const bool read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-    if (read_only && !SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
+    if (read_only && !SetFileAttributesW(long_path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
         return {static_cast<int>(GetLastError()), std::system_category()};
     }
-    if (DeleteFileW(path.c_str())) {
+    if (DeleteFileW(long_path.c_str())) {
         return {};
     }
     const std::error_code ec{static_cast<int>(GetLastError()), std::system_category()};
     if (read_only) {
-        SetFileAttributesW(path.c_str(), attributes);
+        SetFileAttributesW(long_path.c_str(), attributes);
     }
     return ec;
 #else
@@ -102,10 +106,16 @@ const std::error_category& carry_category() noexcept
 
 std::error_code make_error_code(CarryError error) noexcept { return {static_cast<int>(error), carry_category()}; }
 
-RunReport take_back_run(const std::vector<DoneItem>& done)
+RunReport take_back_run(const std::vector<DoneItem>& done, const RunControl& control)
 {
     RunReport report;
+    carry_detail::RunWatch watch(control, done.size());
     for (auto it = done.rbegin(); it != done.rend(); ++it) {
+        watch.begin(it->item);
+        if (watch.stop_requested()) {
+            report.stopped = true;
+            break;
+        }
         std::optional<std::error_code> outcome;
         try {
             outcome = _take_back(*it);
@@ -113,14 +123,15 @@ RunReport take_back_run(const std::vector<DoneItem>& done)
             outcome = std::make_error_code(std::errc::not_enough_memory);
         }
         if (!outcome) {
-            continue;
-        }
-        if (const std::error_code ec = *outcome) {
+            ++report.passed_over;
+        } else if (const std::error_code ec = *outcome) {
             report.failures.push_back({it->item.dst, it->item.src, error_text(ec), ec});
         } else {
             ++report.applied;
         }
+        watch.end();
     }
+    watch.finish();
     // Listed in plan order, as the run's own failures and its preview are.
     std::reverse(report.failures.begin(), report.failures.end());
     return report;

@@ -28,8 +28,10 @@ enum class CarryError {
 // the run's is passed over, since it may never have been carried out. A
 // failure names the path the file has now as `src` and the name it was to
 // get back as `dst`, and never stops the other items; failures are listed in
-// plan order.
-[[nodiscard]] RunReport take_back_run(const std::vector<DoneItem>& done);
+// plan order. A stop asked for through `control` ends the work between
+// items: the first `applied + failures.size() + passed_over` items counted
+// from the back were dealt with, the others not touched.
+[[nodiscard]] RunReport take_back_run(const std::vector<DoneItem>& done, const RunControl& control = {});
 
 }  // namespace zolvane
 

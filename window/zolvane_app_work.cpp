@@ -1,0 +1,226 @@
+#include "window/zolvane_app.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QShortcut>
+#ifndef QT_NO_SESSIONMANAGER
+#include <QSessionManager>
+#endif
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWidget>
+
+#include "window/dialogs.h"
+#include "window/path_text.h"
+
+namespace zolvane {
+
+namespace {
+
+// Sizes as the system's file manager shows them: Explorer counts in steps of
+// 1024 and calls them KB, MB, GB; the file managers of macOS and of the
+// Linux desktops count in steps of 1000.
+QString size_text(std::uint64_t bytes, const QString& lang)
+{
+#ifdef Q_OS_WIN
+    constexpr QLocale::DataSizeFormats format = QLocale::DataSizeTraditionalFormat;
+#else
+    constexpr QLocale::DataSizeFormats format = QLocale::DataSizeSIFormat;
+#endif
+    const QLocale locale(lang == lang_chinese ? QLocale::Chinese : QLocale::English,
+                         lang == lang_chinese ? QLocale::China : QLocale::UnitedStates);
+    return locale.formattedDataSize(static_cast<qint64>(bytes), 1, format);
+}
+
+// The bar counts in items; bytes, where there are any, say more about a copy
+// of a few large files.
+constexpr int bar_steps = 1000;
+
+// Hands the window's close to a judge that may refuse it.
+class CloseGuard final : public QObject {
+public:
+    CloseGuard(QObject* owner, std::function<bool()> allow) : QObject(owner), _allow(std::move(allow)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && !_allow()) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> _allow;
+};
+
+}  // namespace
+
+void ZolvaneApp::_watch_window()
+{
+    _window->installEventFilter(new CloseGuard(main_frame, [this] { return _allow_close(); }));
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), _window);
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, main_frame, [this] { _stop(); });
+    QObject::connect(stop_btn, &QPushButton::clicked, main_frame, [this] { _stop(); });
+#ifndef QT_NO_SESSIONMANAGER
+    // A logout: no one is there to answer a question.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, main_frame,
+                     [this](QSessionManager&) { _stop_for_session_end(); });
+#endif
+}
+
+void ZolvaneApp::_post_progress(Progress progress)
+{
+    QMetaObject::invokeMethod(
+        main_frame,
+        [this, progress = std::move(progress)] {
+            if (!_busy) {
+                return;
+            }
+            _progress = progress;
+            if (progress_frame->isVisible()) {
+                _show_progress();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+RunControl ZolvaneApp::_run_control(std::stop_token stop)
+{
+    return {std::move(stop), [this](const RunProgress& p) {
+                // Only the name: the folder is the one the form shows.
+                _post_progress({p.items_done, p.items_total, p.bytes_done, p.bytes_total,
+                                p.current != nullptr ? name_text(p.current->src) : QString()});
+            }};
+}
+
+void ZolvaneApp::_show_progress()
+{
+    const Progress& p = _progress;
+    const QString lang = lang_var.get();
+    QString line;
+    if (_work == Work::preview) {
+        line = _t("progress_preview", {{"n", QString::number(p.done)}, {"total", QString::number(p.total)}});
+    } else {
+        line = _t("progress_run", {{"n", QString::number(p.done)}, {"total", QString::number(p.total)}});
+        if (p.bytes_total > 0) {
+            line += QStringLiteral("  ") + _t("progress_bytes", {{"done", size_text(p.bytes_done, lang)},
+                                                                 {"total", size_text(p.bytes_total, lang)}});
+        }
+        if (!p.current.isEmpty()) {
+            line += QStringLiteral("  ") + elided_middle(p.current);
+        }
+    }
+    progress_label->setText(line);
+    if (p.total == 0 || (_work == Work::preview && p.done == 0)) {
+        progress_bar->setRange(0, 0);  // moving to and fro: how much is still unknown
+        return;
+    }
+    progress_bar->setRange(0, bar_steps);
+    const double share = p.bytes_total > 0 ? static_cast<double>(p.bytes_done) / static_cast<double>(p.bytes_total)
+                                           : static_cast<double>(p.done) / static_cast<double>(p.total);
+    progress_bar->setValue(static_cast<int>(share * bar_steps));
+}
+
+void ZolvaneApp::_set_busy(bool busy)
+{
+    if (_busy == busy) {
+        return;
+    }
+    _busy = busy;
+    // The button that started the work loses the focus while disabled, and
+    // gets it back, so the keyboard goes on where it was.
+    if (busy) {
+        _focus_before_work = QApplication::focusWidget();
+    }
+    // Nothing may change the plan under a Run; the language may change.
+    for (QWidget* field :
+         {static_cast<QWidget*>(folder_group), static_cast<QWidget*>(settings_group),
+          _window->findChild<QWidget*>(QStringLiteral("output_folder_var")), static_cast<QWidget*>(output_browse_btn),
+          _window->findChild<QWidget*>(QStringLiteral("new_format_var")), static_cast<QWidget*>(preview_btn),
+          static_cast<QWidget*>(apply_btn), static_cast<QWidget*>(clear_btn)}) {
+        field->setEnabled(!busy);
+    }
+    undo_btn->setEnabled(!busy && !_last_run.empty());
+    preview_text->setReadOnly(busy);
+    stop_btn->setEnabled(busy);
+    // Over the form only: the language, Stop and the progress line stay
+    // under the usual pointer.
+    for (QWidget* live :
+         {static_cast<QWidget*>(lang_combo), static_cast<QWidget*>(stop_btn), static_cast<QWidget*>(progress_frame)}) {
+        if (busy) {
+            live->setCursor(Qt::ArrowCursor);
+        } else {
+            live->unsetCursor();
+        }
+    }
+    if (busy) {
+        main_frame->setCursor(Qt::WaitCursor);
+    } else {
+        main_frame->unsetCursor();
+        progress_frame->hide();
+        if (_focus_before_work && _focus_before_work->isEnabled()) {
+            _focus_before_work->setFocus();
+        }
+    }
+}
+
+void ZolvaneApp::_stop()
+{
+    if (_busy) {
+        _worker.request_stop();
+    }
+}
+
+bool ZolvaneApp::_close_if_asked()
+{
+    if (!_close_when_done) {
+        return false;
+    }
+    _close_when_done = false;
+    _set_busy(false);
+    _window->close();
+    return true;
+}
+
+bool ZolvaneApp::_allow_close()
+{
+    if (!_busy || _close_when_done) {
+        return !_busy;
+    }
+    if (!_dialogs.ask_yes_no(_t("confirm_title"), _t("confirm_close_busy"))) {
+        return false;
+    }
+    // The work may have ended while the question was open.
+    if (!_busy) {
+        return true;
+    }
+    _close_when_done = true;
+    _worker.request_stop();
+    return false;
+}
+
+void ZolvaneApp::_stop_for_session_end()
+{
+    if (!_busy) {
+        return;
+    }
+    // The session may end the process soon after: wait here for the next
+    // safe point, so that no item is left half-done.
+    _close_when_done = true;
+    _worker.request_stop();
+    _worker.join();
+}
+
+}  // namespace zolvane
