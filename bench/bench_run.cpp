@@ -21,6 +21,7 @@
 
 #include "planning/rename_plan.h"
 #include "window/carry/carry_out.h"
+#include "window/carry/run_journal.h"
 
 namespace {
 
@@ -189,6 +190,64 @@ void BM_run_renames(benchmark::State& state)
     report(state, ours_total, plain_total, count);
 }
 BENCHMARK(BM_run_renames)->Arg(100'000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A Run as the window makes it: the whole plan in one call, every item
+// recorded in the run's journal ahead, against the same plan carried out
+// without one, on folders of the same files made afresh for each turn.
+void BM_run_renames_with_journal(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    double journaled_total = 0;
+    double without_total = 0;
+    bool without_first = false;
+    for (auto _ : state) {
+        BenchFolder folder;
+        fs::create_directory(folder.path() / "with");
+        fs::create_directory(folder.path() / "without");
+        const auto plan_in = [&](const fs::path& where) {
+            const std::vector<fs::path> sources = make_files(where, "IMG_", count, "");
+            const std::vector<fs::path> targets = renamed(sources, where, "2024_");
+            zolvane::RenamePlan plan;
+            plan.reserve(sources.size());
+            for (std::size_t i = 0; i < sources.size(); ++i) {
+                plan.push_back({sources[i], targets[i], "rename"});
+            }
+            return plan;
+        };
+        const zolvane::RenamePlan with_plan = plan_in(folder.path() / "with");
+        const zolvane::RenamePlan without_plan = plan_in(folder.path() / "without");
+        zolvane::StateFolder state_folder;
+        if (state_folder.open(folder.path() / "state", zolvane::StateFolder::Missing::create)) {
+            state.SkipWithError("no state folder");
+            return;
+        }
+        const auto run_journaled = [&] {
+            journaled_total += timed([&] {
+                std::error_code ec;
+                const auto journal = zolvane::RunJournal::begin(state_folder, folder.path(), with_plan, ec);
+                zolvane::RunControl control = window_control();
+                control.journal = journal.get();
+                if (!journal || zolvane::carry_out_plan(with_plan, control).applied != with_plan.size()) {
+                    state.SkipWithError("the journaled Run did not carry out every item");
+                }
+            });
+        };
+        const auto run_without = [&] {
+            without_total += timed([&] {
+                if (zolvane::carry_out_plan(without_plan, window_control()).applied != without_plan.size()) {
+                    state.SkipWithError("Run did not carry out every item");
+                }
+            });
+        };
+        in_turn(run_journaled, run_without, without_first);
+    }
+    const double items = static_cast<double>(count) * static_cast<double>(state.iterations());
+    state.counters["journaled_us_per_item"] = journaled_total * 1e6 / items;
+    state.counters["without_us_per_item"] = without_total * 1e6 / items;
+    state.counters["ratio_to_without"] = journaled_total / without_total;
+    state.SetItemsProcessed(static_cast<int64_t>(items));
+}
+BENCHMARK(BM_run_renames_with_journal)->Arg(100'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int plain_copy(const fs::path& src, const fs::path& dst)
 {

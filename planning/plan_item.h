@@ -129,6 +129,15 @@ public:
     [[nodiscard]] native_view src_name(std::size_t k) const noexcept;
     [[nodiscard]] native_view dst_name(std::size_t k) const noexcept;
     [[nodiscard]] std::string_view op(std::size_t k) const noexcept;
+    // The folder texts an item's paths begin with (each ending where a name
+    // begins), by number: a plan keeps each folder once.
+    [[nodiscard]] std::uint32_t src_folder_id(std::size_t k) const noexcept { return _items[k].src_folder; }
+    [[nodiscard]] std::uint32_t dst_folder_id(std::size_t k) const noexcept { return _items[k].dst_folder; }
+    [[nodiscard]] std::size_t folder_count() const noexcept { return _folders.size(); }
+    [[nodiscard]] const std::filesystem::path::string_type& folder(std::uint32_t id) const noexcept
+    {
+        return _folders[id];
+    }
 
     // The planner's way in: the folder texts (each ending where a name
     // begins, as `folder / ""` gives it) and the operation are registered

@@ -9,7 +9,7 @@ namespace zolvane {
 
 namespace {
 
-constexpr std::array<CatalogueEntry, 55> entries{{
+constexpr std::array<CatalogueEntry, 60> entries{{
     {"title", "Zolvane", "Zolvane"},
     {"lang", "Language:", "语言："},
     {"select_folder", "Select Folder", "选择文件夹"},
@@ -36,17 +36,26 @@ constexpr std::array<CatalogueEntry, 55> entries{{
     {"confirm_title", "Confirm", "确认"},
     {"confirm_msg", "This will process {n} files. Source folder:\n{src}\n\nContinue?",
      "将对以下 {n} 个文件执行操作，源文件夹：\n{src}\n\n是否继续？"},
-    {"confirm_undo_msg", "This will undo {n} files of the last run. Source folder:\n{src}\n\nContinue?",
-     "将撤销上次执行的 {n} 个文件，源文件夹：\n{src}\n\n是否继续？"},
+    {"undo_memory_only",
+     "The record of this run cannot be saved, so Undo Run will only be possible while this window stays open.",
+     "无法保存本次执行的记录，“撤销执行”仅在本窗口打开期间可用。"},
+    {"confirm_undo_msg", "This will undo {n} files of the last run ({when}). Source folder:\n{src}\n\nContinue?",
+     "将撤销上次执行（{when}）的 {n} 个文件，源文件夹：\n{src}\n\n是否继续？"},
     {"confirm_close_busy", "Work is still going on. Stop it and close?", "仍在执行中。要停止并关闭吗？"},
     {"done_title", "Done", "完成"},
     {"done_msg", "Completed. Processed: {n} files", "操作完成，共处理：{n} 个文件"},
     {"undo_done_msg", "Undone. Restored: {n} files", "撤销完成，共恢复：{n} 个文件"},
+    {"undo_busy_msg", "Another Zolvane window is undoing this run right now.", "另一个 Zolvane 窗口正在撤销这次执行。"},
+    {"undo_already_msg", "This run has already been undone in another window.", "这次执行已在另一个窗口中撤销。"},
     {"partial_fail_title", "Partial failure", "部分失败"},
     {"partial_fail_msg", "Success: {ok}\nFailed: {bad}\n\n{details}", "成功：{ok}\n失败：{bad}\n\n{details}"},
     {"fail_line", "{src} -> {dst} failed: {err}", "{src} -> {dst} 失败：{err}"},
     {"stopped_msg", "Stopped. Done: {ok} of {total}. Failed: {bad}. The other files were not touched.",
      "已停止。已完成：{ok}/{total} 个，失败：{bad} 个。其余文件未改动。"},
+    {"interrupted_title", "Run interrupted", "执行中断"},
+    {"interrupted_msg",
+     "The last Run in {src} was interrupted after {ok} of {total} files. Undo Run can take them back.",
+     "上次在 {src} 的执行在完成 {ok}/{total} 个文件后中断。可用“撤销执行”撤回。"},
     {"error_title", "Error", "错误"},
     {"err_invalid_folder", "Please select a valid folder", "请选择有效的文件夹"},
     {"err_invalid_output_folder", "Please select a valid output folder", "请选择有效的输出文件夹"},

@@ -49,7 +49,7 @@ QString failure_message(const QString& lang, std::string_view failure)
     }
     if (failure.starts_with("invalid_name:")) {
         const std::string_view name = failure.substr(failure.find(':') + 1);
-        return _t(lang, "err_invalid_name", {{"name", utf8_text(name)}});
+        return _t(lang, "err_invalid_name", {{"name", elided_middle(utf8_text(name))}});
     }
     for (const ExactCode& exact : exact_codes) {
         if (failure == exact.code) {

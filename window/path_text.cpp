@@ -14,6 +14,16 @@ std::filesystem::path path_from_text(const QString& text)
 #endif
 }
 
+QString path_text(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    return QString::fromStdWString(path.native());
+#else
+    const std::string& bytes = path.native();
+    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+#endif
+}
+
 QString name_text(const std::filesystem::path& path)
 {
 #ifdef _WIN32

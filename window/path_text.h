@@ -12,6 +12,9 @@ namespace zolvane {
 // platform encodes file names (UTF-8 on Linux, UTF-16 on Windows).
 [[nodiscard]] std::filesystem::path path_from_text(const QString& text);
 
+// A whole path for display, as path_from_text reads it back.
+[[nodiscard]] QString path_text(const std::filesystem::path& path);
+
 // A path's last component for display. Bytes that are not valid UTF-8 are
 // shown with replacement characters; the path itself is never rebuilt from it.
 [[nodiscard]] QString name_text(const std::filesystem::path& path);

@@ -57,6 +57,7 @@ ZolvaneApp::ZolvaneApp(QWidget* window, Dialogs& dialogs) : _window(window), _di
     _watch_window();
     _refresh_i18n();
     _update_mode_ui();
+    _take_up_last_journal();
 }
 
 ZolvaneApp::~ZolvaneApp()

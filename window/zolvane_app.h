@@ -10,12 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
 
 #include "planning/plan_item.h"
 #include "window/bound_value.h"
 #include "window/carry/carry_out.h"
+#include "window/carry/run_journal.h"
 #include "window/catalogue.h"
 #include "window/toolkit_texts.h"
 
@@ -128,6 +130,8 @@ private:
     void _run_held_plan();
     void _undo();
     void _stop();
+    // At start: the newest journal's run becomes the one Undo Run takes back.
+    void _take_up_last_journal();
 
     // Work on the worker: `job` runs there with a stop token, `done` runs
     // here with its result. The result travels by a queued call, so the
@@ -157,8 +161,14 @@ private:
     ToolkitTexts _toolkit_texts;
     QPointer<QFrame> _content;  // owns every widget; removed before the fields go
     RenamePlan _plan;
-    // What the last Run carried out, for Undo Run; kept in memory only.
+    // What the last Run carried out, for Undo Run: this window's own, or the
+    // one the newest journal told of at start.
     std::vector<DoneItem> _last_run;
+    // Its journal, where one could be kept (else Undo Run lasts as long as
+    // the window), its folder and when it began.
+    std::shared_ptr<RunJournal> _last_run_journal;
+    QString _last_run_folder;
+    QDateTime _last_run_time;
 
     bool _busy = false;
     QPointer<QWidget> _focus_before_work;

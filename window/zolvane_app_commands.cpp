@@ -4,12 +4,15 @@
 #include <memory>
 #include <utility>
 
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include "planning/rename_plan.h"
 #include "window/carry/carry_out.h"
+#include "window/carry/run_journal.h"
+#include "window/carry/state_folder.h"
 #include "window/carry/take_back.h"
 #include "window/dialogs.h"
 #include "window/failure_message.h"
@@ -42,7 +45,12 @@ struct RunOutcome {
     RunReport report;
     RenamePlan plan;
     std::vector<DoneItem> done;
+    std::shared_ptr<RunJournal> journal;
 };
+
+// The time of a run as the user's locale writes it, whatever the window's
+// language.
+QString run_time_text(const QDateTime& time) { return QLocale().toString(time, QLocale::ShortFormat); }
 
 }  // namespace
 
@@ -193,23 +201,42 @@ void ZolvaneApp::_apply()
 
 void ZolvaneApp::_run_held_plan()
 {
-    const QString question = _t(
-        "confirm_msg", {{"n", QString::number(_plan.size())}, {"src", elided_middle(trimmed_text(folder_var.get()))}});
+    // A journal keeps the run for Undo Run beyond this window; where the
+    // state folder cannot take one, the user hears so before anything is done.
+    auto state = std::make_shared<StateFolder>();
+    const std::filesystem::path state_path = default_state_folder();
+    if (state_path.empty() || state->open(state_path, StateFolder::Missing::create) || !state->writable()) {
+        state.reset();
+    }
+    const QString folder = trimmed_text(folder_var.get());
+    QString question = _t("confirm_msg", {{"n", QString::number(_plan.size())}, {"src", elided_middle(folder)}});
+    if (!state) {
+        question = _t("undo_memory_only") + "\n\n" + question;
+    }
     if (!_dialogs.ask_yes_no(_t("confirm_title"), question)) {
         return;
     }
 
     // The worker owns the plan while it carries it out, and hands it back.
-    auto job = [this, plan = std::move(_plan)](std::stop_token stop) mutable {
+    auto job = [this, plan = std::move(_plan), state, folder = path_from_text(folder)](std::stop_token stop) mutable {
         RunOutcome outcome;
-        outcome.report = carry_out_plan(plan, _run_control(stop));
+        RunControl control = _run_control(stop);
+        if (state) {
+            std::error_code ec;
+            outcome.journal = RunJournal::begin(*state, folder, plan, ec);
+            control.journal = outcome.journal.get();
+        }
+        outcome.report = carry_out_plan(plan, control);
         outcome.plan = std::move(plan);
         return outcome;
     };
-    auto done = [this](RunOutcome outcome) {
+    auto done = [this, folder, started = QDateTime::currentDateTime()](RunOutcome outcome) {
         _plan = std::move(outcome.plan);
         const std::size_t total = _plan.size();
         _last_run = std::move(outcome.report.done);
+        _last_run_journal = _last_run.empty() ? nullptr : std::move(outcome.journal);
+        _last_run_folder = folder;
+        _last_run_time = started;
         RunReport report = std::move(outcome.report);
         _preview([this, report = std::move(report), total] {
             _set_busy(false);
@@ -231,15 +258,37 @@ void ZolvaneApp::_undo()
         return;
     }
     const QString question = _t("confirm_undo_msg", {{"n", QString::number(_last_run.size())},
-                                                     {"src", elided_middle(trimmed_text(folder_var.get()))}});
+                                                     {"src", elided_middle(_last_run_folder)},
+                                                     {"when", run_time_text(_last_run_time)}});
     if (!_dialogs.ask_yes_no(_t("confirm_title"), question)) {
         return;
     }
+    // Another window may have read the same journal at its start.
+    if (_last_run_journal) {
+        switch (_last_run_journal->claim_for_undo()) {
+        case RunJournal::Claim::claimed:
+        case RunJournal::Claim::failed: break;
+        case RunJournal::Claim::busy: _dialogs.show_info(_t("undo"), _t("undo_busy_msg")); return;
+        case RunJournal::Claim::undone_already:
+            _last_run.clear();
+            _last_run_journal.reset();
+            undo_btn->setEnabled(false);
+            _dialogs.show_info(_t("undo"), _t("undo_already_msg"));
+            return;
+        }
+    }
 
-    auto job = [this, done = std::move(_last_run)](std::stop_token stop) mutable {
+    auto job = [this, done = std::move(_last_run),
+                journal = std::move(_last_run_journal)](std::stop_token stop) mutable {
         RunOutcome outcome;
         outcome.report = take_back_run(done, _run_control(stop));
+        if (journal && !outcome.report.stopped) {
+            journal->mark_undone();
+        } else if (journal) {
+            journal->release();
+        }
         outcome.done = std::move(done);
+        outcome.journal = std::move(journal);
         return outcome;
     };
     auto done = [this](RunOutcome outcome) {
@@ -248,10 +297,12 @@ void ZolvaneApp::_undo()
         // undo goes from the last item back.
         const std::size_t total = outcome.done.size();
         _last_run = std::move(outcome.done);
-        const std::size_t reached = outcome.report.applied + outcome.report.failures.size();
+        const std::size_t reached =
+            outcome.report.applied + outcome.report.failures.size() + outcome.report.passed_over;
         _last_run.resize(outcome.report.stopped ? total - reached : 0);
+        _last_run_journal = _last_run.empty() ? nullptr : std::move(outcome.journal);
         RunReport report = std::move(outcome.report);
-        _preview([this, report = std::move(report), total] {
+        auto summary = [this, report = std::move(report), total] {
             _set_busy(false);
             if (report.stopped) {
                 _dialogs.show_info(_t("done_title"), stopped_message(report, total, lang_var.get()));
@@ -260,9 +311,44 @@ void ZolvaneApp::_undo()
             } else {
                 _dialogs.show_info(_t("done_title"), _t("undo_done_msg", {{"n", QString::number(report.applied)}}));
             }
-        });
+        };
+        // A window started afresh, undoing a Run of before, has no folder
+        // yet: there is nothing to preview.
+        if (trimmed_text(folder_var.get()).isEmpty()) {
+            summary();
+        } else {
+            _preview(std::move(summary));
+        }
     };
     _in_background<RunOutcome>(Work::run, std::move(job), std::move(done));
+}
+
+void ZolvaneApp::_take_up_last_journal()
+{
+    StateFolder state;
+    const std::filesystem::path state_path = default_state_folder();
+    if (state_path.empty() || state.open(state_path, StateFolder::Missing::leave)) {
+        return;
+    }
+    std::optional<OpenedJournal> opened = open_newest_journal(state);
+    if (!opened || opened->run.undone || opened->run.done == 0) {
+        return;
+    }
+    RecordedRun& run = opened->run;
+    _last_run = std::move(run.done_items);
+    _last_run_journal = std::move(opened->journal);
+    _last_run_folder = path_text(run.folder);
+    _last_run_time = QDateTime::fromMSecsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(run.started.time_since_epoch()).count());
+    undo_btn->setEnabled(true);
+    if (!run.finished) {
+        // Once the window is up, not before it.
+        QTimer::singleShot(0, main_frame, [this, done = run.done, total = run.total] {
+            _dialogs.show_info(_t("interrupted_title"), _t("interrupted_msg", {{"src", elided_middle(_last_run_folder)},
+                                                                               {"ok", QString::number(done)},
+                                                                               {"total", QString::number(total)}}));
+        });
+    }
 }
 
 }  // namespace zolvane

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <csignal>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -321,6 +322,25 @@ TEST_P(CopyNoReplaceTest, StoppedHalfWayLeavesNothingUnderAnyName)
     EXPECT_TRUE(std::is_sorted(patient.seen.begin(), patient.seen.end()));
     ASSERT_FALSE(patient.seen.empty());
     EXPECT_EQ(patient.seen.back(), contents.size());
+}
+
+// Whatever leaves the copy early, an exception included, takes the
+// half-published file with it: nothing stays under the final name or a
+// hidden one.
+TEST_P(CopyNoReplaceTest, ExceptionThroughTheCopyLeavesNothingBehind)
+{
+    const fs::path src = dir / "source.bin";
+    testing::write_file(src, patterned(100'000));
+    struct FailingJournal final : carry_detail::ChunkWatch {
+        bool go_on(std::uint64_t) override { return true; }
+        void publishing(const FileIdentity&) override { throw std::runtime_error("journal full"); }
+    } watch;
+
+    EXPECT_THROW((void)carry_detail::copy_no_replace_by(GetParam().way, GetParam().publish, src, dir / "copy.bin",
+                                                        nullptr, &watch),
+                 std::runtime_error);
+
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"source.bin"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CopyNoReplaceTest, ::testing::ValuesIn(copy_cases),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,157 @@ TEST(TakeBackRun, UndoesWhatIsStillTheRunsAndKeepsWhatChanged)
         }
     }
 }
+
+#ifndef _WIN32
+// Deletes the file at `at` and writes a new one under the same name, again
+// and again until the file system hands the newcomer the deleted file's
+// inode number, as ext4 does at once. `shape` gives the newcomer whatever
+// else it should share. False where the number never comes back.
+bool replace_reusing_its_number(const fs::path& at, const std::string& contents,
+                                const std::function<void(const fs::path&)>& shape)
+{
+    struct stat old {};
+    if (::lstat(at.c_str(), &old) != 0) {
+        return false;
+    }
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        fs::remove(at);
+        testing::write_file(at, contents);
+        shape(at);
+        struct stat now {};
+        if (::lstat(at.c_str(), &now) == 0 && now.st_ino == old.st_ino && now.st_dev == old.st_dev) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void set_times(const fs::path& file, const struct stat& like)
+{
+    const timespec times[2] = {like.st_atim, like.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+// A file deleted after the run and another written under the same name gets
+// the deleted one's inode number straight away on ext4. Undo must keep the
+// newcomer, even one of the same size and times, and say so.
+TEST(TakeBackRun, KeepsANewcomerThatReusedTheNumberOfTheRunsFile)
+{
+    struct Row {
+        const char* label;
+        RenamePlanItem (*item)(const TempFolder&);
+        std::string newcomer;
+        bool same_size_and_times;
+    };
+    const auto rename_item = [](const TempFolder& dir) {
+        return RenamePlanItem{dir / "a.txt", dir / "p_a.txt", "rename"};
+    };
+    const auto copy_item = [](const TempFolder& dir) {
+        return RenamePlanItem{dir / "a.txt", dir / "out" / "p_a.txt", "copy"};
+    };
+    const Row rows[] = {
+        {"renamed file replaced by a new one", rename_item, "a new file\n", false},
+        {"renamed file replaced by one of the same size and times", rename_item, "A\n", true},
+        {"copy replaced by one of the same size with its time reset", copy_item, "A\n", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        TempFolder dir;
+        testing::write_file(dir / "a.txt", "a\n");
+        fs::create_directory(dir / "out");
+        const RenamePlanItem item = row.item(dir);
+        const RunReport run = carry_out_plan({item});
+        ASSERT_EQ(run.done.size(), 1U);
+
+        struct stat left {};
+        ASSERT_EQ(::lstat(item.dst.c_str(), &left), 0);
+        const bool reused = replace_reusing_its_number(item.dst, row.newcomer, [&](const fs::path& at) {
+            if (row.same_size_and_times) {
+                set_times(at, left);
+            }
+        });
+        // Nothing to show where the file system never reuses a number; the
+        // newcomer must be kept all the same.
+        if (!reused) {
+            std::cout << "note: the file system did not reuse the inode number\n";
+        }
+
+        const RunReport undo = take_back_run(run.done);
+
+        EXPECT_EQ(failure_lines(undo), std::vector<std::string>{"p_a.txt -> a.txt: changed since the run; kept [own]"});
+        EXPECT_EQ(undo.applied, 0U);
+        EXPECT_EQ(testing::read_file(item.dst), row.newcomer);
+        if (item.op == "rename") {
+            EXPECT_FALSE(testing::entry_exists(dir / "a.txt"));
+        } else {
+            EXPECT_EQ(testing::read_file(dir / "a.txt"), "a\n");
+        }
+    }
+}
+
+// Where the file system keeps neither a birth time nor a generation, nothing
+// tells a newcomer under a reused number apart, so a moved file goes back
+// only while its size and modification time are as the run left them.
+TEST(TakeBackRun, WithoutBirthTimeOrGenerationARenameNeedsItsSizeAndTimeUnchanged)
+{
+    struct Row {
+        const char* label;
+        bool edit;
+        std::vector<std::string> failures;
+        Names names;
+    };
+    const Row rows[] = {
+        {"unchanged", false, {}, {"a.txt"}},
+        {"edited since", true, {"p_a.txt -> a.txt: changed since the run; kept [own]"}, {"p_a.txt"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        TempFolder dir;
+        testing::write_file(dir / "a.txt", "a\n");
+        RunReport run = carry_out_plan({{dir / "a.txt", dir / "p_a.txt", "rename"}});
+        ASSERT_EQ(run.done.size(), 1U);
+        run.done[0].made.details = 0;  // as such a file system would have recorded it
+        if (row.edit) {
+            testing::write_file(dir / "p_a.txt", "a, edited\n");
+        }
+
+        const RunReport undo = take_back_run(run.done);
+
+        EXPECT_EQ(failure_lines(undo), row.failures);
+        EXPECT_EQ(dir.names(), row.names);
+    }
+}
+
+// An item read back from the journal of a run cut short may never have been
+// carried out: finding nothing of the run's at its target is no failure,
+// while what the run did leave there still goes back.
+TEST(TakeBackRun, UnconfirmedItemsThatFindNothingOfTheRunsArePassedOver)
+{
+    TempFolder dir;
+    testing::write_file(dir / "a.txt", "a\n");
+    testing::write_file(dir / "b.txt", "b\n");
+    testing::write_file(dir / "c.txt", "c\n");
+    FileIdentity b_before;
+    ASSERT_FALSE(identify(dir / "b.txt", b_before));
+    const RunReport run = carry_out_plan({{dir / "a.txt", dir / "p_a.txt", "rename"}});
+    ASSERT_EQ(run.done.size(), 1U);
+    testing::write_file(dir / "p_c.txt", "someone else's\n");
+    FileIdentity c_before;
+    ASSERT_FALSE(identify(dir / "c.txt", c_before));
+    const std::vector<DoneItem> done = {
+        {run.done[0].item, run.done[0].made, true},
+        {{dir / "b.txt", dir / "p_b.txt", "rename"}, b_before, true},  // never moved
+        {{dir / "c.txt", dir / "p_c.txt", "rename"}, c_before, true},  // someone else's at the target
+    };
+
+    const RunReport undo = take_back_run(done);
+
+    EXPECT_TRUE(undo.failures.empty());
+    EXPECT_EQ(undo.applied, 1U);
+    EXPECT_EQ(dir.names(), (Names{"a.txt", "b.txt", "c.txt", "p_c.txt"}));
+    EXPECT_EQ(testing::read_file(dir / "p_c.txt"), "someone else's\n");
+}
+#endif
 
 }  // namespace
 }  // namespace zolvane

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "planning/error_text.h"
 #include "planning/windows_path.h"
 #include "tests/support/deep_folder.h"
+#include "window/carry/carry_ways.h"
 #include "window/carry/take_back.h"
 
 namespace zolvane {
@@ -244,6 +246,24 @@ TEST_F(WindowsCarryTest, CopyAppearsUnderItsNameOnlyWhenComplete)
     EXPECT_EQ(seen_part, 0);
     EXPECT_EQ(testing::read_file(dst), testing::read_file(src));
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"big.bin", "copy.bin"}));
+}
+
+// The dot-name copy goes whatever leaves the copy early, an exception included.
+TEST_F(WindowsCarryTest, ExceptionThroughTheCopyLeavesNothingBehind)
+{
+    const fs::path src = dir / "source.bin";
+    testing::write_file(src, "contents");
+    SetFileAttributesW(src.c_str(), FILE_ATTRIBUTE_READONLY);
+    struct FailingJournal final : carry_detail::ChunkWatch {
+        bool go_on(std::uint64_t) override { return true; }
+        void publishing(const FileIdentity&) override { throw std::runtime_error("journal full"); }
+    } watch;
+    FileIdentity made;
+
+    EXPECT_THROW((void)carry_detail::copy_watched(src, dir / "copy.bin", made, watch), std::runtime_error);
+
+    SetFileAttributesW(src.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"source.bin"}));
 }
 
 // Another program holding a file open without sharing is what denies access

@@ -8,6 +8,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/window/window_fixture.h"
 #include "window/catalogue.h"
+#include "window/path_text.h"
 
 namespace zolvane::testing {
 namespace {
@@ -133,6 +134,28 @@ TEST_F(PreviewTest, SettingsErrorsShowTheirMessageInTheCurrentLanguage)
     }
     EXPECT_TRUE(app->held_plan().empty());
     EXPECT_TRUE(shown_text().isEmpty());
+}
+
+// A name of any length takes a few lines, as every other text of a dialog
+// does: the middle gives way, the message around it stays whole.
+TEST_F(PreviewTest, LongInvalidNameIsShortenedInTheMiddle)
+{
+    const QString prefix = "x/" + QString(100'000, QLatin1Char('y'));
+    for (const QString& lang : {lang_chinese, lang_english}) {
+        SCOPED_TRACE(lang.toStdString());
+        use_language(lang);
+        use_folder(folder.path());
+        use_mode("mode_prefix");
+        type("new_name_var", prefix);
+        dialogs.shown.clear();
+
+        click("preview_btn");
+
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        const QString expected_name = prefix.left(dialog_text_limit / 2) + QChar(0x2026) +
+                                      (prefix + "a.jpg").right(dialog_text_limit - dialog_text_limit / 2 - 1);
+        EXPECT_EQ(dialogs.shown[0].message, _t(lang, "err_invalid_name", {{"name", expected_name}}));
+    }
 }
 
 TEST_F(PreviewTest, InvalidNameMessageReadsInFull)

@@ -108,7 +108,9 @@ TEST_F(UndoTest, RoundTripsOverEveryMode)
         const Snapshot output_before = snapshot(output);
         const std::size_t planned = app->held_plan().size();
 
+        RunClock clock;
         click("apply_btn");
+        clock.stop();
         ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
         ASSERT_TRUE(snapshot(target_folder).contains(c.made));
         ASSERT_TRUE(undo_enabled());
@@ -117,8 +119,8 @@ TEST_F(UndoTest, RoundTripsOverEveryMode)
         click("undo_btn");
         ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
         EXPECT_EQ(dialogs.shown[0].title, "确认");
-        EXPECT_EQ(dialogs.shown[0].message, "将撤销上次执行的 " + QString::number(planned) + " 个文件，源文件夹：\n" +
-                                                text_of(here.path()) + "\n\n是否继续？");
+        EXPECT_TRUE(clock.asks(dialogs.shown[0].message, lang_chinese, planned, text_of(here.path())))
+            << dialogs.shown[0].message.toStdString();
         EXPECT_EQ(dialogs.shown[1].title, "完成");
         EXPECT_EQ(dialogs.shown[1].message, "撤销完成，共恢复：" + QString::number(planned) + " 个文件");
         EXPECT_EQ(snapshot(here), before);
@@ -227,15 +229,17 @@ TEST_F(UndoTest, UndoAfterARunWithFailuresTakesBackOnlyWhatWasDone)
     // Someone else's file at one target, and one source gone.
     folder.write("2024_b.txt", "someone else's");
     std::filesystem::remove(folder / "c");
+    RunClock clock;
     click("apply_btn");
+    clock.stop();
     ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::warning}));
     ASSERT_TRUE(undo_enabled());
     dialogs.shown.clear();
 
     click("undo_btn");
     ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
-    EXPECT_EQ(dialogs.shown[0].message,
-              "将撤销上次执行的 1 个文件，源文件夹：\n" + text_of(folder.path()) + "\n\n是否继续？");
+    EXPECT_TRUE(clock.asks(dialogs.shown[0].message, lang_chinese, 1, text_of(folder.path())))
+        << dialogs.shown[0].message.toStdString();
     EXPECT_EQ(dialogs.shown[1].message, "撤销完成，共恢复：1 个文件");
     EXPECT_EQ(folder.names(), (Names{"2024_b.txt", "a.jpg", "b.txt"}));
     EXPECT_EQ(folder.read("2024_b.txt"), "someone else's");
@@ -254,19 +258,21 @@ TEST_F(UndoTest, EnabledOnlyWhileTheLastRunCarriedSomethingOut)
     EXPECT_FALSE(undo_enabled());
     dialogs.answer_yes = true;
 
+    RunClock clock;
     run_prefix("2024_");
+    clock.stop();
     EXPECT_TRUE(undo_enabled());
 
-    // Answering no to the Undo changes nothing. The question names the folder
-    // field as it now reads, trimmed.
+    // Answering no to the Undo changes nothing. The question names the Run's
+    // folder and time, whatever the folder field reads now.
     pick("lang_combo", lang_english);
     type("folder_var", "  /somewhere/else  ");
     dialogs.answer_yes = false;
     click("undo_btn");
     ASSERT_EQ(kinds(), (std::vector{Kind::question}));
     EXPECT_EQ(dialogs.shown[0].title, "Confirm");
-    EXPECT_EQ(dialogs.shown[0].message,
-              "This will undo 3 files of the last run. Source folder:\n/somewhere/else\n\nContinue?");
+    EXPECT_TRUE(clock.asks(dialogs.shown[0].message, lang_english, 3, text_of(folder.path())))
+        << dialogs.shown[0].message.toStdString();
     EXPECT_EQ(folder.names(), (Names{"2024_a.jpg", "2024_b.txt", "2024_c"}));
     EXPECT_TRUE(undo_enabled());
     dialogs.answer_yes = true;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDateTime>
+#include <QLocale>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QComboBox>
@@ -32,11 +34,36 @@ inline QString text_of(const std::filesystem::path& path)
 #endif
 }
 
+// The time of a Run as the question shows it, read off the clock before and
+// after the Run: the minute may turn in between.
+class RunClock {
+public:
+    RunClock() : _before(QDateTime::currentDateTime()) {}
+    void stop() { _after = QDateTime::currentDateTime(); }
+    // Whether `message` is the undo question with one of the two times.
+    [[nodiscard]] bool asks(const QString& message, const QString& lang, std::size_t n, const QString& src) const
+    {
+        for (const QDateTime& at : {_before, _after}) {
+            const QString when = QLocale().toString(at, QLocale::ShortFormat);
+            if (message == _t(lang, "confirm_undo_msg", {{"n", QString::number(n)}, {"src", src}, {"when", when}})) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QDateTime _before;
+    QDateTime _after;
+};
+
 // A shown window built on fake dialogs, driven through its widgets.
 class WindowTest : public ::testing::Test {
 protected:
     WindowTest()
     {
+        // Journals of this test's runs only: each test has a state folder of its own.
+        qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state_home.path().native()));
         app = std::make_unique<ZolvaneApp>(&window, dialogs);
         dialogs.pointer_busy = [this] {
             return QGuiApplication::overrideCursor() != nullptr ||
@@ -109,6 +136,8 @@ protected:
         return kinds;
     }
 
+    // The state folder is state_home / "zolvane".
+    TempFolder state_home;
     QWidget window;
     FakeDialogs dialogs;
     std::unique_ptr<ZolvaneApp> app;

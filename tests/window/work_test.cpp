@@ -231,7 +231,9 @@ TEST_F(WorkTest, StopDuringAnUndoKeepsTheRestForTheNextUndo)
         source.write(name, name);
     }
     plan_prefix(source);
+    RunClock clock;
     click("apply_btn");
+    clock.stop();
     dialogs.shown.clear();
 
     // The undo goes from the last item back; it is held before its second.
@@ -252,8 +254,8 @@ TEST_F(WorkTest, StopDuringAnUndoKeepsTheRestForTheNextUndo)
     dialogs.shown.clear();
     click("undo_btn");
     EXPECT_EQ(source.names(), (Names{"a.txt", "b.txt", "c.txt"}));
-    EXPECT_EQ(dialogs.shown.front().message,
-              "将撤销上次执行的 2 个文件，源文件夹：\n" + text_of(source.path()) + "\n\n是否继续？");
+    EXPECT_TRUE(clock.asks(dialogs.shown.front().message, lang_chinese, 2, text_of(source.path())))
+        << dialogs.shown.front().message.toStdString();
 }
 
 TEST_F(WorkTest, StopDuringAPreviewKeepsTheOldPreviewAndPlan)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <string>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 
 #include "planning/error_text.h"
 #include "window/carry/carry_ways.h"
+#include "window/carry/run_journal.h"
 #include "window/carry/run_watch.h"
 
 #ifdef _WIN32
@@ -235,27 +237,52 @@ std::error_code _system_code(const fs::path& path, const std::error_code& ec)
 std::error_code _system_code(const fs::path&, const std::error_code& ec) { return ec; }
 #endif
 
-ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver)
+// What the run knows of a rename's source before moving it: whether its
+// own name is a link, and which file it is.
+struct SourceStatus {
+    std::error_code error;
+    bool is_link = false;
+    std::optional<FileIdentity> identity;
+};
+
+// One status read of the source serves the link test and the record: a
+// moved file keeps its identity under its new name. On Windows the identity
+// is taken only for a journal, which must have it ahead, since the record
+// proper is taken under the new name.
+SourceStatus _source_status(const fs::path& src, bool for_journal)
 {
-    std::error_code ec;
+    SourceStatus status;
 #ifdef _WIN32
-    const DWORD attributes = GetFileAttributesW(planning::system_path(item.src).c_str());
+    const DWORD attributes = GetFileAttributesW(planning::system_path(src).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        ec = _last_error();
+        status.error = _last_error();
     }
-    const bool is_link = !ec && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    status.is_link = !status.error && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (!status.error && for_journal) {
+        FileIdentity identity;
+        if (!identify(src, identity)) {
+            status.identity = identity;
+        }
+    }
 #else
-    // One status of the source serves the link test and the record.
-    struct stat st {};
-    if (::lstat(item.src.c_str(), &st) != 0) {
-        ec = {errno, std::generic_category()};
+    (void)for_journal;
+    carry_detail::EntryStatus entry;
+    status.error = carry_detail::status_of(src.c_str(), entry);
+    if (!status.error) {
+        status.is_link = entry.is_link;
+        status.identity = entry.identity;
     }
-    const bool is_link = S_ISLNK(st.st_mode);
 #endif
+    return status;
+}
+
+ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver, const SourceStatus& status)
+{
+    std::error_code ec = status.error;
     if (ec) {
         return _result_of(_system_code(item.src, ec));
     }
-    const RunResolver::Text from = resolver.source(item.src, is_link, ec);
+    const RunResolver::Text from = resolver.source(item.src, status.is_link, ec);
     if (ec) {
         return _result_of(_system_code(item.src, ec));
     }
@@ -277,17 +304,19 @@ ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver)
     }
     return _result_of(ec, made);
 #else
-    // Taken just before the move: should the name change hands in between,
-    // the record names a file the move did not carry, and an undo refuses.
-    return _result_of(move_no_replace(item.src, item.dst), carry_detail::identity_of(st));
+    // Taken before the move: should the name change hands in between, the
+    // record names a file the move did not carry, and an undo refuses.
+    return _result_of(move_no_replace(item.src, item.dst), status.identity.value_or(FileIdentity{}));
 #endif
 }
 
-ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver, carry_detail::RunWatch* watch)
+// `status`: the source's, read ahead for a rename; none to read it now.
+ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver, carry_detail::RunWatch* watch,
+                      const SourceStatus* status = nullptr)
 {
     try {
         if (item.op == "rename") {
-            return _rename(item, resolver);
+            return _rename(item, resolver, status != nullptr ? *status : _source_status(item.src, false));
         }
         if (item.op == "copy") {
             FileIdentity made;
@@ -305,6 +334,21 @@ ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver, carry_d
         return _result_of(e.code());
     } catch (const std::bad_alloc&) {
         return _result_of(std::make_error_code(std::errc::not_enough_memory));
+    }
+}
+
+void _count(RunReport& report, const RenamePlanItem& item, const ItemResult& result)
+{
+    switch (result.outcome) {
+    case ItemOutcome::done:
+        ++report.applied;
+        report.done.push_back({item, result.made});
+        break;
+    case ItemOutcome::skipped: break;
+    case ItemOutcome::failed:
+        report.failures.push_back({item.src, item.dst, error_text(result.error), result.error});
+        break;
+    case ItemOutcome::stopped: report.stopped = true; break;
     }
 }
 
@@ -344,25 +388,50 @@ RunReport carry_out_plan(const RenamePlan& plan, const RunControl& control)
     RunReport report;
     RunResolver resolver;
     carry_detail::RunWatch watch(control, plan.size(), _copy_sizes(plan, control.stop));
-    for (const RenamePlanItem& item : plan) {
-        watch.begin(item);
-        const ItemResult result =
-            watch.stop_requested() ? ItemResult{ItemOutcome::stopped, {}, {}} : _carry_out(item, resolver, &watch);
-        switch (result.outcome) {
-        case ItemOutcome::done:
-            ++report.applied;
-            report.done.push_back({item, result.made});
-            break;
-        case ItemOutcome::skipped: break;
-        case ItemOutcome::failed:
-            report.failures.push_back({item.src, item.dst, error_text(result.error), result.error});
-            break;
-        case ItemOutcome::stopped: report.stopped = true; break;
+    RunJournal* const journal = control.journal;
+    std::vector<RenamePlanItem> batch;
+    std::vector<SourceStatus> statuses;
+    std::vector<std::optional<FileIdentity>> ahead;
+    for (std::size_t first = 0; first < plan.size() && !report.stopped;) {
+        const std::size_t last = journal != nullptr ? journal->batch_end(first) : plan.size();
+        if (journal != nullptr) {
+            // The batch's sources are read and recorded before any of them
+            // moves: what a rename's target holds after a kill is then known
+            // to be the run's, or not, whether its outcome was recorded or not.
+            batch.clear();
+            statuses.clear();
+            ahead.clear();
+            for (std::size_t k = first; k < last; ++k) {
+                batch.push_back(plan[k]);
+                statuses.push_back(batch.back().op == "rename" ? _source_status(batch.back().src, true)
+                                                               : SourceStatus{});
+                ahead.push_back(statuses.back().identity);
+            }
+            journal->before_items(first, ahead);
         }
-        if (report.stopped) {
-            break;
+        for (std::size_t k = first; k < last; ++k) {
+            RenamePlanItem unbatched;
+            if (journal == nullptr) {
+                unbatched = plan[k];
+            }
+            const RenamePlanItem& item = journal != nullptr ? batch[k - first] : unbatched;
+            const SourceStatus* status = journal != nullptr ? &statuses[k - first] : nullptr;
+            watch.begin(item);
+            const ItemResult result = watch.stop_requested() ? ItemResult{ItemOutcome::stopped, {}, {}}
+                                                             : _carry_out(item, resolver, &watch, status);
+            _count(report, item, result);
+            if (report.stopped) {
+                break;
+            }
+            if (journal != nullptr) {
+                journal->after_item(k, result);
+            }
+            watch.end();
         }
-        watch.end();
+        first = last;
+    }
+    if (journal != nullptr) {
+        journal->finish();
     }
     watch.finish();
     return report;

@@ -40,6 +40,11 @@ struct RunFailure {
 struct DoneItem {
     RenamePlanItem item;
     FileIdentity made;
+    // Read back from the journal of a run that stopped before recording this
+    // item's outcome: it may never have been carried out.
+    bool unconfirmed = false;
+
+    friend bool operator==(const DoneItem&, const DoneItem&) = default;
 };
 
 struct RunReport {
@@ -49,6 +54,8 @@ struct RunReport {
     // A stop ended the run early: the item in hand was neither done nor
     // failed, and the items after it were not touched.
     bool stopped = false;
+    // Of an undo: unconfirmed items that found nothing of the run's.
+    std::size_t passed_over = 0;
 };
 
 // How far a run (or the undoing of one) has come.
@@ -63,10 +70,15 @@ struct RunProgress {
 // A stop asked for through `stop` is honoured between items and, inside a
 // copy, between chunks. `progress` is called on the working thread at most
 // once per `interval`, and once more when the work ends.
+class RunJournal;
+
+// `journal`, when given, has every item of a run recorded ahead, and its
+// outcome after, so the run can be taken back after the window has gone.
 struct RunControl {
     std::stop_token stop;
     std::function<void(const RunProgress&)> progress;
     std::chrono::steady_clock::duration interval = std::chrono::milliseconds(50);
+    RunJournal* journal = nullptr;
 };
 
 // Moves src to dst within one folder; never replaces an existing entry at dst,

@@ -9,13 +9,17 @@
 
 namespace zolvane::carry_detail {
 
-// What a copy in progress answers to between its chunks.
+// What a copy in progress answers to between its chunks, and tells before
+// it takes its name.
 class ChunkWatch {
 public:
     virtual ~ChunkWatch() = default;
     // `written`: the bytes of contents written so far. False stops the copy,
     // which then fails with std::errc::operation_canceled and leaves nothing.
     [[nodiscard]] virtual bool go_on(std::uint64_t written) = 0;
+    // The copy is complete and about to take its final name: a journal
+    // records it now, so that after a kill at any moment it knows the file.
+    virtual void publishing(const FileIdentity& copy) { (void)copy; }
 };
 
 // For tests that need long work: when set, called before every item of a run

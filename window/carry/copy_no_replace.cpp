@@ -1,6 +1,7 @@
 #include "window/carry/carry_out.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "window/carry/carry_ways.h"
 #include "window/carry/temporary_name.h"
@@ -34,6 +35,27 @@ namespace zolvane {
 namespace {
 
 std::error_code _last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
+
+// Removes the dot-name copy unless it was published, however the copy ends,
+// an exception included.
+class TemporaryGuard {
+public:
+    explicit TemporaryGuard(std::filesystem::path path) : _path(std::move(path)) {}
+    TemporaryGuard(const TemporaryGuard&) = delete;
+    TemporaryGuard& operator=(const TemporaryGuard&) = delete;
+    ~TemporaryGuard()
+    {
+        if (!_path.empty()) {
+            // The copy carries the source's read-only attribute, which DeleteFileW refuses.
+            SetFileAttributesW(_path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(_path.c_str());
+        }
+    }
+    void published() noexcept { _path = std::filesystem::path(); }
+
+private:
+    std::filesystem::path _path;
+};
 
 // The watch answers between the chunks CopyFileExW reports; a stop makes it
 // cancel, and it removes the part it wrote itself.
@@ -73,20 +95,25 @@ std::error_code _copy_no_replace(const std::filesystem::path& src, const std::fi
             return ec;
         }
     }
-    if (MoveFileExW(temp.c_str(), planning::system_path(dst).c_str(), 0)) {
-        // Taken under the final name, since FAT and exFAT derive the file
-        // index from the directory entry. Should that fail, the copy is still
-        // done, and an undo, matching no file, keeps it.
-        if (made != nullptr && identify(dst, *made)) {
-            *made = {};
+    TemporaryGuard guard(temp);
+    if (watch != nullptr) {
+        FileIdentity ahead;
+        if (identify(temp, ahead)) {
+            ahead = {};
         }
-        return {};
+        watch->publishing(ahead);
     }
-    ec = _last_error();
-    // The copy carries the source's read-only attribute, which DeleteFileW refuses.
-    SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(temp.c_str());
-    return ec;
+    if (!MoveFileExW(temp.c_str(), planning::system_path(dst).c_str(), 0)) {
+        return _last_error();
+    }
+    guard.published();
+    // Taken under the final name, since FAT and exFAT derive the file index
+    // from the directory entry. Should that fail, the copy is still done, and
+    // an undo, matching no file, keeps it.
+    if (made != nullptr && identify(dst, *made)) {
+        *made = {};
+    }
+    return {};
 }
 
 }  // namespace
@@ -319,11 +346,30 @@ int _open_regular_source(const std::filesystem::path& src, FileHandle& in, struc
 // a read-only source would otherwise not be.
 using Fill = std::function<int(int in, int out, const struct stat& st)>;
 
+// Removes the dot-name copy unless it was published, however the copy ends,
+// an exception included.
+class TemporaryGuard {
+public:
+    explicit TemporaryGuard(std::filesystem::path path) : _path(std::move(path)) {}
+    TemporaryGuard(const TemporaryGuard&) = delete;
+    TemporaryGuard& operator=(const TemporaryGuard&) = delete;
+    ~TemporaryGuard()
+    {
+        if (!_path.empty()) {
+            ::unlink(_path.c_str());
+        }
+    }
+    void published() noexcept { _path = std::filesystem::path(); }
+
+private:
+    std::filesystem::path _path;
+};
+
 // Fills a dot-name beside the target (the listing never shows one, so a
 // leftover after a kill is not planned over) and moves the finished file onto
 // the final name, refusing a taken one. The temporary goes on any failure.
 int _copy_by_hidden_temporary(int in, const struct stat& st, const std::filesystem::path& dst, const Fill& fill,
-                              FileIdentity* made)
+                              FileIdentity* made, carry_detail::ChunkWatch* watch)
 {
     const std::filesystem::path folder = carry_detail::folder_of(dst);
     std::filesystem::path temp;
@@ -335,20 +381,30 @@ int _copy_by_hidden_temporary(int in, const struct stat& st, const std::filesyst
             return errno;
         }
     }
+    TemporaryGuard guard(temp);
     int e = fill(in, out.get(), st);
-    if (e == 0 && made != nullptr) {
-        e = carry_detail::identify_descriptor(out.get(), *made).value();
+    FileIdentity identity;
+    if (e == 0 && (made != nullptr || watch != nullptr)) {
+        e = carry_detail::identify_descriptor(out.get(), identity).value();
     }
     if (const int close_error = out.close(); e == 0) {
         e = close_error;
     }
-    if (e == 0) {
-        e = move_no_replace(temp, dst).value();
-    }
     if (e != 0) {
-        ::unlink(temp.c_str());
+        return e;
     }
-    return e;
+    if (watch != nullptr) {
+        watch->publishing(identity);
+    }
+    e = move_no_replace(temp, dst).value();
+    if (e != 0) {
+        return e;
+    }
+    guard.published();
+    if (made != nullptr) {
+        *made = identity;
+    }
+    return 0;
 }
 
 #if !defined(__APPLE__)
@@ -373,7 +429,7 @@ enum class Unnamed { done, failed, not_available };
 // moment leaves nothing behind, and gives it the final name only when it is
 // complete. linkat refuses a taken name, a dangling link included.
 Unnamed _copy_by_unnamed_file(int in, const struct stat& st, const std::filesystem::path& dst, const Fill& fill,
-                              FileIdentity* identity, int& e)
+                              FileIdentity* identity, carry_detail::ChunkWatch* watch, int& e)
 {
     FileHandle out(::open(carry_detail::folder_of(dst).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (out.get() < 0) {
@@ -383,17 +439,17 @@ Unnamed _copy_by_unnamed_file(int in, const struct stat& st, const std::filesyst
         return refused ? Unnamed::not_available : Unnamed::failed;
     }
     e = fill(in, out.get(), st);
-    // The finished file's status, before it has a name: linking changes
+    // The finished file's identity, before it has a name: linking changes
     // neither its identity nor its times.
-    struct stat made {};
-    if (e == 0 && ::fstat(out.get(), &made) != 0) {
-        e = errno;
+    FileIdentity made;
+    if (e == 0) {
+        e = carry_detail::identify_descriptor(out.get(), made).value();
     }
     if (e != 0) {
         return Unnamed::failed;
     }
-    if (identity != nullptr) {
-        *identity = carry_detail::identity_of(made);
+    if (watch != nullptr) {
+        watch->publishing(made);
     }
     e = _link_unnamed(out.get(), dst);
     if (e == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
@@ -402,12 +458,16 @@ Unnamed _copy_by_unnamed_file(int in, const struct stat& st, const std::filesyst
     if (e != 0) {
         return Unnamed::failed;
     }
+    if (identity != nullptr) {
+        *identity = made;
+    }
     e = out.close();
     if (e != 0) {
         // A late write error (network file systems report some only here):
         // the name goes again, as long as it is still this copy's.
-        struct stat now {};
-        if (::lstat(dst.c_str(), &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino) {
+        carry_detail::EntryStatus now;
+        if (!carry_detail::status_of(dst.c_str(), now) && now.identity.device == made.device &&
+            now.identity.file == made.file) {
             ::unlink(dst.c_str());
         }
         return Unnamed::failed;
@@ -456,7 +516,7 @@ std::error_code copy_no_replace_by(ContentWay way, PublishWay publish, const std
     };
     if (publish == PublishWay::unnamed_file) {
         int e = 0;
-        const Unnamed outcome = _copy_by_unnamed_file(in.get(), st, dst, fill, made, e);
+        const Unnamed outcome = _copy_by_unnamed_file(in.get(), st, dst, fill, made, watch, e);
         if (outcome != Unnamed::not_available) {
             return e == 0 ? std::error_code{} : _errno_code(e);
         }
@@ -465,7 +525,7 @@ std::error_code copy_no_replace_by(ContentWay way, PublishWay publish, const std
             return _errno_code(errno);
         }
     }
-    const int e = _copy_by_hidden_temporary(in.get(), st, dst, fill, made);
+    const int e = _copy_by_hidden_temporary(in.get(), st, dst, fill, made, watch);
     return e == 0 ? std::error_code{} : _errno_code(e);
 }
 
@@ -488,7 +548,7 @@ namespace {
 
 // fcopyfile copies in one call; a stop waits for the file in hand.
 std::error_code _copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst, FileIdentity* made,
-                                 carry_detail::ChunkWatch* = nullptr)
+                                 carry_detail::ChunkWatch* watch = nullptr)
 {
     FileHandle in(-1);
     struct stat st {};
@@ -502,7 +562,7 @@ std::error_code _copy_no_replace(const std::filesystem::path& src, const std::fi
         [](int from, int to, const struct stat&) {
             return ::fcopyfile(from, to, nullptr, COPYFILE_ALL) == 0 ? 0 : errno;
         },
-        made);
+        made, watch);
     return e == 0 ? std::error_code{} : _errno_code(e);
 }
 

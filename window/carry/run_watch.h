@@ -9,6 +9,7 @@
 #include "planning/progress_pace.h"
 #include "window/carry/carry_out.h"
 #include "window/carry/carry_ways.h"
+#include "window/carry/run_journal.h"
 
 namespace zolvane::carry_detail {
 
@@ -56,6 +57,14 @@ public:
         _progress.current = nullptr;
         if (_control.progress) {
             _control.progress(_progress);
+        }
+    }
+
+    // A copy about to take its name: the run's journal records it first.
+    void publishing(const FileIdentity& copy) override
+    {
+        if (_control.journal != nullptr) {
+            _control.journal->before_publish(_progress.items_done, copy);
         }
     }
 

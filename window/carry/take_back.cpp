@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "planning/error_text.h"
@@ -62,32 +63,40 @@ std::error_code _remove_file(const fs::path& path)
 #endif
 }
 
+bool _holds(const DoneItem& done, const FileIdentity& now)
+{
+    if (done.item.op == "rename") {
+        return same_file(now, done.made) && (surely_same_file(now, done.made) || unchanged_file(now, done.made));
+    }
+    return done.item.op == "copy" && unchanged_file(now, done.made);
+}
+
 // Between the look and the move or removal lies a moment in which someone
 // could still swap the entry; no portable call removes or renames a name only
-// while it holds a given file.
-std::error_code _take_back(const DoneItem& done)
+// while it holds a given file. Nothing means: nothing of the run's to take back.
+std::optional<std::error_code> _take_back(const DoneItem& done)
 {
     const RenamePlanItem& item = done.item;
+    if (item.op != "rename" && item.op != "copy") {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
     FileIdentity now;
     if (const std::error_code ec = identify(item.dst, now)) {
-        return ec;
+        return done.unconfirmed ? std::nullopt : std::optional(ec);
     }
-    if (item.op == "rename") {
-        if (!same_file(now, done.made)) {
-            return CarryError::changed_since_run;
-        }
-        return move_no_replace(item.dst, item.src);
+    if (!_holds(done, now)) {
+        return done.unconfirmed ? std::nullopt : std::optional(make_error_code(CarryError::changed_since_run));
     }
-    if (item.op == "copy") {
-        if (now != done.made) {
-            return CarryError::changed_since_run;
-        }
-        return _remove_file(item.dst);
-    }
-    return std::make_error_code(std::errc::invalid_argument);
+    return item.op == "rename" ? move_no_replace(item.dst, item.src) : _remove_file(item.dst);
 }
 
 }  // namespace
+
+bool still_as_run_left(const DoneItem& done)
+{
+    FileIdentity now;
+    return !identify(done.item.dst, now) && _holds(done, now);
+}
 
 const std::error_category& carry_category() noexcept
 {
@@ -107,13 +116,15 @@ RunReport take_back_run(const std::vector<DoneItem>& done, const RunControl& con
             report.stopped = true;
             break;
         }
-        std::error_code ec;
+        std::optional<std::error_code> outcome;
         try {
-            ec = _take_back(*it);
+            outcome = _take_back(*it);
         } catch (const std::bad_alloc&) {
-            ec = std::make_error_code(std::errc::not_enough_memory);
+            outcome = std::make_error_code(std::errc::not_enough_memory);
         }
-        if (ec) {
+        if (!outcome) {
+            ++report.passed_over;
+        } else if (const std::error_code ec = *outcome) {
             report.failures.push_back({it->item.dst, it->item.src, error_text(ec), ec});
         } else {
             ++report.applied;

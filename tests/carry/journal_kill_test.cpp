@@ -1,0 +1,175 @@
+// A run killed at any moment leaves a journal from which everything it did
+// can be taken back: a child carries out a plan with its journal and is
+// killed with SIGKILL; the journal read back then undoes it.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "carry_fixture.h"
+#include "window/carry/run_journal.h"
+#include "window/carry/take_back.h"
+
+namespace zolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::TempFolder;
+
+constexpr std::size_t plan_size = 5000;
+
+std::string file_name(std::size_t i)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "f%04zu.txt", i);
+    return name;
+}
+
+// Runs `plan` with a journal in a child, kills it after `delay` (none: lets
+// it finish), and reads the newest journal back as a window starting
+// afterwards would.
+std::optional<OpenedJournal> killed_run(const fs::path& state_path, const fs::path& folder, const RenamePlan& plan,
+                                        std::optional<std::chrono::microseconds> delay, StateFolder& state)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ADD_FAILURE() << "no fork";
+        return std::nullopt;
+    }
+    if (pid == 0) {
+        StateFolder own;
+        std::error_code ec;
+        if (own.open(state_path, StateFolder::Missing::create)) {
+            ::_exit(2);
+        }
+        const std::unique_ptr<RunJournal> journal = RunJournal::begin(own, folder, plan, ec);
+        if (!journal) {
+            ::_exit(3);
+        }
+        (void)carry_out_plan(plan, {.journal = journal.get()});
+        ::_exit(0);
+    }
+    if (delay) {
+        std::this_thread::sleep_for(*delay);
+        ::kill(pid, SIGKILL);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+    if (state.open(state_path, StateFolder::Missing::leave)) {
+        return std::nullopt;  // killed before it made the folder
+    }
+    return open_newest_journal(state);
+}
+
+// From before the journal exists to after the last item: the kills land
+// while the plan is written, while a batch is announced and synced, and
+// while its items are carried out.
+const std::optional<std::chrono::microseconds> delays[] = {0us,  3ms,   15ms,  30ms,  45ms,        60ms,
+                                                           90ms, 150ms, 250ms, 400ms, std::nullopt};
+
+std::string label(std::optional<std::chrono::microseconds> delay)
+{
+    return delay ? "killed after " + std::to_string(delay->count()) + " us" : "not killed";
+}
+
+// Items the journal names without an outcome, found carried out on disk.
+std::size_t found_unconfirmed(const RecordedRun& run)
+{
+    std::size_t found = 0;
+    for (const DoneItem& item : run.done_items) {
+        found += item.unconfirmed && still_as_run_left(item) ? 1 : 0;
+    }
+    return found;
+}
+
+TEST(KilledRun, EveryRenamedFileGoesBackUnderItsOldName)
+{
+    bool met_unconfirmed = false;
+    for (const std::optional<std::chrono::microseconds> delay : delays) {
+        SCOPED_TRACE(label(delay));
+        TempFolder dir;
+        TempFolder home;
+        RenamePlan plan;
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < plan_size; ++i) {
+            names.push_back(file_name(i));
+            dir.write(names.back(), names.back());
+            plan.push_back({dir / names.back(), dir / ("p_" + names.back()), "rename"});
+        }
+        StateFolder state;
+
+        const std::optional<OpenedJournal> opened = killed_run(home / "state", dir.path(), plan, delay, state);
+
+        if (opened) {
+            met_unconfirmed = met_unconfirmed || found_unconfirmed(opened->run) > 0;
+            EXPECT_EQ(opened->run.total, plan_size);
+            ASSERT_EQ(opened->journal->claim_for_undo(), RunJournal::Claim::claimed);
+            const RunReport undo = take_back_run(opened->run.done_items);
+            EXPECT_TRUE(undo.failures.empty()) << undo.failures.front().description;
+            EXPECT_EQ(undo.applied, opened->run.done);
+            opened->journal->mark_undone();
+        }
+        // Nothing lost, nothing replaced, nothing left under a new name.
+        ASSERT_EQ(dir.names(), names);
+        for (const std::string& name : names) {
+            ASSERT_EQ(dir.read(name), name);
+        }
+    }
+    // At least one kill came between carrying items out and recording it.
+    EXPECT_TRUE(met_unconfirmed);
+}
+
+TEST(KilledRun, EveryCompleteCopyIsRemovedAndNoSourceTouched)
+{
+    bool met_unconfirmed = false;
+    for (const std::optional<std::chrono::microseconds> delay : delays) {
+        SCOPED_TRACE(label(delay));
+        TempFolder dir;
+        TempFolder out;
+        TempFolder home;
+        RenamePlan plan;
+        std::vector<std::string> names;
+        std::vector<FileIdentity> sources;
+        for (std::size_t i = 0; i < plan_size; ++i) {
+            names.push_back(file_name(i));
+            dir.write(names.back(), names.back());
+            sources.emplace_back();
+            ASSERT_FALSE(identify(dir / names.back(), sources.back()));
+            plan.push_back({dir / names.back(), out / ("p_" + names.back()), "copy"});
+        }
+        StateFolder state;
+
+        const std::optional<OpenedJournal> opened = killed_run(home / "state", dir.path(), plan, delay, state);
+
+        if (opened) {
+            met_unconfirmed = met_unconfirmed || found_unconfirmed(opened->run) > 0;
+            const RunReport undo = take_back_run(opened->run.done_items);
+            EXPECT_TRUE(undo.failures.empty()) << undo.failures.front().description;
+            EXPECT_EQ(undo.applied, opened->run.done);
+        }
+        // A copy is filled without a name and linked when complete, so once
+        // the complete ones are gone nothing at all is left.
+        EXPECT_EQ(out.names(), std::vector<std::string>{});
+        ASSERT_EQ(dir.names(), names);
+        for (std::size_t i = 0; i < plan_size; ++i) {
+            FileIdentity now;
+            ASSERT_FALSE(identify(dir / names[i], now));
+            ASSERT_EQ(now, sources[i]) << names[i];
+            ASSERT_EQ(dir.read(names[i]), names[i]);
+        }
+    }
+    EXPECT_TRUE(met_unconfirmed);
+}
+
+}  // namespace
+}  // namespace zolvane

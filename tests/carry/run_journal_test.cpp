@@ -1,0 +1,739 @@
+#include "window/carry/run_journal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include "carry_fixture.h"
+#include "window/carry/carry_ways.h"
+#include "window/carry/journal_records.h"
+#include "window/carry/take_back.h"
+
+namespace zolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+using Names = std::vector<std::string>;
+
+// A state folder of its own inside a temporary folder.
+class RunJournalTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(state.open(home / "state", StateFolder::Missing::create)); }
+
+    // Runs `plan` with a journal, as Run does.
+    RunReport journaled_run(const RenamePlan& plan)
+    {
+        std::error_code ec;
+        const std::unique_ptr<RunJournal> journal = RunJournal::begin(state, dir.path(), plan, ec);
+        EXPECT_FALSE(ec) << ec.message();
+        if (!journal) {
+            return {};
+        }
+        return carry_out_plan(plan, {.journal = journal.get()});
+    }
+
+    // The single journal in the state folder, as bytes.
+    std::string only_journal_bytes() const
+    {
+        const Names names = journal_names();
+        EXPECT_EQ(names.size(), 1U);
+        return names.empty() ? std::string() : testing::read_file(state.path() / names.front());
+    }
+
+    Names journal_names() const
+    {
+        Names names;
+        for (const auto& entry : fs::directory_iterator(state.path())) {
+            names.push_back(testing::utf8_name(entry.path()));
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // A plan of `count` renames of 'f00000.txt', ... to 'p_f00000.txt', ...
+    RenamePlan renames(std::size_t count) const
+    {
+        RenamePlan plan;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string name = "f" + std::to_string(100000 + i).substr(1) + ".txt";
+            dir.write(name, name);
+            plan.push_back({dir / name, dir / ("p_" + name), "rename"});
+        }
+        return plan;
+    }
+
+    TempFolder home;
+    TempFolder dir;
+    StateFolder state;
+};
+
+std::vector<DoneItem> confirmed(const std::vector<DoneItem>& items)
+{
+    std::vector<DoneItem> kept;
+    std::copy_if(items.begin(), items.end(), std::back_inserter(kept),
+                 [](const DoneItem& d) { return !d.unconfirmed; });
+    return kept;
+}
+
+// Everything an undo needs comes back from the journal as the run knew it:
+// the folder, the time, each item carried out with the file it left, names
+// byte for byte.
+TEST_F(RunJournalTest, ReadsBackWhatTheRunDid)
+{
+    dir.write("a.txt", "a\n");
+    dir.write("b.txt", "b\n");
+    dir.write("same.txt", "s\n");
+#ifdef _WIN32
+    const std::string odd = "\xe6\x97\x85\xe8\xa1\x8c.txt";  // beyond the ANSI code page
+#else
+    const std::string odd = "\xff\xfe name.txt";  // not UTF-8
+#endif
+    dir.write(odd, "odd\n");
+    fs::create_directory(dir / "out");
+    const RenamePlan plan = {
+        {dir / "a.txt", dir / "p_a.txt", "rename"},       {dir / "same.txt", dir / "same.txt", "rename"},
+        {dir / "gone.txt", dir / "p_gone.txt", "rename"}, {dir / "b.txt", dir / "out" / "p_b.txt", "copy"},
+        {dir / odd, dir / ("p_" + odd), "rename"},
+    };
+    const auto before = std::chrono::system_clock::now();
+
+    const RunReport report = journaled_run(plan);
+    const auto after = std::chrono::system_clock::now();
+
+    ASSERT_EQ(report.done.size(), 3U);
+    std::optional<OpenedJournal> opened = open_newest_journal(state);
+    ASSERT_TRUE(opened);
+    const RecordedRun& run = opened->run;
+    EXPECT_EQ(run.folder, dir.path());
+    EXPECT_GE(run.started, before);
+    EXPECT_LE(run.started, after);
+    EXPECT_EQ(run.total, 5U);
+    EXPECT_EQ(run.done, 3U);
+    EXPECT_TRUE(run.finished);
+    EXPECT_FALSE(run.undone);
+    EXPECT_EQ(run.done_items, report.done);
+
+    const RunReport undo = take_back_run(run.done_items);
+    EXPECT_EQ(undo.applied, 3U);
+    Names names{"a.txt", "b.txt", odd, "out", "same.txt"};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(dir.names(), names);
+    EXPECT_EQ(dir.read(odd), "odd\n");
+}
+
+// A journal cut at any byte (a kill or a power cut while a record was being
+// written) reads as the complete records before the cut: never more than
+// the run did, never a crash; cut inside its plan, it is refused.
+TEST_F(RunJournalTest, TornTailKeepsEveryCompleteRecord)
+{
+    const RenamePlan plan = renames(150);  // three batches
+    const RunReport report = journaled_run(plan);
+    ASSERT_EQ(report.done.size(), 150U);
+    const std::string bytes = only_journal_bytes();
+    std::string why;
+    const std::optional<RecordedRun> whole = read_journal(bytes, why);
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->done_items, report.done);
+
+    std::size_t last_confirmed = 0;
+    bool plan_complete = false;
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        SCOPED_TRACE(::testing::Message() << "cut after " << cut << " of " << bytes.size() << " bytes");
+        std::size_t intact = 0;
+        const std::optional<RecordedRun> run = read_journal(std::string_view(bytes).substr(0, cut), why, &intact);
+        if (!run) {
+            ASSERT_FALSE(plan_complete) << why;
+            continue;
+        }
+        plan_complete = true;
+        EXPECT_LE(intact, cut);
+        EXPECT_EQ(run->total, 150U);
+        EXPECT_FALSE(run->finished);
+        // Every item it names is one the run carried out, with the same file.
+        for (const DoneItem& item : run->done_items) {
+            const auto found = std::find_if(report.done.begin(), report.done.end(),
+                                            [&](const DoneItem& d) { return d.item == item.item; });
+            ASSERT_NE(found, report.done.end());
+            EXPECT_EQ(found->made, item.made);
+        }
+        const std::size_t now_confirmed = confirmed(run->done_items).size();
+        EXPECT_GE(now_confirmed, last_confirmed);
+        last_confirmed = now_confirmed;
+    }
+    EXPECT_TRUE(plan_complete);
+}
+
+// A record whose checksum fails ends the reading there, as a torn one does.
+TEST_F(RunJournalTest, RecordFailingItsChecksumEndsTheReading)
+{
+    const RunReport report = journaled_run(renames(100));
+    std::string bytes = only_journal_bytes();
+    std::string why;
+    std::size_t intact = 0;
+    // Outcomes and the end mark are the last two records; spoil the last
+    // byte of the outcomes' checksum.
+    const std::optional<RecordedRun> whole = read_journal(bytes, why, &intact);
+    ASSERT_TRUE(whole && whole->finished);
+    const std::size_t end_mark = 4 + 1 + 4;
+    const std::size_t outcomes_end = bytes.size() - end_mark;
+    bytes[outcomes_end - 1] = static_cast<char>(bytes[outcomes_end - 1] ^ 0x40);
+
+    const std::optional<RecordedRun> run = read_journal(bytes, why, &intact);
+
+    ASSERT_TRUE(run) << why;
+    EXPECT_FALSE(run->finished);
+    EXPECT_LT(intact, outcomes_end);
+    // The second batch's outcomes are gone; its items are judged by identity.
+    EXPECT_EQ(confirmed(run->done_items).size(), 64U);
+    EXPECT_EQ(run->done_items.size(), 100U);
+}
+
+// Hand-made journals that a reader must refuse whole, however their bytes
+// are framed: each says why, and none makes it ask for more memory than the
+// bytes could describe.
+TEST(ReadJournal, RefusesWhatMakesNoSense)
+{
+    using namespace carry_detail;
+    const auto header = [](std::uint32_t version, std::uint8_t unit) {
+        std::string out(journal_magic);
+        RecordWriter writer(out);
+        writer.u32(version);
+        writer.u8(unit);
+        return out;
+    };
+    const std::string good_header = header(journal_version, sizeof(fs::path::value_type));
+    const auto record = [](RecordKind kind, const std::function<void(RecordWriter&)>& body) {
+        std::string out;
+        const std::size_t start = open_record(out, kind);
+        RecordWriter writer(out);
+        body(writer);
+        close_record(out, start);
+        return out;
+    };
+    // A plan of one rename in one folder.
+    const auto plan = [&](std::uint64_t folders, std::uint64_t items, std::uint64_t folder_number) {
+        return record(RecordKind::plan, [=](RecordWriter& w) {
+            w.i64(0);
+            w.u32(0);
+            w.path("dir");
+            w.number(folders);
+            if (folders == 1) {
+                w.path("dir/");
+            }
+            w.number(items);
+            if (items == 1) {
+                w.u8(static_cast<std::uint8_t>(ItemOp::rename));
+                w.number(folder_number);
+                w.path("a");
+                w.number(folder_number);
+                w.path("b");
+            }
+        });
+    };
+    struct Row {
+        const char* label;
+        std::string bytes;
+        const char* why;
+    };
+    const Row rows[] = {
+        {"empty", "", "not a run journal"},
+        {"garbage", std::string(100, '\x5a'), "not a run journal"},
+        {"magic only", std::string(journal_magic), "not a run journal"},
+        {"another version", header(2, sizeof(fs::path::value_type)) + plan(1, 1, 1),
+         "written in another version of its format (2)"},
+        {"another system's paths", header(1, sizeof(fs::path::value_type) == 1 ? 2 : 1) + plan(1, 1, 1),
+         "written on another kind of system"},
+        {"no plan", good_header, "it ends before its plan is complete"},
+        {"plan cut short", good_header + plan(1, 1, 1).substr(0, 20), "it ends before its plan is complete"},
+        {"records before the plan", good_header + record(RecordKind::finished, [](RecordWriter&) {}) + plan(1, 1, 1),
+         "it does not begin with its plan"},
+        {"folder number out of range", good_header + plan(1, 1, 2), "its plan is damaged"},
+        {"a count of folders far beyond its bytes", good_header + plan(std::uint64_t{1} << 60, 0, 1),
+         "its plan is damaged"},
+        {"a count of items far beyond its bytes", good_header + plan(0, std::uint64_t{1} << 60, 1),
+         "its plan is damaged"},
+        {"two plans", good_header + plan(1, 1, 1) + plan(1, 1, 1), "it holds two plans"},
+        {"items beyond the plan",
+         good_header + plan(1, 1, 1) +
+             record(RecordKind::ahead,
+                    [](RecordWriter& w) {
+                        w.number(1);
+                        w.number(1);
+                        w.u8(0);
+                    }),
+         "a record is damaged"},
+        {"an outcome that does not exist",
+         good_header + plan(1, 1, 1) +
+             record(RecordKind::outcomes,
+                    [](RecordWriter& w) {
+                        w.number(0);
+                        w.number(1);
+                        w.u8(9);
+                    }),
+         "a record is damaged"},
+        {"a record of an unknown kind",
+         good_header + plan(1, 1, 1) + record(static_cast<RecordKind>(77), [](RecordWriter&) {}),
+         "it holds a record of an unknown kind"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::string why;
+        EXPECT_FALSE(read_journal(row.bytes, why));
+        EXPECT_EQ(why, row.why);
+    }
+}
+
+// Bytes changed at random, cut and repeated: the reader takes them all as
+// untrusted, and whatever it accepts stays within its plan.
+TEST_F(RunJournalTest, ReaderSurvivesDamagedBytes)
+{
+    dir.write("x.txt", "x\n");
+    fs::create_directory(dir / "out");
+    RenamePlan plan = renames(70);
+    plan.push_back({dir / "x.txt", dir / "out" / "x.txt", "copy"});
+    (void)journaled_run(plan);
+    const std::string bytes = only_journal_bytes();
+    std::mt19937 random(20261215);
+    for (int round = 0; round < 3000; ++round) {
+        std::string damaged = bytes;
+        const int changes = 1 + static_cast<int>(random() % 4);
+        for (int c = 0; c < changes; ++c) {
+            const std::size_t at = random() % damaged.size();
+            switch (random() % 4) {
+            case 0: damaged[at] = static_cast<char>(random()); break;
+            case 1: damaged.resize(at); break;
+            case 2: damaged.insert(at, damaged.substr(at / 2, random() % 64)); break;
+            case 3: damaged[at] = static_cast<char>(damaged[at] ^ (1 << (random() % 8))); break;
+            }
+            if (damaged.empty()) {
+                break;
+            }
+        }
+        std::string why;
+        const std::optional<RecordedRun> run = read_journal(damaged, why);
+        if (run) {
+            ASSERT_LE(run->done_items.size(), run->total);
+            ASSERT_LE(run->done, run->total);
+        } else {
+            ASSERT_FALSE(why.empty());
+        }
+    }
+}
+
+// An interrupted run's journal, left by a window that went away mid-run,
+// says how far it came; the items of its last batch, announced but not
+// reported, are judged at the disk.
+TEST_F(RunJournalTest, InterruptedRunTellsHowFarItCame)
+{
+    const RenamePlan plan = renames(200);
+    {
+        std::error_code ec;
+        const std::unique_ptr<RunJournal> journal = RunJournal::begin(state, dir.path(), plan, ec);
+        ASSERT_TRUE(journal);
+        // Two batches of 64 through, then the third announced and its first
+        // ten carried out, as the run loop does, when the process stops.
+        RunReport report;
+        std::size_t first = 0;
+        for (int batch = 0; batch < 3; ++batch) {
+            const std::size_t last = journal->batch_end(first);
+            std::vector<std::optional<FileIdentity>> ahead;
+            for (std::size_t k = first; k < last; ++k) {
+                FileIdentity source;
+                ASSERT_FALSE(identify(plan[k].src, source));
+                ahead.emplace_back(source);
+            }
+            journal->before_items(first, ahead);
+            const std::size_t stop = batch < 2 ? last : first + 10;
+            for (std::size_t k = first; k < stop; ++k) {
+                const ItemResult result = carry_out_item(plan[k]);
+                journal->after_item(k, result);
+            }
+            first = last;
+        }
+    }
+
+    const std::optional<OpenedJournal> opened = open_newest_journal(state);
+
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(opened->run.finished);
+    EXPECT_EQ(opened->run.total, 200U);
+    EXPECT_EQ(opened->run.done, 138U);
+    EXPECT_EQ(confirmed(opened->run.done_items).size(), 128U);
+    const RunReport undo = take_back_run(opened->run.done_items);
+    EXPECT_TRUE(undo.failures.empty());
+    EXPECT_EQ(undo.applied, 138U);
+    for (std::size_t k = 0; k < plan.size(); ++k) {
+        ASSERT_TRUE(testing::entry_exists(plan[k].src)) << k;
+    }
+}
+
+// While a window runs a plan, its journal is no one else's to offer.
+TEST_F(RunJournalTest, JournalOfARunInProgressIsNotOffered)
+{
+    const RenamePlan plan = renames(3);
+    std::error_code ec;
+    const std::unique_ptr<RunJournal> journal = RunJournal::begin(state, dir.path(), plan, ec);
+    ASSERT_TRUE(journal);
+    ::testing::internal::CaptureStderr();
+
+    EXPECT_FALSE(open_newest_journal(state));
+
+    (void)carry_out_plan(plan, {.journal = journal.get()});
+    const std::optional<OpenedJournal> opened = open_newest_journal(state);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->run.finished);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// A Run the user stopped ended as asked: its journal says it finished, and
+// holds the items done before the stop.
+TEST_F(RunJournalTest, StoppedRunIsNoInterruptedOne)
+{
+    const RenamePlan plan = renames(10);
+    std::error_code ec;
+    const std::unique_ptr<RunJournal> journal = RunJournal::begin(state, dir.path(), plan, ec);
+    ASSERT_TRUE(journal);
+    std::stop_source stop;
+    int steps = 0;
+    carry_detail::step_hook = [&] {
+        if (++steps == 5) {
+            stop.request_stop();
+        }
+    };
+    RunControl control{stop.get_token()};
+    control.journal = journal.get();
+
+    const RunReport report = carry_out_plan(plan, control);
+    carry_detail::step_hook = nullptr;
+
+    ASSERT_TRUE(report.stopped);
+    ASSERT_EQ(report.done.size(), 4U);
+    const std::optional<OpenedJournal> opened = open_newest_journal(state);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->run.finished);
+    EXPECT_EQ(opened->run.done, 4U);
+    EXPECT_EQ(confirmed(opened->run.done_items), report.done);
+}
+
+TEST_F(RunJournalTest, KeepsTheNewestTen)
+{
+    Names made;
+    for (int run = 0; run < 12; ++run) {
+        std::error_code ec;
+        const std::unique_ptr<RunJournal> journal = RunJournal::begin(state, dir.path(), {}, ec);
+        ASSERT_TRUE(journal) << ec.message();
+        journal->finish();
+        made.push_back(testing::utf8_name(journal->path()));
+    }
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(journal_names(), Names(made.end() - 10, made.end()));
+}
+
+// Two windows that read the same journal at start: one undoes the run, the
+// other is told it is busy, and then that it is done.
+TEST_F(RunJournalTest, OnlyOneWindowUndoesARun)
+{
+    (void)journaled_run(renames(3));
+    std::optional<OpenedJournal> first = open_newest_journal(state);
+    std::optional<OpenedJournal> second = open_newest_journal(state);
+    ASSERT_TRUE(first && second);
+
+    EXPECT_EQ(first->journal->claim_for_undo(), RunJournal::Claim::claimed);
+    EXPECT_EQ(second->journal->claim_for_undo(), RunJournal::Claim::busy);
+    EXPECT_FALSE(open_newest_journal(state));  // in use
+    first->journal->mark_undone();
+    EXPECT_EQ(second->journal->claim_for_undo(), RunJournal::Claim::undone_already);
+
+    const std::optional<OpenedJournal> later = open_newest_journal(state);
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(later->run.undone);
+}
+
+// The mark must be found even where the run was cut short mid-record.
+TEST_F(RunJournalTest, UndoMarkAfterATornRecordIsFound)
+{
+    (void)journaled_run(renames(3));
+    const fs::path file = state.path() / journal_names().front();
+    std::string bytes = testing::read_file(file);
+    testing::write_file(file, bytes + std::string("\x40\x00\x00\x00\x04partial", 12));
+    std::optional<OpenedJournal> opened = open_newest_journal(state);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->journal->claim_for_undo(), RunJournal::Claim::claimed);
+
+    opened->journal->mark_undone();
+
+    const std::optional<OpenedJournal> later = open_newest_journal(state);
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(later->run.undone);
+}
+
+#ifndef _WIN32
+// Writes `bytes` as a journal newer than any a run makes now.
+fs::path plant_newer(const StateFolder& state, const std::string& bytes, int order = 0)
+{
+    const fs::path file = state.path() / ("run-99990101T000000.00000000" + std::to_string(order) + "Z-0.journal");
+    testing::write_file(file, bytes);
+    ::chmod(file.c_str(), 0600);
+    return file;
+}
+
+// Each kind of bad journal, as the newest: skipped with one line on
+// standard error that names it and says why, and the good one before it is
+// read instead.
+TEST_F(RunJournalTest, BadJournalsAreSkippedWithOneLineEach)
+{
+    const RunReport report = journaled_run(renames(3));
+    const fs::path good = state.path() / journal_names().front();
+    const std::string good_bytes = testing::read_file(good);
+    struct Row {
+        const char* label;
+        std::function<fs::path(const StateFolder&)> plant;
+        const char* why;
+    };
+    const Row rows[] = {
+        {"garbage", [](const StateFolder& s) { return plant_newer(s, std::string(5000, '\x17')); },
+         "not a run journal"},
+        {"another version",
+         [&](const StateFolder& s) {
+             std::string bytes = good_bytes;
+             bytes[carry_detail::journal_magic.size()] = 9;
+             return plant_newer(s, bytes);
+         },
+         "written in another version of its format (9)"},
+        {"cut short by a power cut inside its plan",
+         [&](const StateFolder& s) { return plant_newer(s, good_bytes.substr(0, 40)); },
+         "it ends before its plan is complete"},
+        {"too large",
+         [](const StateFolder& s) {
+             const fs::path file = plant_newer(s, "");
+             fs::resize_file(file, carry_detail::journal_size_limit + 1);
+             return file;
+         },
+         "too large (268435457 bytes)"},
+        {"a link in its place, to a good journal",
+         [&](const StateFolder& s) {
+             const fs::path file = s.path() / "run-99990101T000000.000000000Z-0.journal";
+             fs::create_symlink(good, file);
+             return file;
+         },
+         "a link stands in its place"},
+        {"a folder in its place",
+         [](const StateFolder& s) {
+             const fs::path file = s.path() / "run-99990101T000000.000000000Z-0.journal";
+             fs::create_directory(file);
+             return file;
+         },
+         "it cannot be opened: Is a directory"},
+        {"another user's",
+         [&](const StateFolder& s) {
+             const fs::path file = plant_newer(s, good_bytes);
+             if (::geteuid() == 0) {
+                 EXPECT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+             }
+             return file;
+         },
+         "it belongs to another user"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const fs::path bad = row.plant(state);
+        if (std::string(row.why) == "it belongs to another user" && ::geteuid() != 0) {
+            fs::remove_all(bad);
+            continue;
+        }
+        ::testing::internal::CaptureStderr();
+
+        const std::optional<OpenedJournal> opened = open_newest_journal(state);
+
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "zolvane: skipped the run journal " + bad.string() + ": " + row.why + "\n");
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->journal->path(), good);
+        EXPECT_EQ(opened->run.done_items, report.done);
+        fs::remove_all(bad);
+    }
+    EXPECT_EQ(testing::read_file(good), good_bytes);
+}
+
+// Permission bits do not stop root, so these run as an unprivileged user in
+// a child, in a state folder of that user's.
+TEST(RunJournalUnprivileged, UnreadableJournalIsSkippedAndAnUnwritableFolderRefusesANewOne)
+{
+    const std::string answer = testing::run_unprivileged([]() -> std::string {
+        std::string base = "/tmp/zolvane-journal-XXXXXX";
+        if (::mkdtemp(base.data()) == nullptr) {
+            return "no temporary folder";
+        }
+        std::string result;
+        StateFolder state;
+        if (state.open(fs::path(base) / "state", StateFolder::Missing::create)) {
+            return "cannot open the state folder";
+        }
+        std::error_code ec;
+        std::unique_ptr<RunJournal> journal = RunJournal::begin(state, base, {}, ec);
+        if (!journal) {
+            return "no journal: " + ec.message();
+        }
+        journal->finish();
+        const fs::path older = journal->path();
+        journal.reset();
+        const fs::path newer = fs::path(base) / "state" / "run-99990101T000000.000000000Z-0.journal";
+        ::close(::open(newer.c_str(), O_CREAT | O_WRONLY, 0000));
+
+        ::testing::internal::CaptureStderr();
+        const std::optional<OpenedJournal> opened = open_newest_journal(state);
+        std::string line = ::testing::internal::GetCapturedStderr();
+        if (const std::size_t at = line.find(base); at != std::string::npos) {
+            line.replace(at, base.size(), "<base>");
+        }
+        result += line;
+        result += opened && opened->journal->path() == older ? "older read\n" : "older not read\n";
+
+        ::chmod(state.path().c_str(), 0500);
+        result += state.writable() ? "writable\n" : "not writable\n";
+        journal = RunJournal::begin(state, base, {}, ec);
+        result += journal ? "made one\n" : "refused: " + ec.message() + "\n";
+        ::chmod(state.path().c_str(), 0700);
+        fs::remove_all(base);
+        return result;
+    });
+
+    EXPECT_EQ(answer,
+              "zolvane: skipped the run journal <base>/state/run-99990101T000000.000000000Z-0.journal: it cannot be "
+              "opened: Permission denied\n"
+              "older read\nnot writable\nrefused: Permission denied\n");
+}
+
+// The folder is the user's alone, and journals are made only where they are
+// new: never through a link, never over what is there.
+TEST(StateFolder, IsMadeForTheUserAloneAndRefusesWhatIsNotItsOwn)
+{
+    TempFolder home;
+    StateFolder state;
+    ASSERT_FALSE(state.open(home / "a" / "b" / "state", StateFolder::Missing::create));
+    struct stat st {};
+    ASSERT_EQ(::stat((home / "a" / "b" / "state").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700U);
+    ASSERT_EQ(::stat((home / "a").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700U);
+
+    std::error_code ec;
+    const std::unique_ptr<RunJournal> journal = RunJournal::begin(state, home.path(), {}, ec);
+    ASSERT_TRUE(journal);
+    ASSERT_EQ(::stat(journal->path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600U);
+
+    // An existing folder of the user's that others could enter is closed to them.
+    fs::create_directory(home / "open");
+    ASSERT_EQ(::chmod((home / "open").c_str(), 0755), 0);
+    ASSERT_FALSE(state.open(home / "open", StateFolder::Missing::create));
+    ASSERT_EQ(::stat((home / "open").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700U);
+
+    struct Row {
+        const char* label;
+        std::function<void(const fs::path&)> plant;
+        std::errc error;
+    };
+    const Row rows[] = {
+        {"a link to a folder", [&](const fs::path& at) { fs::create_directory_symlink(home / "open", at); },
+         std::errc::too_many_symbolic_link_levels},
+        {"a file", [](const fs::path& at) { testing::write_file(at, "x"); }, std::errc::not_a_directory},
+        {"another user's folder",
+         [](const fs::path& at) {
+             fs::create_directory(at);
+             ASSERT_EQ(::chown(at.c_str(), 65534, 65534), 0);
+         },
+         std::errc::operation_not_permitted},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        if (row.error == std::errc::operation_not_permitted && ::geteuid() != 0) {
+            continue;
+        }
+        const fs::path at = home / (std::string("planted-") + row.label);
+        row.plant(at);
+        EXPECT_EQ(state.open(at, StateFolder::Missing::create), row.error);
+        EXPECT_FALSE(state.is_open());
+    }
+    ASSERT_EQ(::stat((home / "open").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700U);
+
+    // A journal's name taken by a link: refused, the link's target untouched.
+    ASSERT_FALSE(state.open(home / "a" / "b" / "state", StateFolder::Missing::create));
+    testing::write_file(home / "target", "mine");
+    fs::create_symlink(home / "target", home / "a" / "b" / "state" / "run-x.journal");
+    carry_detail::JournalFile file;
+    EXPECT_EQ(file.create(state, "run-x.journal"), std::errc::file_exists);
+    EXPECT_EQ(testing::read_file(home / "target"), "mine");
+}
+
+class EnvironmentGuard {
+public:
+    explicit EnvironmentGuard(const char* name) : _name(name)
+    {
+        if (const char* value = std::getenv(name)) {
+            _old = value;
+        }
+    }
+    ~EnvironmentGuard()
+    {
+        if (_old) {
+            ::setenv(_name, _old->c_str(), 1);
+        } else {
+            ::unsetenv(_name);
+        }
+    }
+    void set(const char* value) const
+    {
+        if (value != nullptr) {
+            ::setenv(_name, value, 1);
+        } else {
+            ::unsetenv(_name);
+        }
+    }
+
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+TEST(StateFolder, FollowsTheUsersStateHome)
+{
+    const EnvironmentGuard state_home("XDG_STATE_HOME");
+    const EnvironmentGuard home("HOME");
+    struct Row {
+        const char* state_home;
+        const char* home;
+        const char* folder;
+    };
+    const Row rows[] = {
+        {"/srv/state", "/home/u", "/srv/state/zolvane"},
+        {nullptr, "/home/u", "/home/u/.local/state/zolvane"},
+        {"", "/home/u", "/home/u/.local/state/zolvane"},
+        {"relative/state", "/home/u", "/home/u/.local/state/zolvane"},  // to be ignored, says XDG
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.state_home != nullptr ? row.state_home : "(unset)");
+        state_home.set(row.state_home);
+        home.set(row.home);
+        EXPECT_EQ(default_state_folder(), fs::path(row.folder));
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace zolvane

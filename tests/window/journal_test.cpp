@@ -1,0 +1,441 @@
+// Undo Run beyond the window: what a window finds of the last Run at start,
+// after a close, a kill, a bad journal, and with two windows at once.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QPushButton>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/support/temp_folder.h"
+#include "tests/window/window_fixture.h"
+#include "window/carry/journal_records.h"
+#include "window/carry/run_journal.h"
+#include "window/catalogue.h"
+
+namespace zolvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+using Kind = FakeDialogs::Kind;
+
+std::string read_bytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Another window of the same user, as a second start of the program makes
+// it: the same state folder, dialogs of its own.
+struct OtherWindow {
+    OtherWindow()
+    {
+        app = std::make_unique<ZolvaneApp>(&window, dialogs);
+        window.show();
+        // The message about an interrupted Run comes once the window is up.
+        for (int round = 0; round < 4; ++round) {
+            QApplication::processEvents();
+        }
+    }
+
+    bool undo_enabled() const { return app->undo_btn->isEnabled(); }
+
+    // Clicks and waits until the work has ended.
+    void click(QPushButton* button)
+    {
+        button->click();
+        QElapsedTimer clock;
+        clock.start();
+        while (app->busy() && clock.elapsed() < 60'000) {
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        }
+    }
+    void undo() { click(app->undo_btn); }
+
+    // A Run of the prefix mode over `folder`, answered yes.
+    void run_prefix(const fs::path& folder, const QString& prefix)
+    {
+        app->folder_var.set(text_of(folder));
+        app->mode_key_var.set("prefix");
+        app->new_name_var.set(prefix);
+        click(app->preview_btn);
+        click(app->apply_btn);
+    }
+
+    QWidget window;
+    FakeDialogs dialogs;
+    std::unique_ptr<ZolvaneApp> app;
+};
+
+class JournalWindowTest : public SampleFolderWindowTest {
+protected:
+    fs::path state_folder() const { return state_home / "zolvane"; }
+
+    Names journals() const
+    {
+        Names names;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(state_folder(), ec)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    void run_prefix(const QString& prefix)
+    {
+        use_mode("mode_prefix");
+        type("new_name_var", prefix);
+        click("preview_btn");
+        click("apply_btn");
+        dialogs.shown.clear();
+    }
+
+    // The sample folder as the fixture made it.
+    void lay_out_again()
+    {
+        for (const std::string& name : folder.names()) {
+            fs::remove(folder / name);
+        }
+        folder.write("b.txt", "bee");
+        folder.write("a.jpg", "ay");
+        folder.write("c", "see");
+    }
+
+    QString interrupted_message(std::size_t done) const
+    {
+        return "上次在 " + text_of(folder.path()) + " 的执行在完成 " + QString::number(done) +
+               "/3 个文件后中断。可用“撤销执行”撤回。";
+    }
+};
+
+// Sets the time a journal gives its run, its checksum made anew.
+void set_run_time(const fs::path& journal, const QDateTime& time)
+{
+    std::string bytes = read_bytes(journal);
+    const std::size_t body_at = carry_detail::journal_header_size + 4;
+    std::uint32_t size = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        size |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[body_at - 4 + i])) << (8 * i);
+    }
+    const auto seconds = static_cast<std::uint64_t>(time.toSecsSinceEpoch());
+    for (std::size_t i = 0; i < 8; ++i) {
+        bytes[body_at + 1 + i] = static_cast<char>(seconds >> (8 * i));
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[body_at + 9 + i] = 0;
+    }
+    const std::uint32_t sum = carry_detail::crc32(std::string_view(bytes).substr(body_at, size));
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[body_at + size + i] = static_cast<char>(sum >> (8 * i));
+    }
+    write_bytes(journal, bytes);
+}
+
+// Closed and started again, the window offers the last Run's undo, naming
+// that Run's folder and time as the user's locale writes it; undone, it is
+// offered no more.
+TEST_F(JournalWindowTest, UndoAfterCloseAndRestart)
+{
+    run_prefix("2024_");
+    app.reset();
+    ASSERT_EQ(journals().size(), 1u);
+    set_run_time(state_folder() / journals().front(), QDateTime(QDate(2026, 3, 1), QTime(9, 5)));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+    OtherWindow restarted;
+    EXPECT_TRUE(restarted.dialogs.shown.empty());
+    EXPECT_TRUE(restarted.undo_enabled());
+    restarted.undo();
+    QLocale::setDefault(QLocale::system());
+
+    ASSERT_EQ(restarted.dialogs.shown.size(), 2u);
+    EXPECT_EQ(restarted.dialogs.shown[0].message,
+              "将撤销上次执行（01.03.26 09:05）的 3 个文件，源文件夹：\n" + text_of(folder.path()) + "\n\n是否继续？");
+    EXPECT_EQ(restarted.dialogs.shown[1].message, "撤销完成，共恢复：3 个文件");
+    EXPECT_EQ(folder.names(), (Names{"a.jpg", "b.txt", "c"}));
+    EXPECT_EQ(folder.read("b.txt"), "bee");
+    EXPECT_FALSE(restarted.undo_enabled());
+
+    const OtherWindow again;
+    EXPECT_FALSE(again.undo_enabled());
+    EXPECT_TRUE(again.dialogs.shown.empty());
+}
+
+// An interrupted run, as a kill leaves it: a journal whose first items were
+// carried out, and whose end never came.
+void leave_interrupted_run(const fs::path& state_path, const fs::path& folder, std::size_t carried_out)
+{
+    StateFolder state;
+    ASSERT_FALSE(state.open(state_path, StateFolder::Missing::create));
+    const RenamePlan plan = {
+        {folder / "a.jpg", folder / "x_a.jpg", "rename"},
+        {folder / "b.txt", folder / "x_b.txt", "rename"},
+        {folder / "c", folder / "x_c", "rename"},
+    };
+    std::error_code ec;
+    const std::unique_ptr<RunJournal> journal = RunJournal::begin(state, folder, plan, ec);
+    ASSERT_TRUE(journal);
+    std::vector<std::optional<FileIdentity>> ahead;
+    for (const RenamePlanItem& item : plan) {
+        FileIdentity source;
+        ASSERT_FALSE(identify(item.src, source));
+        ahead.emplace_back(source);
+    }
+    journal->before_items(0, ahead);
+    for (std::size_t k = 0; k < carried_out; ++k) {
+        journal->after_item(k, carry_out_item(plan[k]));
+    }
+}
+
+// What a window shows at start, by what the newest journal holds; whatever
+// it offers, its undo brings the folder back.
+TEST_F(JournalWindowTest, ButtonAndMessageAtStartFollowTheNewestJournal)
+{
+    struct Row {
+        const char* label;
+        std::function<void()> before;
+        bool enabled;
+        std::optional<std::size_t> interrupted_after;
+    };
+    const Row rows[] = {
+        {"no journal at all", [] {}, false, {}},
+        {"a finished run", [this] { run_prefix("2024_"); }, true, {}},
+        {"a run taken back already",
+         [this] {
+             run_prefix("2024_");
+             click("undo_btn");
+         },
+         false,
+         {}},
+        {"a run that carried out nothing",
+         [this] {
+             use_mode("mode_prefix");
+             type("new_name_var", "y_");
+             click("preview_btn");
+             for (const std::string name : {"a.jpg", "b.txt", "c"}) {
+                 folder.write("y_" + name, "in the way");
+             }
+             click("apply_btn");
+         },
+         false,
+         {}},
+        {"a run killed after two of three files", [this] { leave_interrupted_run(state_folder(), folder.path(), 2); },
+         true, 2},
+        {"a run killed before its first file",
+         [this] { leave_interrupted_run(state_folder(), folder.path(), 0); },
+         false,
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        fs::remove_all(state_folder());
+        lay_out_again();
+        row.before();
+        const Names left = folder.names();
+
+        OtherWindow started;
+
+        EXPECT_EQ(started.undo_enabled(), row.enabled);
+        if (row.interrupted_after) {
+            ASSERT_EQ(started.dialogs.shown.size(), 1u);
+            EXPECT_EQ(started.dialogs.shown[0].kind, Kind::info);
+            EXPECT_EQ(started.dialogs.shown[0].title, "执行中断");
+            EXPECT_EQ(started.dialogs.shown[0].message, interrupted_message(*row.interrupted_after));
+            started.dialogs.shown.clear();
+        }
+        EXPECT_TRUE(started.dialogs.shown.empty());
+        if (row.enabled) {
+            started.undo();
+            Names expected{"a.jpg", "b.txt", "c"};
+            for (const std::string& name : left) {
+                if (name.starts_with("y_")) {
+                    expected.push_back(name);
+                }
+            }
+            EXPECT_EQ(folder.names(), expected);
+        } else {
+            EXPECT_EQ(folder.names(), left);
+        }
+        dialogs.shown.clear();
+    }
+}
+
+// Writes `bytes` as a journal newer than any run makes.
+fs::path plant_newer(const fs::path& state, const std::string& bytes)
+{
+    const fs::path file = state / "run-99990101T000000.000000000Z-0.journal";
+    write_bytes(file, bytes);
+    ::chmod(file.c_str(), 0600);
+    return file;
+}
+
+// A journal that cannot be read stands in no one's way: no dialog, one line
+// on standard error, and the Run before it is offered as if it were newest.
+// One whose tail was torn keeps what came before the tear.
+TEST_F(JournalWindowTest, BadJournalsAreSkippedWithoutADialog)
+{
+    run_prefix("2024_");
+    const fs::path good = state_folder() / journals().front();
+    const std::string good_bytes = read_bytes(good);
+    struct Row {
+        const char* label;
+        std::function<fs::path(const fs::path&)> plant;
+        const char* why;  // empty: read, torn tail and all
+    };
+    const Row rows[] = {
+        {"garbage", [](const fs::path& s) { return plant_newer(s, std::string(3000, '\x42')); }, "not a run journal"},
+        {"another version",
+         [&](const fs::path& s) {
+             std::string bytes = good_bytes;
+             bytes[carry_detail::journal_magic.size()] = 2;
+             return plant_newer(s, bytes);
+         },
+         "written in another version of its format (2)"},
+        {"cut short by a power cut inside its plan",
+         [&](const fs::path& s) { return plant_newer(s, good_bytes.substr(0, 60)); },
+         "it ends before its plan is complete"},
+        {"too large",
+         [](const fs::path& s) {
+             const fs::path file = plant_newer(s, "");
+             fs::resize_file(file, carry_detail::journal_size_limit + 1);
+             return file;
+         },
+         "too large (268435457 bytes)"},
+        {"a link in its place",
+         [&](const fs::path& s) {
+             const fs::path file = s / "run-99990101T000000.000000000Z-0.journal";
+             fs::create_symlink(good, file);
+             return file;
+         },
+         "a link stands in its place"},
+        {"unreadable: a folder in its place",
+         [](const fs::path& s) {
+             const fs::path file = s / "run-99990101T000000.000000000Z-0.journal";
+             fs::create_directory(file);
+             return file;
+         },
+         "it cannot be opened: Is a directory"},
+        {"a torn record after complete ones",
+         [&](const fs::path& s) { return plant_newer(s, good_bytes + std::string("\x30\x00\x00\x00\x02torn", 9)); },
+         ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const fs::path bad = row.plant(state_folder());
+        ::testing::internal::CaptureStderr();
+
+        const OtherWindow started;
+
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(started.dialogs.shown.empty());
+        EXPECT_TRUE(started.undo_enabled());
+        if (*row.why != '\0') {
+            EXPECT_EQ(err, "zolvane: skipped the run journal " + bad.string() + ": " + row.why + "\n");
+        } else {
+            EXPECT_EQ(err, "");
+        }
+        fs::remove_all(bad);
+    }
+}
+
+// Two windows at once each journal their own Runs; two may offer the same
+// Run's undo, and only the first to ask carries it out.
+TEST_F(JournalWindowTest, TwoWindowsNeverUndoTheSameRun)
+{
+    TempFolder other_folder;
+    other_folder.write("d.txt", "dee");
+    OtherWindow second;
+    run_prefix("2024_");
+    second.run_prefix(other_folder.path(), "2024_");
+    EXPECT_EQ(journals().size(), 2u);
+    EXPECT_EQ(folder.names(), (Names{"2024_a.jpg", "2024_b.txt", "2024_c"}));
+    EXPECT_EQ(other_folder.names(), (Names{"2024_d.txt"}));
+    second.dialogs.shown.clear();
+
+    // A third window offers the newest Run, the second window's, and takes it back.
+    OtherWindow third;
+    ASSERT_TRUE(third.undo_enabled());
+    third.undo();
+    EXPECT_EQ(other_folder.names(), (Names{"d.txt"}));
+
+    second.undo();
+    ASSERT_EQ(second.dialogs.shown.size(), 2u);
+    EXPECT_EQ(second.dialogs.shown[1].kind, Kind::info);
+    EXPECT_EQ(second.dialogs.shown[1].title, "撤销执行");
+    EXPECT_EQ(second.dialogs.shown[1].message, "这次执行已在另一个窗口中撤销。");
+    EXPECT_EQ(other_folder.names(), (Names{"d.txt"}));
+    EXPECT_FALSE(second.undo_enabled());
+
+    // The first window's own Run is still its to undo.
+    click("undo_btn");
+    EXPECT_EQ(folder.names(), (Names{"a.jpg", "b.txt", "c"}));
+}
+
+// While another window takes the Run back, this one is told so and touches nothing.
+TEST_F(JournalWindowTest, UndoWhileAnotherWindowUndoesTheSameRunIsRefused)
+{
+    run_prefix("2024_");
+    StateFolder state;
+    ASSERT_FALSE(state.open(state_folder(), StateFolder::Missing::leave));
+    std::optional<OpenedJournal> other = open_newest_journal(state);
+    ASSERT_TRUE(other);
+    ASSERT_EQ(other->journal->claim_for_undo(), RunJournal::Claim::claimed);
+
+    click("undo_btn");
+
+    ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
+    EXPECT_EQ(dialogs.shown[1].message, "另一个 Zolvane 窗口正在撤销这次执行。");
+    EXPECT_EQ(folder.names(), (Names{"2024_a.jpg", "2024_b.txt", "2024_c"}));
+    EXPECT_TRUE(app->undo_btn->isEnabled());
+}
+
+// Where the state folder cannot be written, the Run still goes ahead, and its
+// question says Undo Run lasts only as long as the window. A file stands
+// where the folder would be made, which stops root as well as anyone.
+TEST_F(JournalWindowTest, UnwritableStateFolderKeepsUndoInMemoryAndSaysSo)
+{
+    write_bytes(state_home / "not a folder", "x");
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString((state_home / "not a folder").native()));
+    use_mode("mode_prefix");
+    type("new_name_var", "2024_");
+    click("preview_btn");
+
+    click("apply_btn");
+
+    ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
+    EXPECT_EQ(dialogs.shown[0].message,
+              "无法保存本次执行的记录，“撤销执行”仅在本窗口打开期间可用。\n\n将对以下 3 "
+              "个文件执行操作，源文件夹：\n" +
+                  text_of(folder.path()) + "\n\n是否继续？");
+    EXPECT_EQ(folder.names(), (Names{"2024_a.jpg", "2024_b.txt", "2024_c"}));
+    EXPECT_TRUE(app->undo_btn->isEnabled());
+    EXPECT_FALSE(OtherWindow().undo_enabled());
+
+    dialogs.shown.clear();
+    click("undo_btn");
+    ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
+    EXPECT_EQ(folder.names(), (Names{"a.jpg", "b.txt", "c"}));
+}
+
+}  // namespace
+}  // namespace zolvane::testing
