@@ -285,7 +285,7 @@ fs::path plant_newer(const fs::path& state, const std::string& bytes)
 {
     const fs::path file = state / "run-99990101T000000.000000000Z-0.journal";
     write_bytes(file, bytes);
-    ::chmod(file.c_str(), 0600);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     return file;
 }
 
@@ -415,7 +415,7 @@ TEST_F(JournalWindowTest, UndoWhileAnotherWindowUndoesTheSameRunIsRefused)
 TEST_F(JournalWindowTest, UnwritableStateFolderKeepsUndoInMemoryAndSaysSo)
 {
     write_bytes(state_home / "not a folder", "x");
-    qputenv("XDG_STATE_HOME", QByteArray::fromStdString((state_home / "not a folder").native()));
+    use_state_home(state_home / "not a folder");
     use_mode("mode_prefix");
     type("new_name_var", "2024_");
     click("preview_btn");

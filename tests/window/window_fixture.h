@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -57,13 +58,24 @@ private:
     QDateTime _after;
 };
 
+// Points the window's state folder below `home`, where each platform looks
+// for it: %LOCALAPPDATA%\Zolvane on Windows, $XDG_STATE_HOME/zolvane elsewhere.
+inline void use_state_home(const std::filesystem::path& home)
+{
+#ifdef _WIN32
+    _wputenv_s(L"LOCALAPPDATA", home.c_str());
+#else
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(home.native()));
+#endif
+}
+
 // A shown window built on fake dialogs, driven through its widgets.
 class WindowTest : public ::testing::Test {
 protected:
     WindowTest()
     {
         // Journals of this test's runs only: each test has a state folder of its own.
-        qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state_home.path().native()));
+        use_state_home(state_home.path());
         app = std::make_unique<ZolvaneApp>(&window, dialogs);
         dialogs.pointer_busy = [this] {
             return QGuiApplication::overrideCursor() != nullptr ||

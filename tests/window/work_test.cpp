@@ -263,7 +263,13 @@ TEST_F(WorkTest, StopDuringAPreviewKeepsTheOldPreviewAndPlan)
     // Big enough that the planner passes many places where it looks for a
     // stop long before it could end.
     TempFolder source;
-    for (int k = 0; k < 30'000; ++k) {
+#ifdef _WIN32
+    // Under Wine each file takes a hundred times as long to make, and to plan.
+    constexpr int files = 3'000;
+#else
+    constexpr int files = 30'000;
+#endif
+    for (int k = 0; k < files; ++k) {
         std::ofstream(source / ("f" + std::to_string(k)));
     }
     const TempFolder small{file("a.txt")};
