@@ -23,6 +23,7 @@
 #include "tests/window/window_fixture.h"
 #include "window/carry/journal_records.h"
 #include "window/carry/run_journal.h"
+#include "window/carry/state_folder.h"
 #include "window/catalogue.h"
 
 namespace zolvane::testing {
@@ -88,7 +89,8 @@ struct OtherWindow {
 
 class JournalWindowTest : public SampleFolderWindowTest {
 protected:
-    fs::path state_folder() const { return state_home / "zolvane"; }
+    // Below state_home, named as the platform names it.
+    fs::path state_folder() const { return default_state_folder(); }
 
     Names journals() const
     {

@@ -38,6 +38,9 @@ int main(int argc, char* argv[])
         // after the copy in hand, not inside it (the carrier's own test
         // accepts either there).
         "WorkTest.StopDuringACopyOfLargeFilesKeepsTheDoneOnesAndLeavesNothingElse",
+        // Between its rows it removes the state folder while the window still
+        // holds its last Run's journal open, which Windows refuses.
+        "JournalWindowTest.ButtonAndMessageAtStartFollowTheNewestJournal",
     };
     std::string filter = "-";
     for (const char* name : not_on_windows) {
