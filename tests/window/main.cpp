@@ -25,6 +25,7 @@ int main(int argc, char* argv[])
         // privilege and Wine does not implement.
         "RunTest.EntryThatAppearedAtATargetFailsAndIsLeftAlone",
         "PreviewTest.FolderWithoutVisibleFilesShowsNoFilesTextWithoutDialog",
+        "JournalWindowTest.BadJournalsAreSkippedWithoutADialog",
         // They make the listing fail through POSIX permission bits, which
         // deny nothing on Windows.
         "PreviewTest.FileSystemFailureIsShownAsItComes",
