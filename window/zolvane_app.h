@@ -143,6 +143,9 @@ private:
     // A run's control whose reports reach the window.
     [[nodiscard]] RunControl _run_control(std::stop_token stop);
     void _set_busy(bool busy);
+    // Ends a Run or an Undo Run: the form back, then its summary box, whose
+    // plain success text is `done_key`.
+    void _show_summary(const RunReport& report, std::size_t total, std::string_view done_key);
     void _show_progress();
     // After a job's `done`: true when a close waits for the work to end, and
     // then the window closes.

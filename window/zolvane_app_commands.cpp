@@ -238,16 +238,7 @@ void ZolvaneApp::_run_held_plan()
         _last_run_folder = folder;
         _last_run_time = started;
         RunReport report = std::move(outcome.report);
-        _preview([this, report = std::move(report), total] {
-            _set_busy(false);
-            if (report.stopped) {
-                _dialogs.show_info(_t("done_title"), stopped_message(report, total, lang_var.get()));
-            } else if (!report.failures.empty()) {
-                _dialogs.show_warning(_t("partial_fail_title"), partial_fail_message(report, lang_var.get()));
-            } else {
-                _dialogs.show_info(_t("done_title"), _t("done_msg", {{"n", QString::number(report.applied)}}));
-            }
-        });
+        _preview([this, report = std::move(report), total] { _show_summary(report, total, "done_msg"); });
     };
     _in_background<RunOutcome>(Work::run, std::move(job), std::move(done));
 }
@@ -302,16 +293,7 @@ void ZolvaneApp::_undo()
         _last_run.resize(outcome.report.stopped ? total - reached : 0);
         _last_run_journal = _last_run.empty() ? nullptr : std::move(outcome.journal);
         RunReport report = std::move(outcome.report);
-        auto summary = [this, report = std::move(report), total] {
-            _set_busy(false);
-            if (report.stopped) {
-                _dialogs.show_info(_t("done_title"), stopped_message(report, total, lang_var.get()));
-            } else if (!report.failures.empty()) {
-                _dialogs.show_warning(_t("partial_fail_title"), partial_fail_message(report, lang_var.get()));
-            } else {
-                _dialogs.show_info(_t("done_title"), _t("undo_done_msg", {{"n", QString::number(report.applied)}}));
-            }
-        };
+        auto summary = [this, report = std::move(report), total] { _show_summary(report, total, "undo_done_msg"); };
         // A window started afresh, undoing a Run of before, has no folder
         // yet: there is nothing to preview.
         if (trimmed_text(folder_var.get()).isEmpty()) {
@@ -348,6 +330,18 @@ void ZolvaneApp::_take_up_last_journal()
                                                                                {"ok", QString::number(done)},
                                                                                {"total", QString::number(total)}}));
         });
+    }
+}
+
+void ZolvaneApp::_show_summary(const RunReport& report, std::size_t total, std::string_view done_key)
+{
+    _set_busy(false);
+    if (report.stopped) {
+        _dialogs.show_info(_t("done_title"), stopped_message(report, total, lang_var.get()));
+    } else if (!report.failures.empty()) {
+        _dialogs.show_warning(_t("partial_fail_title"), partial_fail_message(report, lang_var.get()));
+    } else {
+        _dialogs.show_info(_t("done_title"), _t(done_key, {{"n", QString::number(report.applied)}}));
     }
 }
 
