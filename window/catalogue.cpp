@@ -9,7 +9,7 @@ namespace zolvane {
 
 namespace {
 
-constexpr std::array<CatalogueEntry, 60> entries{{
+constexpr std::array<CatalogueEntry, 63> entries{{
     {"title", "Zolvane", "Zolvane"},
     {"lang", "Language:", "语言："},
     {"select_folder", "Select Folder", "选择文件夹"},
@@ -47,6 +47,12 @@ constexpr std::array<CatalogueEntry, 60> entries{{
     {"undo_done_msg", "Undone. Restored: {n} files", "撤销完成，共恢复：{n} 个文件"},
     {"undo_busy_msg", "Another Zolvane window is undoing this run right now.", "另一个 Zolvane 窗口正在撤销这次执行。"},
     {"undo_already_msg", "This run has already been undone in another window.", "这次执行已在另一个窗口中撤销。"},
+    {"undo_folder_missing_msg",
+     "The folder of the last run is not there: {src}. Nothing was changed; Undo Run stays available.",
+     "上次执行的文件夹不存在：{src}。未作任何更改，“撤销执行”仍可使用。"},
+    {"journal_lost_msg",
+     "The record of this run could not be saved in full; Undo Run is available only while this window is open.",
+     "本次执行的记录未能完整保存，“撤销执行”仅在本窗口打开期间可用。"},
     {"partial_fail_title", "Partial failure", "部分失败"},
     {"partial_fail_msg", "Success: {ok}\nFailed: {bad}\n\n{details}", "成功：{ok}\n失败：{bad}\n\n{details}"},
     {"fail_line", "{src} -> {dst} failed: {err}", "{src} -> {dst} 失败：{err}"},
@@ -72,6 +78,7 @@ constexpr std::array<CatalogueEntry, 60> entries{{
      "Invalid new name: {name}. A file name cannot be empty, \".\" or \"..\", or contain a folder separator.",
      "新文件名无效：{name}。文件名不能为空，不能是“.”或“..”，也不能包含路径分隔符。"},
     {"err_changed_since_run", "changed since the run; kept", "运行后已被改动，已保留"},
+    {"err_original_gone", "original is gone; the copy was kept", "原文件已不在，副本已保留"},
     {"op_copy", "COPY", "复制"},
     {"op_rename", "RENAME", "改名"},
     {"mode_replace_all", "Replace all", "完全替换"},

@@ -19,6 +19,9 @@ QString failure_text(const RunFailure& failure, const QString& lang)
     if (failure.error == CarryError::changed_since_run) {
         return _t(lang, "err_changed_since_run");
     }
+    if (failure.error == CarryError::original_gone) {
+        return _t(lang, "err_original_gone");
+    }
     return elided_middle(system_text(failure.description));
 }
 

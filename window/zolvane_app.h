@@ -127,7 +127,9 @@ private:
     void _preview(std::function<void()> next = {});
     void _clear_preview();
     void _apply();
+    // Begins the journal, asks, then carries the held plan out.
     void _run_held_plan();
+    void _carry_out_held_plan(std::shared_ptr<RunJournal> journal);
     void _undo();
     void _stop();
     // At start: the newest journal's run becomes the one Undo Run takes back.
@@ -145,7 +147,8 @@ private:
     void _set_busy(bool busy);
     // Ends a Run or an Undo Run: the form back, then its summary box, whose
     // plain success text is `done_key`.
-    void _show_summary(const RunReport& report, std::size_t total, std::string_view done_key);
+    // `note`, when given, ends the text.
+    void _show_summary(const RunReport& report, std::size_t total, std::string_view done_key, const QString& note = {});
     void _show_progress();
     // After a job's `done`: true when a close waits for the work to end, and
     // then the window closes.

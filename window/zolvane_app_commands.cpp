@@ -46,6 +46,15 @@ struct RunOutcome {
     RenamePlan plan;
     std::vector<DoneItem> done;
     std::shared_ptr<RunJournal> journal;
+    bool journal_lost = false;  // a write failed: the journal no longer offers this run
+};
+
+// A Run's journal, begun on the worker before the question, and the plan it
+// was begun for, handed back.
+struct JournalStart {
+    RenamePlan plan;
+    std::shared_ptr<StateFolder> state;
+    std::shared_ptr<RunJournal> journal;
 };
 
 // The time of a run as the user's locale writes it, whatever the window's
@@ -201,32 +210,51 @@ void ZolvaneApp::_apply()
 
 void ZolvaneApp::_run_held_plan()
 {
-    // A journal keeps the run for Undo Run beyond this window; where the
-    // state folder cannot take one, the user hears so before anything is done.
-    auto state = std::make_shared<StateFolder>();
-    const std::filesystem::path state_path = default_state_folder();
-    if (state_path.empty() || state->open(state_path, StateFolder::Missing::create) || !state->writable()) {
-        state.reset();
-    }
+    // A journal keeps the run for Undo Run beyond this window. It is begun
+    // (the whole plan written) on the worker before the question, so that the
+    // question can say when it could not be.
     const QString folder = trimmed_text(folder_var.get());
-    QString question = _t("confirm_msg", {{"n", QString::number(_plan.size())}, {"src", elided_middle(folder)}});
-    if (!state) {
-        question = _t("undo_memory_only") + "\n\n" + question;
-    }
-    if (!_dialogs.ask_yes_no(_t("confirm_title"), question)) {
-        return;
-    }
+    auto job = [plan = std::move(_plan), folder = path_from_text(folder)](std::stop_token) mutable {
+        JournalStart start;
+        start.plan = std::move(plan);
+        auto state = std::make_shared<StateFolder>();
+        const std::filesystem::path state_path = default_state_folder();
+        if (!state_path.empty() && !state->open(state_path, StateFolder::Missing::create) && state->writable()) {
+            std::error_code ec;
+            start.journal = RunJournal::begin(*state, folder, start.plan, ec);
+            start.state = std::move(state);
+        }
+        return start;
+    };
+    auto done = [this, folder](JournalStart start) {
+        _plan = std::move(start.plan);
+        _set_busy(false);
+        QString question = _t("confirm_msg", {{"n", QString::number(_plan.size())}, {"src", elided_middle(folder)}});
+        if (!start.journal) {
+            question = _t("undo_memory_only") + "\n\n" + question;
+        }
+        if (!_dialogs.ask_yes_no(_t("confirm_title"), question)) {
+            if (start.journal) {
+                start.journal->discard(*start.state);
+            }
+            return;
+        }
+        _carry_out_held_plan(std::move(start.journal));
+    };
+    _in_background<JournalStart>(Work::run, std::move(job), std::move(done));
+}
 
+void ZolvaneApp::_carry_out_held_plan(std::shared_ptr<RunJournal> journal)
+{
+    const QString folder = trimmed_text(folder_var.get());
     // The worker owns the plan while it carries it out, and hands it back.
-    auto job = [this, plan = std::move(_plan), state, folder = path_from_text(folder)](std::stop_token stop) mutable {
+    auto job = [this, plan = std::move(_plan), journal = std::move(journal)](std::stop_token stop) mutable {
         RunOutcome outcome;
         RunControl control = _run_control(stop);
-        if (state) {
-            std::error_code ec;
-            outcome.journal = RunJournal::begin(*state, folder, plan, ec);
-            control.journal = outcome.journal.get();
-        }
+        control.journal = journal.get();
         outcome.report = carry_out_plan(plan, control);
+        outcome.journal_lost = journal && journal->lost();
+        outcome.journal = std::move(journal);
         outcome.plan = std::move(plan);
         return outcome;
     };
@@ -238,7 +266,8 @@ void ZolvaneApp::_run_held_plan()
         _last_run_folder = folder;
         _last_run_time = started;
         RunReport report = std::move(outcome.report);
-        _preview([this, report = std::move(report), total] { _show_summary(report, total, "done_msg"); });
+        const QString note = outcome.journal_lost ? _t("journal_lost_msg") : QString();
+        _preview([this, report = std::move(report), total, note] { _show_summary(report, total, "done_msg", note); });
     };
     _in_background<RunOutcome>(Work::run, std::move(job), std::move(done));
 }
@@ -272,8 +301,12 @@ void ZolvaneApp::_undo()
     auto job = [this, done = std::move(_last_run),
                 journal = std::move(_last_run_journal)](std::stop_token stop) mutable {
         RunOutcome outcome;
-        outcome.report = take_back_run(done, _run_control(stop));
-        if (journal && !outcome.report.stopped) {
+        RunControl control = _run_control(stop);
+        control.journal = journal.get();
+        outcome.report = take_back_run(done, control);
+        // The run stays offered until an undo has brought something back
+        // and gone through to its end.
+        if (journal && !outcome.report.stopped && outcome.report.applied > 0) {
             journal->mark_undone();
         } else if (journal) {
             journal->release();
@@ -283,14 +316,26 @@ void ZolvaneApp::_undo()
         return outcome;
     };
     auto done = [this](RunOutcome outcome) {
-        // Once only: what failed to come back stays as the summary lists it.
-        // A stop keeps what was not reached yet, which is the front: the
-        // undo goes from the last item back.
         const std::size_t total = outcome.done.size();
+        if (!outcome.report.missing_folder.empty()) {
+            // Nothing was touched: the same run stays for a later try.
+            _last_run = std::move(outcome.done);
+            _last_run_journal = std::move(outcome.journal);
+            _set_busy(false);
+            _dialogs.show_info(_t("undo"), _t("undo_folder_missing_msg", {{"src", elided_middle(_last_run_folder)}}));
+            return;
+        }
+        // Once only: what failed to come back stays as the summary lists it,
+        // unless nothing came back at all. A stop keeps what was not reached
+        // yet, which is the front: the undo goes from the last item back.
         _last_run = std::move(outcome.done);
         const std::size_t reached =
             outcome.report.applied + outcome.report.failures.size() + outcome.report.passed_over;
-        _last_run.resize(outcome.report.stopped ? total - reached : 0);
+        if (outcome.report.stopped) {
+            _last_run.resize(total - reached);
+        } else if (outcome.report.applied > 0) {
+            _last_run.clear();
+        }
         _last_run_journal = _last_run.empty() ? nullptr : std::move(outcome.journal);
         RunReport report = std::move(outcome.report);
         auto summary = [this, report = std::move(report), total] { _show_summary(report, total, "undo_done_msg"); };
@@ -333,15 +378,17 @@ void ZolvaneApp::_take_up_last_journal()
     }
 }
 
-void ZolvaneApp::_show_summary(const RunReport& report, std::size_t total, std::string_view done_key)
+void ZolvaneApp::_show_summary(const RunReport& report, std::size_t total, std::string_view done_key,
+                               const QString& note)
 {
     _set_busy(false);
+    const auto with_note = [&note](QString text) { return note.isEmpty() ? text : text + "\n\n" + note; };
     if (report.stopped) {
-        _dialogs.show_info(_t("done_title"), stopped_message(report, total, lang_var.get()));
+        _dialogs.show_info(_t("done_title"), with_note(stopped_message(report, total, lang_var.get())));
     } else if (!report.failures.empty()) {
-        _dialogs.show_warning(_t("partial_fail_title"), partial_fail_message(report, lang_var.get()));
+        _dialogs.show_warning(_t("partial_fail_title"), with_note(partial_fail_message(report, lang_var.get())));
     } else {
-        _dialogs.show_info(_t("done_title"), _t(done_key, {{"n", QString::number(report.applied)}}));
+        _dialogs.show_info(_t("done_title"), with_note(_t(done_key, {{"n", QString::number(report.applied)}})));
     }
 }
 

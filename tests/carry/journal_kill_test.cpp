@@ -151,15 +151,28 @@ TEST(KilledRun, EveryCompleteCopyIsRemovedAndNoSourceTouched)
 
         const std::optional<OpenedJournal> opened = killed_run(home / "state", dir.path(), plan, delay, state);
 
+        std::vector<std::string> kept;
         if (opened) {
-            met_unconfirmed = met_unconfirmed || found_unconfirmed(opened->run) > 0;
+            for (const DoneItem& item : opened->run.done_items) {
+                met_unconfirmed = met_unconfirmed || item.unconfirmed;
+                // Named in the moment before its outcome was written: the
+                // name changed its change time, which nothing recorded, so
+                // an undo cannot vouch for it and keeps it.
+                if (item.unconfirmed && testing::entry_exists(item.item.dst)) {
+                    kept.push_back(testing::utf8_name(item.item.dst));
+                }
+            }
             const RunReport undo = take_back_run(opened->run.done_items);
             EXPECT_TRUE(undo.failures.empty()) << undo.failures.front().description;
             EXPECT_EQ(undo.applied, opened->run.done);
         }
         // A copy is filled without a name and linked when complete, so once
-        // the complete ones are gone nothing at all is left.
-        EXPECT_EQ(out.names(), std::vector<std::string>{});
+        // the complete ones are gone nothing is left but whole copies an
+        // undo could not vouch for.
+        EXPECT_EQ(out.names(), kept);
+        for (const std::string& name : kept) {
+            EXPECT_EQ(out.read(name), name.substr(2));
+        }
         ASSERT_EQ(dir.names(), names);
         for (std::size_t i = 0; i < plan_size; ++i) {
             FileIdentity now;
@@ -169,6 +182,65 @@ TEST(KilledRun, EveryCompleteCopyIsRemovedAndNoSourceTouched)
         }
     }
     EXPECT_TRUE(met_unconfirmed);
+}
+
+// An undo killed half-way, then undone again in a later window: the second
+// takes back only what is left, and lists nothing that is back already, even
+// where the first was killed before it could record that.
+TEST(KilledUndo, TheNextUndoFinishesItWithoutAFailure)
+{
+    for (const std::size_t kill_at : {std::size_t{1}, std::size_t{1500}, std::size_t{4095}, std::size_t{4097}}) {
+        SCOPED_TRACE("killed before item " + std::to_string(kill_at) + " from the back");
+        TempFolder dir;
+        TempFolder home;
+        RenamePlan plan;
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < plan_size; ++i) {
+            names.push_back(file_name(i));
+            dir.write(names.back(), names.back());
+            plan.push_back({dir / names.back(), dir / ("p_" + names.back()), "rename"});
+        }
+        StateFolder state;
+        ASSERT_TRUE(killed_run(home / "state", dir.path(), plan, std::nullopt, state));
+        state = StateFolder();
+
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            StateFolder own;
+            if (own.open(home / "state", StateFolder::Missing::leave)) {
+                ::_exit(2);
+            }
+            std::optional<OpenedJournal> opened = open_newest_journal(own);
+            if (!opened || opened->journal->claim_for_undo() != RunJournal::Claim::claimed) {
+                ::_exit(3);
+            }
+            std::size_t steps = 0;
+            carry_detail::step_hook = [&] {
+                if (++steps == kill_at) {
+                    ::kill(::getpid(), SIGKILL);
+                }
+            };
+            RunControl control;
+            control.journal = opened->journal.get();
+            (void)take_back_run(opened->run.done_items, control);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+
+        ASSERT_FALSE(state.open(home / "state", StateFolder::Missing::leave));
+        std::optional<OpenedJournal> opened = open_newest_journal(state);
+        ASSERT_TRUE(opened);
+        ASSERT_EQ(opened->journal->claim_for_undo(), RunJournal::Claim::claimed);
+        const RunReport undo = take_back_run(opened->run.done_items);
+
+        EXPECT_TRUE(undo.failures.empty()) << undo.failures.front().description;
+        EXPECT_EQ(undo.applied + undo.passed_over, opened->run.done_items.size());
+        EXPECT_LE(opened->run.done_items.size(), plan_size - (kill_at / 4096) * 4096);
+        ASSERT_EQ(dir.names(), names);
+    }
 }
 
 }  // namespace

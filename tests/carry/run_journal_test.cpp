@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -79,6 +81,16 @@ protected:
     TempFolder dir;
     StateFolder state;
 };
+
+// Swaps the entry at `at` for another file without freeing the old one
+// first, so the new file cannot reuse its number.
+void replace_with_other_file(const fs::path& at, const std::string& contents)
+{
+    fs::path other = at;
+    other += ".other";
+    testing::write_file(other, contents);
+    fs::rename(other, at);
+}
 
 std::vector<DoneItem> confirmed(const std::vector<DoneItem>& items)
 {
@@ -228,10 +240,12 @@ TEST(ReadJournal, RefusesWhatMakesNoSense)
         return record(RecordKind::plan, [=](RecordWriter& w) {
             w.i64(0);
             w.u32(0);
+            w.number(1);
             w.path("dir");
+            w.u8(0);
             w.number(folders);
             if (folders == 1) {
-                w.path("dir/");
+                w.path(fs::path("dir") / fs::path());
             }
             w.number(items);
             if (items == 1) {
@@ -243,18 +257,49 @@ TEST(ReadJournal, RefusesWhatMakesNoSense)
             }
         });
     };
+    // A plan of one item from `from` to `to`, each a folder and a name, in a
+    // run of "dir" whose copies go to "out".
+    struct Place {
+        const char* folder;
+        std::string name;
+    };
+    const auto one_item = [&](ItemOp op, const Place& from, const Place& to, std::int64_t seconds = 0) {
+        return record(RecordKind::plan, [=](RecordWriter& w) {
+            w.i64(seconds);
+            w.u32(0);
+            w.number(1);
+            w.path("dir");
+            w.u8(1);
+            w.path(fs::path("out") / fs::path());
+            std::vector<std::string> folders = {from.folder};
+            if (std::string(to.folder) != from.folder) {
+                folders.push_back(to.folder);
+            }
+            w.number(folders.size());
+            for (const std::string& folder : folders) {
+                w.path(fs::path(folder) / fs::path());  // ending where a name begins
+            }
+            w.number(1);
+            w.u8(static_cast<std::uint8_t>(op));
+            w.number(1);
+            w.path(from.name);
+            w.number(folders.size());
+            w.path(to.name);
+        });
+    };
+    const std::string outside = "it names a file outside the run's folders";
     struct Row {
         const char* label;
         std::string bytes;
-        const char* why;
+        std::string why;
     };
     const Row rows[] = {
         {"empty", "", "not a run journal"},
         {"garbage", std::string(100, '\x5a'), "not a run journal"},
         {"magic only", std::string(journal_magic), "not a run journal"},
-        {"another version", header(2, sizeof(fs::path::value_type)) + plan(1, 1, 1),
-         "written in another version of its format (2)"},
-        {"another system's paths", header(1, sizeof(fs::path::value_type) == 1 ? 2 : 1) + plan(1, 1, 1),
+        {"another version", header(1, sizeof(fs::path::value_type)) + plan(1, 1, 1),
+         "written in another version of its format (1)"},
+        {"another system's paths", header(journal_version, sizeof(fs::path::value_type) == 1 ? 2 : 1) + plan(1, 1, 1),
          "written on another kind of system"},
         {"no plan", good_header, "it ends before its plan is complete"},
         {"plan cut short", good_header + plan(1, 1, 1).substr(0, 20), "it ends before its plan is complete"},
@@ -287,6 +332,28 @@ TEST(ReadJournal, RefusesWhatMakesNoSense)
         {"a record of an unknown kind",
          good_header + plan(1, 1, 1) + record(static_cast<RecordKind>(77), [](RecordWriter&) {}),
          "it holds a record of an unknown kind"},
+        // Names and folders an undo would act on: nothing outside the run's
+        // own folders, whatever the bytes say.
+        {"a name that climbs out",
+         good_header + one_item(ItemOp::rename, {"dir", "a"}, {"dir", "../outside/secret.txt"}), outside},
+        {"a name with a separator", good_header + one_item(ItemOp::rename, {"dir", "sub/a"}, {"dir", "b"}), outside},
+        {"a name with a NUL", good_header + one_item(ItemOp::rename, {"dir", std::string("a\0b", 3)}, {"dir", "b"}),
+         outside},
+        {"an empty name", good_header + one_item(ItemOp::rename, {"dir", ""}, {"dir", "b"}), outside},
+        {"a name that is '.'", good_header + one_item(ItemOp::rename, {"dir", "."}, {"dir", "b"}), outside},
+        {"a name that is '..'", good_header + one_item(ItemOp::rename, {"dir", "a"}, {"dir", ".."}), outside},
+        {"a folder that is not the run's", good_header + one_item(ItemOp::rename, {"dir", "a"}, {"elsewhere", "b"}),
+         "it names a folder that is not the run's"},
+        {"a rename into the output folder", good_header + one_item(ItemOp::rename, {"dir", "a"}, {"out", "b"}),
+         outside},
+        {"a copy out of the output folder", good_header + one_item(ItemOp::copy, {"out", "a"}, {"dir", "b"}), outside},
+        {"an op that is neither", good_header + one_item(static_cast<ItemOp>(0), {"dir", "a"}, {"dir", "b"}),
+         "its plan is damaged"},
+        {"the largest start time",
+         good_header + one_item(ItemOp::rename, {"dir", "a"}, {"dir", "b"}, std::numeric_limits<std::int64_t>::max()),
+         "its start time is out of range"},
+        {"a start before 1970", good_header + one_item(ItemOp::rename, {"dir", "a"}, {"dir", "b"}, -1),
+         "its start time is out of range"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
@@ -294,6 +361,11 @@ TEST(ReadJournal, RefusesWhatMakesNoSense)
         EXPECT_FALSE(read_journal(row.bytes, why));
         EXPECT_EQ(why, row.why);
     }
+    // The same framing with plain names reads: the rows above fail for what
+    // they say, not for how they were made.
+    std::string why;
+    EXPECT_TRUE(read_journal(good_header + one_item(ItemOp::rename, {"dir", "a"}, {"dir", "b"}), why)) << why;
+    EXPECT_TRUE(read_journal(good_header + one_item(ItemOp::copy, {"dir", "a"}, {"out", "b"}), why)) << why;
 }
 
 // Bytes changed at random, cut and repeated: the reader takes them all as
@@ -480,11 +552,262 @@ TEST_F(RunJournalTest, UndoMarkAfterATornRecordIsFound)
     EXPECT_TRUE(later->run.undone);
 }
 
+// A copy goes only while it is as the run made it and its original is still
+// under its name, the same file, unchanged: else it may be the only one left.
+// Both ways an undo learns of a copy: this window's own report, and the
+// journal a later window reads.
+TEST(UndoOfACopy, KeepsTheCopyUnlessItsOriginalIsThereUnchanged)
+{
+    enum class Then { nothing, original_deleted, original_replaced, original_edited_time_kept };
+    struct Row {
+        const char* label;
+        Then then;
+        bool copy_removed;
+    };
+    const Row rows[] = {
+        {"the original untouched", Then::nothing, true},
+        {"the original deleted", Then::original_deleted, false},
+        {"the original replaced by another file of its name", Then::original_replaced, false},
+        {"the original edited in place, its time put back", Then::original_edited_time_kept, false},
+    };
+    for (const bool from_journal : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.label) + (from_journal ? ", read from the journal" : ", in this window"));
+            TempFolder home;
+            TempFolder dir;
+            StateFolder state;
+            ASSERT_FALSE(state.open(home / "state", StateFolder::Missing::create));
+            fs::create_directory(dir / "out");
+            dir.write("IMG_4031.JPG", "the only photo of the day");
+            const RenamePlan plan = {{dir / "IMG_4031.JPG", dir / "out" / "trip_01.JPG", "copy"}};
+            std::error_code ec;
+            std::unique_ptr<RunJournal> journal = RunJournal::begin(state, dir.path(), plan, ec);
+            ASSERT_TRUE(journal);
+            const RunReport run = carry_out_plan(plan, {.journal = journal.get()});
+            ASSERT_EQ(run.applied, 1U);
+            journal.reset();
+
+            const fs::path original = dir / "IMG_4031.JPG";
+            switch (row.then) {
+            case Then::nothing: break;
+            case Then::original_deleted: fs::remove(original); break;
+            case Then::original_replaced: replace_with_other_file(original, "another photo, same name"); break;
+            case Then::original_edited_time_kept: {
+                const fs::file_time_type time = fs::last_write_time(original);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                testing::write_file(original, "the only PHOTO of the day");
+                fs::last_write_time(original, time);
+                break;
+            }
+            }
+            std::vector<DoneItem> done = run.done;
+            std::optional<OpenedJournal> opened;
+            if (from_journal) {
+                opened = open_newest_journal(state);
+                ASSERT_TRUE(opened);
+                ASSERT_EQ(opened->journal->claim_for_undo(), RunJournal::Claim::claimed);
+                done = opened->run.done_items;
+            }
+
+            const RunReport undo = take_back_run(done);
+
+            const fs::path copy = dir / "out" / "trip_01.JPG";
+            if (row.copy_removed) {
+                EXPECT_EQ(undo.applied, 1U);
+                EXPECT_FALSE(testing::entry_exists(copy));
+            } else {
+                EXPECT_EQ(undo.applied, 0U);
+                ASSERT_EQ(undo.failures.size(), 1U);
+                EXPECT_EQ(undo.failures[0].error, CarryError::original_gone);
+                EXPECT_EQ(undo.failures[0].description, "original is gone; the copy was kept");
+                EXPECT_EQ(testing::read_file(copy), "the only photo of the day");
+            }
+        }
+    }
+}
+
+// A copy edited in place at the same size, its modification time put back
+// as tag editors do when asked to keep the file's date: the change time
+// still tells, and the copy stays.
+TEST_F(RunJournalTest, CopyEditedInPlaceWithItsTimePutBackIsKept)
+{
+    fs::create_directory(dir / "out");
+    dir.write("a.jpg", "photo without tags");
+    const RenamePlan plan = {{dir / "a.jpg", dir / "out" / "2024-05-01.jpg", "copy"}};
+    const RunReport run = journaled_run(plan);
+    ASSERT_EQ(run.applied, 1U);
+    const fs::path copy = dir / "out" / "2024-05-01.jpg";
+    const fs::file_time_type time = fs::last_write_time(copy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    testing::write_file(copy, "photo WITH tags!!!");
+    fs::last_write_time(copy, time);
+
+    for (const bool from_journal : {false, true}) {
+        SCOPED_TRACE(from_journal ? "read from the journal" : "in this window");
+        std::vector<DoneItem> done = run.done;
+        if (from_journal) {
+            std::optional<OpenedJournal> opened = open_newest_journal(state);
+            ASSERT_TRUE(opened);
+            done = opened->run.done_items;
+        }
+        const RunReport undo = take_back_run(done);
+        ASSERT_EQ(undo.failures.size(), 1U);
+        EXPECT_EQ(undo.failures[0].error, CarryError::changed_since_run);
+        EXPECT_EQ(testing::read_file(copy), "photo WITH tags!!!");
+    }
+}
+
+// A stop closes its batch: an item after the stop point, renamed later by
+// hand to the very name the plan had for it, is not the run's to take back.
+TEST_F(RunJournalTest, StopClosesItsBatch)
+{
+    const RenamePlan plan = renames(10);
+    std::error_code ec;
+    const std::unique_ptr<RunJournal> journal = RunJournal::begin(state, dir.path(), plan, ec);
+    ASSERT_TRUE(journal);
+    std::stop_source stop;
+    int steps = 0;
+    carry_detail::step_hook = [&] {
+        if (++steps == 5) {
+            stop.request_stop();
+        }
+    };
+    RunControl control{stop.get_token()};
+    control.journal = journal.get();
+    const RunReport report = carry_out_plan(plan, control);
+    carry_detail::step_hook = nullptr;
+    ASSERT_EQ(report.applied, 4U);
+    fs::rename(plan[4].src, plan[4].dst);  // by hand, after the stop
+
+    std::optional<OpenedJournal> opened = open_newest_journal(state);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->run.done_items.size(), 4U);
+    const RunReport undo = take_back_run(opened->run.done_items);
+
+    EXPECT_EQ(undo.applied, 4U);
+    EXPECT_TRUE(undo.failures.empty());
+    EXPECT_TRUE(testing::entry_exists(plan[4].dst));
+    EXPECT_FALSE(testing::entry_exists(plan[4].src));
+}
+
+// When a folder of the run is not there (a stick not plugged in), an undo
+// touches nothing and says which; the run stays offered, and once the folder
+// is back the undo brings everything back.
+TEST_F(RunJournalTest, UndoWithTheRunsFolderMissingTouchesNothingAndStaysOffered)
+{
+    const RenamePlan plan = renames(3);
+    (void)journaled_run(plan);
+    const fs::path away = home / "unplugged";
+    fs::rename(dir.path(), away);
+
+    std::optional<OpenedJournal> opened = open_newest_journal(state);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->journal->claim_for_undo(), RunJournal::Claim::claimed);
+    RunControl control;
+    control.journal = opened->journal.get();
+    const RunReport missing = take_back_run(opened->run.done_items, control);
+    opened->journal->release();
+
+    EXPECT_EQ(missing.missing_folder, dir.path());
+    EXPECT_EQ(missing.applied + missing.failures.size() + missing.passed_over, 0U);
+
+    fs::rename(away, dir.path());
+    opened = open_newest_journal(state);
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(opened->run.undone);
+    ASSERT_EQ(opened->run.done_items.size(), 3U);
+    const RunReport undo = take_back_run(opened->run.done_items);
+    EXPECT_EQ(undo.applied, 3U);
+    EXPECT_TRUE(undo.missing_folder.empty());
+}
+
+// An undo that brought nothing back leaves the run offered; one that brought
+// back some of it records those, and a later undo leaves them alone.
+TEST_F(RunJournalTest, UndoRecordsWhatCameBack)
+{
+    const RenamePlan plan = renames(6);
+    (void)journaled_run(plan);
+    std::optional<OpenedJournal> opened = open_newest_journal(state);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->journal->claim_for_undo(), RunJournal::Claim::claimed);
+    std::stop_source stop;
+    int steps = 0;
+    carry_detail::step_hook = [&] {
+        if (++steps == 3) {
+            stop.request_stop();
+        }
+    };
+    RunControl control{stop.get_token()};
+    control.journal = opened->journal.get();
+    const RunReport first = take_back_run(opened->run.done_items, control);
+    carry_detail::step_hook = nullptr;
+    opened->journal->release();
+    ASSERT_TRUE(first.stopped);
+    ASSERT_EQ(first.applied, 2U);
+
+    opened = open_newest_journal(state);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->run.done_items.size(), 4U);
+    const RunReport second = take_back_run(opened->run.done_items);
+    EXPECT_EQ(second.applied, 4U);
+    EXPECT_TRUE(second.failures.empty());
+    for (std::size_t k = 0; k < plan.size(); ++k) {
+        EXPECT_TRUE(testing::entry_exists(plan[k].src)) << k;
+    }
+}
+
+// The newest run is the one with the highest number, kept in its name and
+// its plan: the clock, which may have been set back between two runs, is
+// only what the question shows.
+TEST_F(RunJournalTest, NewestIsByNumberNotByClock)
+{
+    (void)journaled_run(renames(1));
+    std::optional<OpenedJournal> earlier = open_newest_journal(state);
+    ASSERT_TRUE(earlier);
+    const std::uint64_t first = earlier->run.sequence;
+    earlier.reset();
+    std::error_code ec;
+    std::unique_ptr<RunJournal> later = RunJournal::begin(state, dir.path(), renames(2), ec);
+    ASSERT_TRUE(later);
+    later->finish();
+    const fs::path later_path = later->path();
+    later.reset();
+
+    const std::optional<OpenedJournal> newest = open_newest_journal(state);
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(newest->run.sequence, first + 1);
+    EXPECT_EQ(newest->journal->path(), later_path);
+}
+
 #ifndef _WIN32
+// Journals beyond 256 MiB together go, counted from the newest, which
+// always stays; sparse files stand in for journals of big runs.
+TEST_F(RunJournalTest, KeepsNoMoreThanItsBudget)
+{
+    for (int k = 1; k <= 4; ++k) {
+        const fs::path file =
+            state.path() / ("run-000000000000000" + std::to_string(k) + "-0000000" + std::to_string(k) + ".journal");
+        testing::write_file(file, "");
+        fs::resize_file(file, std::uint64_t{100} << 20);
+    }
+    std::error_code ec;
+    const std::unique_ptr<RunJournal> journal = RunJournal::begin(state, dir.path(), renames(1), ec);
+    ASSERT_TRUE(journal);
+
+    EXPECT_EQ(journal_names(), (Names{"run-0000000000000003-00000003.journal", "run-0000000000000004-00000004.journal",
+                                      testing::utf8_name(journal->path())}));
+    EXPECT_EQ(carry_detail::journal_sequence(journal->path().filename().native()), std::uint64_t{5});
+}
+#endif
+
+#ifndef _WIN32
+// A journal's name, newer than any a run makes now.
+std::string newer_name(int order = 0) { return "run-900000000000000" + std::to_string(order) + "-00000000.journal"; }
+
 // Writes `bytes` as a journal newer than any a run makes now.
 fs::path plant_newer(const StateFolder& state, const std::string& bytes, int order = 0)
 {
-    const fs::path file = state.path() / ("run-99990101T000000.00000000" + std::to_string(order) + "Z-0.journal");
+    const fs::path file = state.path() / newer_name(order);
     testing::write_file(file, bytes);
     ::chmod(file.c_str(), 0600);
     return file;
@@ -525,14 +848,14 @@ TEST_F(RunJournalTest, BadJournalsAreSkippedWithOneLineEach)
          "too large (268435457 bytes)"},
         {"a link in its place, to a good journal",
          [&](const StateFolder& s) {
-             const fs::path file = s.path() / "run-99990101T000000.000000000Z-0.journal";
+             const fs::path file = s.path() / newer_name();
              fs::create_symlink(good, file);
              return file;
          },
          "a link stands in its place"},
         {"a folder in its place",
          [](const StateFolder& s) {
-             const fs::path file = s.path() / "run-99990101T000000.000000000Z-0.journal";
+             const fs::path file = s.path() / newer_name();
              fs::create_directory(file);
              return file;
          },
@@ -546,6 +869,9 @@ TEST_F(RunJournalTest, BadJournalsAreSkippedWithOneLineEach)
              return file;
          },
          "it belongs to another user"},
+        {"a name whose number its plan does not carry",
+         [&](const StateFolder& s) { return plant_newer(s, good_bytes); },
+         "its name and its plan disagree on its number"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);

@@ -16,6 +16,9 @@
 #include <QPushButton>
 
 #include <fcntl.h>
+#ifdef __linux__
+#include <sys/mount.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -438,6 +441,106 @@ TEST_F(JournalWindowTest, UnwritableStateFolderKeepsUndoInMemoryAndSaysSo)
     ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
     EXPECT_EQ(folder.names(), (Names{"a.jpg", "b.txt", "c"}));
 }
+
+// An Undo while the Run's folder is not there (a stick not plugged in) says
+// so and touches nothing; Undo Run stays, and works once the folder is back.
+TEST_F(JournalWindowTest, UndoWithTheFolderMissingSaysSoAndStaysAvailable)
+{
+    run_prefix("2024_");
+    const fs::path away = state_home / "unplugged";
+    fs::rename(folder.path(), away);
+
+    click("undo_btn");
+
+    ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
+    EXPECT_EQ(dialogs.shown[1].message,
+              "上次执行的文件夹不存在：" + text_of(folder.path()) + "。未作任何更改，“撤销执行”仍可使用。");
+    EXPECT_TRUE(app->undo_btn->isEnabled());
+    EXPECT_TRUE(OtherWindow().undo_enabled());
+
+    fs::rename(away, folder.path());
+    dialogs.shown.clear();
+    click("undo_btn");
+    ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
+    EXPECT_EQ(folder.names(), (Names{"a.jpg", "b.txt", "c"}));
+    EXPECT_FALSE(app->undo_btn->isEnabled());
+}
+
+#ifdef __linux__
+// A small tmpfs as the state folder's disk, unmounted when the test ends.
+class SmallStateDisk {
+public:
+    SmallStateDisk(const fs::path& at, const char* size) : _at(at)
+    {
+        fs::create_directories(at);
+        _mounted = ::geteuid() == 0 && ::mount("tmpfs", at.c_str(), "tmpfs", 0, size) == 0;
+    }
+    ~SmallStateDisk()
+    {
+        if (_mounted) {
+            ::umount2(_at.c_str(), MNT_DETACH);
+        }
+    }
+    [[nodiscard]] bool mounted() const { return _mounted; }
+
+private:
+    fs::path _at;
+    bool _mounted = false;
+};
+
+// The journal cannot be begun on a full disk: the question says, before the
+// Run, that Undo Run lasts only as long as this window.
+TEST_F(JournalWindowTest, FullStateDiskIsToldBeforeTheRun)
+{
+    const SmallStateDisk disk(state_home / "small", "size=64k");
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    }
+    use_state_home(state_home / "small");
+    fs::create_directories(state_folder());
+    write_bytes(state_home / "small" / "filler", std::string(64 * 1024, 'x'));
+
+    use_mode("mode_prefix");
+    type("new_name_var", "2024_");
+    click("preview_btn");
+    click("apply_btn");
+
+    ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
+    EXPECT_TRUE(dialogs.shown[0].message.startsWith("无法保存本次执行的记录，“撤销执行”仅在本窗口打开期间可用。\n\n"))
+        << dialogs.shown[0].message.toStdString();
+    EXPECT_EQ(folder.names(), (Names{"2024_a.jpg", "2024_b.txt", "2024_c"}));
+    EXPECT_TRUE(app->undo_btn->isEnabled());
+}
+
+// The disk fills during the Run: the summary says the record is incomplete,
+// this window can still undo, and the next one offers nothing.
+TEST_F(JournalWindowTest, StateDiskFillingDuringTheRunIsToldInTheSummary)
+{
+    const SmallStateDisk disk(state_home / "small", "size=128k");
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    }
+    use_state_home(state_home / "small");
+    TempFolder many;
+    for (int i = 0; i < 3000; ++i) {
+        many.write("scan_" + std::to_string(10000 + i) + ".tif", "");
+    }
+    type("folder_var", text_of(many.path()));
+    use_mode("mode_prefix");
+    type("new_name_var", "p_");
+    click("preview_btn");
+
+    click("apply_btn");
+
+    ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
+    EXPECT_EQ(dialogs.shown[1].message,
+              "操作完成，共处理：3000 个文件\n\n本次执行的记录未能完整保存，“撤销执行”仅在本窗口打开期间可用。");
+    EXPECT_TRUE(app->undo_btn->isEnabled());
+    OtherWindow other;
+    EXPECT_FALSE(other.undo_enabled());
+    EXPECT_TRUE(other.dialogs.shown.empty());
+}
+#endif
 
 }  // namespace
 }  // namespace zolvane::testing

@@ -31,6 +31,13 @@ namespace {
 namespace fs = std::filesystem;
 
 #ifdef _WIN32
+// The volume serial number comes with every identity there.
+struct VolumeNames {};
+#else
+using carry_detail::VolumeNames;
+#endif
+
+#ifdef _WIN32
 std::error_code _last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
 
 // The system's own path of an entry, links followed, from a handle opened in
@@ -249,7 +256,7 @@ struct SourceStatus {
 // moved file keeps its identity under its new name. On Windows the identity
 // is taken only for a journal, which must have it ahead, since the record
 // proper is taken under the new name.
-SourceStatus _source_status(const fs::path& src, bool for_journal)
+SourceStatus _source_status(const fs::path& src, bool for_journal, VolumeNames& volumes)
 {
     SourceStatus status;
 #ifdef _WIN32
@@ -264,11 +271,13 @@ SourceStatus _source_status(const fs::path& src, bool for_journal)
             status.identity = identity;
         }
     }
+    (void)volumes;
 #else
     (void)for_journal;
     carry_detail::EntryStatus entry;
     status.error = carry_detail::status_of(src.c_str(), entry);
     if (!status.error) {
+        volumes.name(entry.identity, src.c_str());
         status.is_link = entry.is_link;
         status.identity = entry.identity;
     }
@@ -311,12 +320,12 @@ ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver, const Sour
 }
 
 // `status`: the source's, read ahead for a rename; none to read it now.
-ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver, carry_detail::RunWatch* watch,
-                      const SourceStatus* status = nullptr)
+ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver, VolumeNames& volumes,
+                      carry_detail::RunWatch* watch, const SourceStatus* status = nullptr)
 {
     try {
         if (item.op == "rename") {
-            return _rename(item, resolver, status != nullptr ? *status : _source_status(item.src, false));
+            return _rename(item, resolver, status != nullptr ? *status : _source_status(item.src, false, volumes));
         }
         if (item.op == "copy") {
             FileIdentity made;
@@ -337,12 +346,13 @@ ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver, carry_d
     }
 }
 
-void _count(RunReport& report, const RenamePlanItem& item, const ItemResult& result)
+void _count(RunReport& report, std::size_t index, const RenamePlanItem& item, const ItemResult& result,
+            const FileIdentity& original)
 {
     switch (result.outcome) {
     case ItemOutcome::done:
         ++report.applied;
-        report.done.push_back({item, result.made});
+        report.done.push_back({item, result.made, false, index, original});
         break;
     case ItemOutcome::skipped: break;
     case ItemOutcome::failed:
@@ -352,23 +362,33 @@ void _count(RunReport& report, const RenamePlanItem& item, const ItemResult& res
     }
 }
 
-// The sizes of the copies' sources, for a report of bytes; empty for a
-// plan of renames, which never reads them.
-std::vector<std::uint64_t> _copy_sizes(const RenamePlan& plan, const std::stop_token& stop)
-{
+// The copies' sources as the run found them: their sizes for a report of
+// bytes, and which files they are, so that an undo removes a copy only while
+// its original is still there. Both empty for a plan of renames, which never
+// reads them; an original that cannot be read has no identity.
+struct CopySources {
     std::vector<std::uint64_t> sizes;
+    std::vector<std::optional<FileIdentity>> originals;
+};
+
+CopySources _copy_sources(const RenamePlan& plan, const std::stop_token& stop)
+{
+    CopySources sources;
     for (std::size_t k = 0; k < plan.size() && !stop.stop_requested(); ++k) {
         if (plan.op(k) != "copy") {
             continue;
         }
-        if (sizes.empty()) {
-            sizes.resize(plan.size());
+        if (sources.sizes.empty()) {
+            sources.sizes.resize(plan.size());
+            sources.originals.resize(plan.size());
         }
-        std::error_code ec;
-        const std::uintmax_t size = fs::file_size(plan[k].src, ec);
-        sizes[k] = ec ? 0 : static_cast<std::uint64_t>(size);
+        FileIdentity original;
+        if (!identify(plan[k].src, original, LinkWay::followed)) {
+            sources.sizes[k] = original.size;
+            sources.originals[k] = original;
+        }
     }
-    return sizes;
+    return sources;
 }
 
 }  // namespace
@@ -380,14 +400,20 @@ std::function<void()> step_hook;
 ItemResult carry_out_item(const RenamePlanItem& item)
 {
     RunResolver resolver;
-    return _carry_out(item, resolver, nullptr);
+    VolumeNames volumes;
+    return _carry_out(item, resolver, volumes, nullptr);
 }
 
 RunReport carry_out_plan(const RenamePlan& plan, const RunControl& control)
 {
     RunReport report;
     RunResolver resolver;
-    carry_detail::RunWatch watch(control, plan.size(), _copy_sizes(plan, control.stop));
+    VolumeNames volumes;
+    CopySources sources = _copy_sources(plan, control.stop);
+    const auto original_of = [&sources](std::size_t k) {
+        return sources.originals.empty() ? std::optional<FileIdentity>() : sources.originals[k];
+    };
+    carry_detail::RunWatch watch(control, plan.size(), std::move(sources.sizes));
     RunJournal* const journal = control.journal;
     std::vector<RenamePlanItem> batch;
     std::vector<SourceStatus> statuses;
@@ -398,14 +424,15 @@ RunReport carry_out_plan(const RenamePlan& plan, const RunControl& control)
             // The batch's sources are read and recorded before any of them
             // moves: what a rename's target holds after a kill is then known
             // to be the run's, or not, whether its outcome was recorded or not.
+            // A copy's entry is its original.
             batch.clear();
             statuses.clear();
             ahead.clear();
             for (std::size_t k = first; k < last; ++k) {
                 batch.push_back(plan[k]);
-                statuses.push_back(batch.back().op == "rename" ? _source_status(batch.back().src, true)
-                                                               : SourceStatus{});
-                ahead.push_back(statuses.back().identity);
+                const bool is_rename = batch.back().op == "rename";
+                statuses.push_back(is_rename ? _source_status(batch.back().src, true, volumes) : SourceStatus{});
+                ahead.push_back(is_rename ? statuses.back().identity : original_of(k));
             }
             journal->before_items(first, ahead);
         }
@@ -418,9 +445,14 @@ RunReport carry_out_plan(const RenamePlan& plan, const RunControl& control)
             const SourceStatus* status = journal != nullptr ? &statuses[k - first] : nullptr;
             watch.begin(item);
             const ItemResult result = watch.stop_requested() ? ItemResult{ItemOutcome::stopped, {}, {}}
-                                                             : _carry_out(item, resolver, &watch, status);
-            _count(report, item, result);
+                                                             : _carry_out(item, resolver, volumes, &watch, status);
+            _count(report, k, item, result, original_of(k).value_or(FileIdentity{}));
             if (report.stopped) {
+                // The item in hand left nothing behind; it and the rest of
+                // its batch are recorded as never attempted.
+                if (journal != nullptr) {
+                    journal->stopped_at(k);
+                }
                 break;
             }
             if (journal != nullptr) {

@@ -43,18 +43,26 @@ struct DoneItem {
     // Read back from the journal of a run that stopped before recording this
     // item's outcome: it may never have been carried out.
     bool unconfirmed = false;
+    std::size_t index = 0;  // its place in the run's plan
+    // Of a copy: its source as the run found it, which must still be there,
+    // unchanged, before the copy may go.
+    FileIdentity original;
 
     friend bool operator==(const DoneItem&, const DoneItem&) = default;
 };
 
 struct RunReport {
     std::size_t applied = 0;
+    // Of an undo that touched nothing, since a folder of the run is not
+    // there (a disk not plugged in): that folder.
+    std::filesystem::path missing_folder;
     std::vector<RunFailure> failures;  // in plan order
     std::vector<DoneItem> done;        // in plan order; skipped items are not among them
     // A stop ended the run early: the item in hand was neither done nor
     // failed, and the items after it were not touched.
     bool stopped = false;
-    // Of an undo: unconfirmed items that found nothing of the run's.
+    // Of an undo: unconfirmed items that found nothing of the run's, and
+    // items found back already (an undo cut short before it could say so).
     std::size_t passed_over = 0;
 };
 

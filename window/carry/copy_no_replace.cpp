@@ -402,7 +402,10 @@ int _copy_by_hidden_temporary(int in, const struct stat& st, const std::filesyst
     }
     guard.published();
     if (made != nullptr) {
-        *made = identity;
+        // Taken again under its name, since the move changed its change
+        // time; should that fail, an undo finds the copy changed and keeps it.
+        FileIdentity named;
+        *made = !identify(dst, named) && same_file(named, identity) ? named : identity;
     }
     return 0;
 }
@@ -439,8 +442,8 @@ Unnamed _copy_by_unnamed_file(int in, const struct stat& st, const std::filesyst
         return refused ? Unnamed::not_available : Unnamed::failed;
     }
     e = fill(in, out.get(), st);
-    // The finished file's identity, before it has a name: linking changes
-    // neither its identity nor its times.
+    // The finished file's identity, before it has a name, for the journal:
+    // linking changes neither its identity nor its contents' times.
     FileIdentity made;
     if (e == 0) {
         e = carry_detail::identify_descriptor(out.get(), made).value();
@@ -459,7 +462,10 @@ Unnamed _copy_by_unnamed_file(int in, const struct stat& st, const std::filesyst
         return Unnamed::failed;
     }
     if (identity != nullptr) {
-        *identity = made;
+        // Taken again, since the link changed its change time; should that
+        // fail, an undo finds the copy changed and keeps it.
+        FileIdentity named;
+        *identity = carry_detail::identify_descriptor(out.get(), named) ? made : named;
     }
     e = out.close();
     if (e != 0) {

@@ -13,6 +13,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__APPLE__)
+#include <sys/mount.h>
+#include <sys/param.h>
+#else
+#include <sys/statfs.h>
+#endif
 #if defined(__linux__)
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -28,11 +34,17 @@ bool _both_know(const FileIdentity& a, const FileIdentity& b, FileIdentity::Deta
     return (a.details & b.details & detail) != 0;
 }
 
+// The file system's id where both have one, else the device number.
+bool _same_disk(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.volume != 0 && b.volume != 0 ? a.volume == b.volume : a.device == b.device;
+}
+
 }  // namespace
 
 bool same_file(const FileIdentity& a, const FileIdentity& b) noexcept
 {
-    if (a.device != b.device || a.file != b.file || a.file_high != b.file_high) {
+    if (!_same_disk(a, b) || a.file != b.file || a.file_high != b.file_high) {
         return false;
     }
 #ifdef _WIN32
@@ -64,10 +76,19 @@ bool surely_same_file(const FileIdentity& a, const FileIdentity& b) noexcept
 #endif
 }
 
-bool unchanged_file(const FileIdentity& a, const FileIdentity& b) noexcept
+bool unchanged_but_moved(const FileIdentity& a, const FileIdentity& b) noexcept
 {
     return same_file(a, b) && a.size == b.size && a.modified_seconds == b.modified_seconds &&
            a.modified_nanoseconds == b.modified_nanoseconds;
+}
+
+bool unchanged_file(const FileIdentity& a, const FileIdentity& b) noexcept
+{
+    if (!unchanged_but_moved(a, b)) {
+        return false;
+    }
+    return !_both_know(a, b, FileIdentity::change_time) ||
+           (a.changed_seconds == b.changed_seconds && a.changed_nanoseconds == b.changed_nanoseconds);
 }
 
 #ifdef _WIN32
@@ -98,6 +119,12 @@ std::error_code _identify_handle(HANDLE handle, FileIdentity& identity)
     _split_time(info.ftLastWriteTime, identity.modified_seconds, identity.modified_nanoseconds);
     _split_time(info.ftCreationTime, identity.born_seconds, identity.born_nanoseconds);
     identity.details = FileIdentity::birth_time;
+    FILE_BASIC_INFO basic{};
+    if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+        FILETIME changed{static_cast<DWORD>(basic.ChangeTime.LowPart), static_cast<DWORD>(basic.ChangeTime.HighPart)};
+        _split_time(changed, identity.changed_seconds, identity.changed_nanoseconds);
+        identity.details |= FileIdentity::change_time;
+    }
     // ReFS numbers files in 128 bits, of which the 64-bit index is only a part.
     FILE_ID_INFO id{};
     if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
@@ -106,6 +133,7 @@ std::error_code _identify_handle(HANDLE handle, FileIdentity& identity)
         std::memcpy(&identity.file, id.FileId.Identifier, sizeof identity.file);
         std::memcpy(&identity.file_high, id.FileId.Identifier + sizeof identity.file, sizeof identity.file_high);
     }
+    identity.volume = identity.device;
     // NTFS and ReFS ids carry a sequence number that changes when the record
     // is used again; FAT and exFAT derive theirs from the folder entry.
     DWORD flags = 0;
@@ -120,14 +148,15 @@ std::error_code _identify_handle(HANDLE handle, FileIdentity& identity)
 
 }  // namespace
 
-std::error_code identify(const std::filesystem::path& path, FileIdentity& identity)
+std::error_code identify(const std::filesystem::path& path, FileIdentity& identity, LinkWay links)
 {
     // Attributes only, every sharing mode allowed, so that taking the
-    // identity never stands in the way of anyone else; a reparse point
-    // (a link) is the entry itself, not what it points to.
+    // identity never stands in the way of anyone else; unless followed, a
+    // reparse point (a link) is the entry itself, not what it points to.
+    const DWORD reparse = links == LinkWay::entry ? FILE_FLAG_OPEN_REPARSE_POINT : 0;
     HANDLE handle = CreateFileW(planning::system_path(path).c_str(), FILE_READ_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                reparse | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return _last_error();
     }
@@ -144,7 +173,7 @@ std::error_code _errno_code() { return {errno, std::generic_category()}; }
 
 #if defined(__linux__) && defined(STATX_BTIME)
 
-constexpr unsigned statx_wanted = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME;
+constexpr unsigned statx_wanted = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME;
 
 FileIdentity _identity_of(const struct statx& sx)
 {
@@ -154,6 +183,11 @@ FileIdentity _identity_of(const struct statx& sx)
     identity.size = sx.stx_size;
     identity.modified_seconds = sx.stx_mtime.tv_sec;
     identity.modified_nanoseconds = sx.stx_mtime.tv_nsec;
+    if ((sx.stx_mask & STATX_CTIME) != 0) {
+        identity.changed_seconds = sx.stx_ctime.tv_sec;
+        identity.changed_nanoseconds = sx.stx_ctime.tv_nsec;
+        identity.details |= FileIdentity::change_time;
+    }
     if ((sx.stx_mask & STATX_BTIME) != 0) {
         identity.born_seconds = sx.stx_btime.tv_sec;
         identity.born_nanoseconds = sx.stx_btime.tv_nsec;
@@ -176,9 +210,10 @@ void _add_generation(int fd, FileIdentity& identity)
 // Only a regular file is opened, without waiting and without becoming the
 // controlling terminal, and only while the name still holds the file first
 // looked at: nothing else is ever disturbed for its generation.
-void _add_generation(const char* path, FileIdentity& identity)
+void _add_generation(const char* path, FileIdentity& identity, LinkWay links = LinkWay::entry)
 {
-    const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int no_follow = links == LinkWay::entry ? O_NOFOLLOW : 0;
+    const int fd = ::open(path, O_RDONLY | no_follow | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return;
     }
@@ -200,38 +235,80 @@ FileIdentity _identity_of(const struct stat& st)
 #if defined(__APPLE__)
     identity.modified_seconds = st.st_mtimespec.tv_sec;
     identity.modified_nanoseconds = st.st_mtimespec.tv_nsec;
+    identity.changed_seconds = st.st_ctimespec.tv_sec;
+    identity.changed_nanoseconds = st.st_ctimespec.tv_nsec;
     identity.born_seconds = st.st_birthtimespec.tv_sec;
     identity.born_nanoseconds = st.st_birthtimespec.tv_nsec;
-    identity.details = FileIdentity::birth_time;
+    identity.details = FileIdentity::birth_time | FileIdentity::change_time;
 #else
     identity.modified_seconds = st.st_mtim.tv_sec;
     identity.modified_nanoseconds = st.st_mtim.tv_nsec;
+    identity.changed_seconds = st.st_ctim.tv_sec;
+    identity.changed_nanoseconds = st.st_ctim.tv_nsec;
+    identity.details = FileIdentity::change_time;
 #endif
     return identity;
 }
 
 #endif
 
+// Zero where the file system gives no id of its own (some FUSE and network
+// file systems): the device number stands in then.
+std::uint64_t _volume_id(const struct statfs& fs)
+{
+#if defined(__APPLE__)
+    const auto* parts = fs.f_fsid.val;
+#else
+    const auto* parts = fs.f_fsid.__val;
+#endif
+    return static_cast<std::uint32_t>(parts[0]) | (std::uint64_t{static_cast<std::uint32_t>(parts[1])} << 32);
+}
+
+std::uint64_t _volume_of(const char* path)
+{
+    struct statfs fs {};
+    return ::statfs(path, &fs) == 0 ? _volume_id(fs) : 0;
+}
+
+std::uint64_t _volume_of(int fd)
+{
+    struct statfs fs {};
+    return ::fstatfs(fd, &fs) == 0 ? _volume_id(fs) : 0;
+}
+
 }  // namespace
 
 namespace carry_detail {
 
+void VolumeNames::name(FileIdentity& identity, const char* path)
+{
+    if (!_known || _device != identity.device) {
+        _device = identity.device;
+        _volume = _volume_of(path);
+        _known = true;
+    }
+    identity.volume = _volume;
+}
+
 #if defined(__linux__) && defined(STATX_BTIME)
 
-std::error_code status_of(const char* path, EntryStatus& status)
+std::error_code _status(const char* path, LinkWay links, EntryStatus& status)
 {
     struct statx sx {};
-    if (::statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, statx_wanted, &sx) != 0) {
+    const int flags = links == LinkWay::entry ? AT_SYMLINK_NOFOLLOW : 0;
+    if (::statx(AT_FDCWD, path, flags, statx_wanted, &sx) != 0) {
         return _errno_code();
     }
     status.identity = _identity_of(sx);
     status.is_link = S_ISLNK(sx.stx_mode);
     status.is_regular = S_ISREG(sx.stx_mode);
     if ((status.identity.details & FileIdentity::birth_time) == 0 && status.is_regular) {
-        _add_generation(path, status.identity);
+        _add_generation(path, status.identity, links);
     }
     return {};
 }
+
+std::error_code status_of(const char* path, EntryStatus& status) { return _status(path, LinkWay::entry, status); }
 
 std::error_code identify_descriptor(int fd, FileIdentity& identity)
 {
@@ -241,15 +318,16 @@ std::error_code identify_descriptor(int fd, FileIdentity& identity)
     }
     identity = _identity_of(sx);
     _add_generation(fd, identity);
+    identity.volume = _volume_of(fd);
     return {};
 }
 
 #else
 
-std::error_code status_of(const char* path, EntryStatus& status)
+std::error_code _status(const char* path, LinkWay links, EntryStatus& status)
 {
     struct stat st {};
-    if (::lstat(path, &st) != 0) {
+    if ((links == LinkWay::entry ? ::lstat(path, &st) : ::stat(path, &st)) != 0) {
         return _errno_code();
     }
     status.identity = _identity_of(st);
@@ -258,6 +336,8 @@ std::error_code status_of(const char* path, EntryStatus& status)
     return {};
 }
 
+std::error_code status_of(const char* path, EntryStatus& status) { return _status(path, LinkWay::entry, status); }
+
 std::error_code identify_descriptor(int fd, FileIdentity& identity)
 {
     struct stat st {};
@@ -265,6 +345,7 @@ std::error_code identify_descriptor(int fd, FileIdentity& identity)
         return _errno_code();
     }
     identity = _identity_of(st);
+    identity.volume = _volume_of(fd);
     return {};
 }
 
@@ -272,18 +353,19 @@ std::error_code identify_descriptor(int fd, FileIdentity& identity)
 
 }  // namespace carry_detail
 
-std::error_code identify(const std::filesystem::path& path, FileIdentity& identity)
+std::error_code identify(const std::filesystem::path& path, FileIdentity& identity, LinkWay links)
 {
     carry_detail::EntryStatus status;
-    if (const std::error_code ec = carry_detail::status_of(path.c_str(), status)) {
+    if (const std::error_code ec = carry_detail::_status(path.c_str(), links, status)) {
         return ec;
     }
     identity = status.identity;
 #if defined(__linux__) && defined(STATX_BTIME)
     if ((identity.details & FileIdentity::generation_number) == 0 && status.is_regular) {
-        _add_generation(path.c_str(), identity);
+        _add_generation(path.c_str(), identity, links);
     }
 #endif
+    identity.volume = _volume_of(path.c_str());
     return {};
 }
 

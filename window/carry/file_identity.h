@@ -11,18 +11,24 @@ namespace zolvane {
 // run made. File systems hand a freed inode number to the next file made,
 // often at once, so device and number alone are not enough: where the system
 // gives them, the birth time and the inode generation tell a newcomer apart.
-// On Windows `device` is the volume serial number, `file` and `file_high`
-// the 128-bit file id (or the 64-bit file index where the volume has no
-// other), and the birth time is the creation time.
+// A disk is named by what survives its coming back elsewhere: the file
+// system's own id (`volume`) where it gives one, since the device number
+// changes when a stick comes back through another port or a subvolume is
+// mounted in another order. On Windows `device` and `volume` are both the
+// volume serial number, `file` and `file_high` the 128-bit file id (or the
+// 64-bit file index where the volume has no other), the birth time is the
+// creation time and the change time the ChangeTime of its basic information.
 struct FileIdentity {
     // Which of the optional details below were taken.
     enum Detail : std::uint8_t {
         birth_time = 1,
         generation_number = 2,
         lasting_id = 4,  // Windows: the volume never gives a file's id to another
+        change_time = 8,
     };
 
     std::uint64_t device = 0;
+    std::uint64_t volume = 0;  // the file system's id; zero where it gives none
     std::uint64_t file = 0;
     std::uint64_t file_high = 0;
     std::uint64_t size = 0;
@@ -30,6 +36,10 @@ struct FileIdentity {
     std::int64_t modified_nanoseconds = 0;
     std::int64_t born_seconds = 0;
     std::int64_t born_nanoseconds = 0;
+    // The status-change time: a tag editor that puts the modification time
+    // back after writing cannot put this one back.
+    std::int64_t changed_seconds = 0;
+    std::int64_t changed_nanoseconds = 0;
     std::uint64_t generation = 0;
     std::uint8_t details = 0;
 
@@ -45,12 +55,24 @@ struct FileIdentity {
 // would not share; without one, same_file cannot tell such a newcomer apart.
 [[nodiscard]] bool surely_same_file(const FileIdentity& a, const FileIdentity& b) noexcept;
 
-// The same file with the same size and modification time.
+// The same file with the same size and modification time, and the same
+// change time where both have one: nothing was written to it since, not even
+// by someone who put its modification time back.
 [[nodiscard]] bool unchanged_file(const FileIdentity& a, const FileIdentity& b) noexcept;
 
-// The entry at `path` itself, a link not followed, with every detail the
-// system gives.
-[[nodiscard]] std::error_code identify(const std::filesystem::path& path, FileIdentity& identity);
+// The same file with the same size and modification time, whatever its
+// change time: a move changes that, so a file moved since it was recorded is
+// judged by this.
+[[nodiscard]] bool unchanged_but_moved(const FileIdentity& a, const FileIdentity& b) noexcept;
+
+enum class LinkWay {
+    entry,     // a link is the entry itself
+    followed,  // a link stands for the file it leads to
+};
+
+// The entry at `path`, with every detail the system gives.
+[[nodiscard]] std::error_code identify(const std::filesystem::path& path, FileIdentity& identity,
+                                       LinkWay links = LinkWay::entry);
 
 #if !defined(_WIN32)
 namespace carry_detail {
@@ -64,8 +86,21 @@ struct EntryStatus {
 
 // One status read of the entry at `path`, as cheap as a plain lstat where
 // the file system reports a birth time; the generation is taken only where it
-// does not, since that needs the file opened.
+// does not, since that needs the file opened. The volume is left out: a run
+// names it once per disk (VolumeNames).
 [[nodiscard]] std::error_code status_of(const char* path, EntryStatus& status);
+
+// The file system ids of the disks a run meets, asked once per device.
+class VolumeNames {
+public:
+    // Fills in `identity.volume` for an identity just read at `path`.
+    void name(FileIdentity& identity, const char* path);
+
+private:
+    std::uint64_t _device = 0;
+    std::uint64_t _volume = 0;
+    bool _known = false;
+};
 
 // The open file itself, whatever name it has or has not, with every detail.
 [[nodiscard]] std::error_code identify_descriptor(int fd, FileIdentity& identity);

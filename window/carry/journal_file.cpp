@@ -20,14 +20,45 @@ namespace zolvane::carry_detail {
 
 namespace fs = std::filesystem;
 
+std::optional<std::uint64_t> journal_sequence(const JournalFile::Name& name)
+{
+    // "run-" 16 digits "-" 8 hex digits ".journal": 42 units, all ASCII.
+    constexpr std::size_t digits = 16;
+    constexpr std::string_view tail = ".journal";
+    if (name.size() != 4 + digits + 1 + 8 + tail.size()) {
+        return std::nullopt;
+    }
+    const auto unit = [&name](std::size_t at) { return static_cast<std::uint32_t>(name[at]); };
+    const auto is = [&](std::size_t at, std::string_view text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (unit(at + i) != static_cast<unsigned char>(text[i])) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!is(0, "run-") || !is(4 + digits, "-") || !is(4 + digits + 9, tail)) {
+        return std::nullopt;
+    }
+    std::uint64_t sequence = 0;
+    for (std::size_t i = 4; i < 4 + digits; ++i) {
+        if (unit(i) < '0' || unit(i) > '9') {
+            return std::nullopt;
+        }
+        sequence = sequence * 10 + (unit(i) - '0');
+    }
+    for (std::size_t i = 4 + digits + 1; i < 4 + digits + 9; ++i) {
+        const std::uint32_t c = unit(i);
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return std::nullopt;
+        }
+    }
+    return sequence;
+}
+
 namespace {
 
-bool _is_journal_name(const JournalFile::Name& name)
-{
-    const fs::path as_path(name);
-    return as_path.native().starts_with(fs::path("run-").native()) &&
-           as_path.native().ends_with(fs::path(".journal").native());
-}
+bool _is_journal_name(const JournalFile::Name& name) { return journal_sequence(name).has_value(); }
 
 }  // namespace
 

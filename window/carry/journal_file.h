@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -68,7 +69,12 @@ private:
 #endif
 };
 
-// The names in the state folder that look like journals, newest first.
+// The sequence number a journal's name carries; none for a name that is not
+// a journal's.
+[[nodiscard]] std::optional<std::uint64_t> journal_sequence(const JournalFile::Name& name);
+
+// The names in the state folder that look like journals, newest first: the
+// names are of one width, so the highest sequence sorts last.
 [[nodiscard]] std::vector<JournalFile::Name> journal_names_newest_first(const StateFolder& folder);
 
 // Removes a journal unless a window holds it; a link there goes too, never

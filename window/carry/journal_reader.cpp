@@ -26,99 +26,154 @@ void _skip_line(const fs::path& journal, const std::string& why)
               << std::endl;
 }
 
-Clock::time_point _time_point(std::int64_t seconds, std::uint32_t nanoseconds)
+// From 1970 to 2262, the years a clock counting nanoseconds in 64 bits can
+// hold: a start outside them is no run's.
+constexpr std::int64_t latest_seconds = 9'214'646'400;  // 2262-01-01
+
+bool _time_point(std::int64_t seconds, std::uint32_t nanoseconds, Clock::time_point& at)
 {
-    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(seconds) +
-                                                                         std::chrono::nanoseconds(nanoseconds)));
+    if (seconds < 0 || seconds >= latest_seconds || nanoseconds >= 1'000'000'000) {
+        return false;
+    }
+    at = Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(seconds) +
+                                                                       std::chrono::nanoseconds(nanoseconds)));
+    return true;
 }
+
+// A name as the run could have planned it: one component of its folder.
+bool _plain_name(const PathText& name)
+{
+    using Unit = fs::path::value_type;
+    if (name.empty() || name == PathText(1, Unit('.')) || name == PathText(2, Unit('.'))) {
+        return false;
+    }
+    for (const Unit unit : name) {
+        if (unit == Unit('/') || unit == Unit('\0')) {
+            return false;
+        }
+#ifdef _WIN32
+        if (unit == Unit('\\')) {
+            return false;
+        }
+#endif
+    }
+    return true;
+}
+
+// The text a folder has in the plan's folder table: ending where a name begins.
+PathText _head(const fs::path& folder) { return (folder / fs::path()).native(); }
 
 // What one item's records said, as the reader gathers them.
 struct ItemState {
     enum : std::uint8_t {
         announced = 1,
-        ahead_identity = 2,
+        ahead_identity = 2,  // a rename's file, told ahead or with its outcome
         published = 4,
         has_outcome = 8,
+        has_original = 16,  // a copy's original, told ahead
+        back = 32,          // an undo took it back
     };
     std::uint8_t flags = 0;
     RecordedOutcome outcome = RecordedOutcome::failed;
     FileIdentity identity;  // the latest recorded: ahead, published, then outcome
+    FileIdentity original;
 };
 
 bool _read_plan(RecordReader& in, RecordedRun& run, std::vector<RenamePlanItem>& items, std::string& why)
 {
+    why = "its plan is damaged";
     std::int64_t seconds = 0;
     std::uint32_t nanoseconds = 0;
+    std::uint8_t has_output = 0;
+    if (!in.i64(seconds) || !in.u32(nanoseconds) || !in.number(run.sequence) || !in.path(run.folder) ||
+        !in.u8(has_output) || has_output > 1) {
+        return false;
+    }
+    if (!_time_point(seconds, nanoseconds, run.started)) {
+        why = "its start time is out of range";
+        return false;
+    }
+    if (has_output == 1) {
+        fs::path output;
+        if (!in.path(output)) {
+            return false;
+        }
+        run.output_folder = std::move(output);
+    }
+    // Every folder is the run's own or its output folder, and every name a
+    // plain name in it: a file that says otherwise could send an undo
+    // anywhere else on the disk.
+    const PathText run_head = _head(run.folder);
+    const std::optional<PathText> output_head =
+        run.output_folder ? std::optional(_head(*run.output_folder)) : std::nullopt;
     std::uint64_t folder_count = 0;
-    if (!in.i64(seconds) || !in.u32(nanoseconds) || !in.path(run.folder) || !in.number(folder_count)) {
-        why = "its plan is damaged";
-        return false;
-    }
-    if (nanoseconds >= 1'000'000'000) {
-        why = "its plan is damaged";
-        return false;
-    }
-    run.started = _time_point(seconds, nanoseconds);
     // Every entry takes at least one byte, so no count read here can ask for
     // more memory than the file itself holds.
-    if (folder_count > in.left()) {
-        why = "its plan is damaged";
+    if (!in.number(folder_count) || folder_count > in.left()) {
         return false;
     }
     std::vector<PathText> heads;
+    std::vector<std::uint8_t> kinds;  // per folder: 1 the run's, 2 the output folder, or both
     heads.reserve(static_cast<std::size_t>(folder_count));
     for (std::uint64_t i = 0; i < folder_count; ++i) {
         fs::path head;
         if (!in.path(head)) {
-            why = "its plan is damaged";
             return false;
         }
+        if (head.native() != run_head && head.native() != output_head) {
+            why = "it names a folder that is not the run's";
+            return false;
+        }
+        kinds.push_back(
+            static_cast<std::uint8_t>((head.native() == run_head ? 1 : 0) | (head.native() == output_head ? 2 : 0)));
         heads.push_back(head.native());
     }
     std::uint64_t count = 0;
     if (!in.number(count) || count > in.left() / 5) {
-        why = "its plan is damaged";
         return false;
     }
     items.reserve(static_cast<std::size_t>(count));
-    const auto place = [&](fs::path& path) {
+    // `kind`: which of the run's folders the place lies in.
+    const auto place = [&](fs::path& path, std::uint8_t& kind) {
         std::uint64_t folder = 0;
         fs::path name;
         if (!in.number(folder) || folder > heads.size() || folder == 0 || !in.path(name)) {
             return false;
         }
+        if (!_plain_name(name.native())) {
+            why = "it names a file outside the run's folders";
+            return false;
+        }
         path = fs::path(heads[static_cast<std::size_t>(folder - 1)] + name.native());
+        kind = kinds[static_cast<std::size_t>(folder - 1)];
         return true;
     };
     for (std::uint64_t k = 0; k < count; ++k) {
         RenamePlanItem item;
         std::uint8_t op = 0;
         if (!in.u8(op)) {
-            why = "its plan is damaged";
             return false;
         }
         switch (static_cast<ItemOp>(op)) {
         case ItemOp::rename: item.op = "rename"; break;
         case ItemOp::copy: item.op = "copy"; break;
-        case ItemOp::other: {
-            std::string_view text;
-            if (!in.bytes(text)) {
-                why = "its plan is damaged";
-                return false;
-            }
-            item.op = text;
-            break;
+        default: return false;
         }
-        default: why = "its plan is damaged"; return false;
+        std::uint8_t src_kind = 0;
+        std::uint8_t dst_kind = 0;
+        if (!place(item.src, src_kind) || !place(item.dst, dst_kind)) {
+            return false;
         }
-        if (!place(item.src) || !place(item.dst)) {
-            why = "its plan is damaged";
+        // A rename stays in the run's folder; a copy goes from it to the
+        // output folder.
+        if ((src_kind & 1) == 0 || (dst_kind & (item.op == "copy" ? 2 : 1)) == 0) {
+            why = "it names a file outside the run's folders";
             return false;
         }
         items.push_back(std::move(item));
     }
     run.total = items.size();
-    return in.left() == 0 || (why = "its plan is damaged", false);
+    return in.left() == 0;
 }
 
 bool _read_range(RecordReader& in, std::size_t total, std::uint64_t& first, std::uint64_t& count)
@@ -127,7 +182,9 @@ bool _read_range(RecordReader& in, std::size_t total, std::uint64_t& first, std:
 }
 
 // One record after the plan; false, with `why`, when it makes no sense.
-bool _read_record(RecordKind kind, RecordReader& in, RecordedRun& run, std::vector<ItemState>& states, std::string& why)
+// `copies`: per item, whether it is a copy, whose ahead entry is its original.
+bool _read_record(RecordKind kind, RecordReader& in, RecordedRun& run, std::vector<ItemState>& states,
+                  const std::vector<bool>& copies, std::string& why)
 {
     why = "a record is damaged";
     switch (kind) {
@@ -146,17 +203,18 @@ bool _read_record(RecordKind kind, RecordReader& in, RecordedRun& run, std::vect
             }
             state.flags |= ItemState::announced;
             if (present == 1) {
-                if (!in.identity(state.identity)) {
+                const bool is_copy = copies[static_cast<std::size_t>(k)];
+                if (!in.identity(is_copy ? state.original : state.identity)) {
                     return false;
                 }
-                state.flags |= ItemState::ahead_identity;
+                state.flags |= is_copy ? ItemState::has_original : ItemState::ahead_identity;
             }
         }
         return in.left() == 0;
     }
     case RecordKind::publish: {
         std::uint64_t index = 0;
-        if (!in.number(index) || index >= states.size()) {
+        if (!in.number(index) || index >= states.size() || !copies[static_cast<std::size_t>(index)]) {
             return false;
         }
         ItemState& state = states[static_cast<std::size_t>(index)];
@@ -179,17 +237,17 @@ bool _read_record(RecordKind kind, RecordReader& in, RecordedRun& run, std::vect
                 return false;
             }
             const std::uint8_t value = outcome & ~outcome_has_identity;
-            if (value > static_cast<std::uint8_t>(RecordedOutcome::failed)) {
+            if (value > static_cast<std::uint8_t>(RecordedOutcome::not_attempted)) {
                 return false;
             }
-            if ((outcome & outcome_has_identity) != 0 && !in.identity(state.identity)) {
-                return false;
+            if ((outcome & outcome_has_identity) != 0) {
+                if (!in.identity(state.identity)) {
+                    return false;
+                }
+                state.flags |= copies[static_cast<std::size_t>(k)] ? ItemState::published : ItemState::ahead_identity;
             }
             state.outcome = static_cast<RecordedOutcome>(value);
             state.flags |= ItemState::announced | ItemState::has_outcome;
-            if ((outcome & outcome_has_identity) != 0) {
-                state.flags |= ItemState::ahead_identity;
-            }
         }
         return in.left() == 0;
     }
@@ -197,8 +255,24 @@ bool _read_record(RecordKind kind, RecordReader& in, RecordedRun& run, std::vect
     case RecordKind::undone: {
         std::int64_t seconds = 0;
         std::uint32_t nanoseconds = 0;
+        Clock::time_point at;
         run.undone = true;
-        return in.i64(seconds) && in.u32(nanoseconds) && in.left() == 0;
+        return in.i64(seconds) && in.u32(nanoseconds) && _time_point(seconds, nanoseconds, at) && in.left() == 0;
+    }
+    case RecordKind::lost: run.lost = true; return in.left() == 0;
+    case RecordKind::back: {
+        std::uint64_t count = 0;
+        if (!in.number(count) || count > in.left()) {
+            return false;
+        }
+        for (std::uint64_t i = 0; i < count; ++i) {
+            std::uint64_t index = 0;
+            if (!in.number(index) || index >= states.size()) {
+                return false;
+            }
+            states[static_cast<std::size_t>(index)].flags |= ItemState::back;
+        }
+        return in.left() == 0;
     }
     }
     why = "it holds a record of an unknown kind";
@@ -230,6 +304,7 @@ std::optional<RecordedRun> read_journal(std::string_view bytes, std::string& why
     RecordedRun run;
     std::vector<RenamePlanItem> items;
     std::vector<ItemState> states;
+    std::vector<bool> copies;
     bool has_plan = false;
     std::string_view rest = bytes.substr(journal_header_size);
     while (rest.size() >= 4) {
@@ -253,6 +328,14 @@ std::optional<RecordedRun> read_journal(std::string_view bytes, std::string& why
         RecordReader in(body.substr(1));
         const auto kind = static_cast<RecordKind>(static_cast<std::uint8_t>(body.front()));
         if (!has_plan) {
+            // A journal cut to its header when its disk was full.
+            if (kind == RecordKind::lost && in.left() == 0) {
+                run.lost = true;
+                if (intact != nullptr) {
+                    *intact = bytes.size() - rest.size();
+                }
+                return run;
+            }
             if (kind != RecordKind::plan) {
                 why = "it does not begin with its plan";
                 return std::nullopt;
@@ -261,10 +344,14 @@ std::optional<RecordedRun> read_journal(std::string_view bytes, std::string& why
                 return std::nullopt;
             }
             states.resize(items.size());
+            copies.reserve(items.size());
+            for (const RenamePlanItem& item : items) {
+                copies.push_back(item.op == "copy");
+            }
             has_plan = true;
             continue;
         }
-        if (!_read_record(kind, in, run, states, why)) {
+        if (!_read_record(kind, in, run, states, copies, why)) {
             return std::nullopt;
         }
     }
@@ -278,22 +365,24 @@ std::optional<RecordedRun> read_journal(std::string_view bytes, std::string& why
 
     for (std::size_t k = 0; k < items.size(); ++k) {
         const ItemState& state = states[k];
-        const bool has_identity = (state.flags & (ItemState::ahead_identity | ItemState::published)) != 0;
+        const bool is_copy = copies[k];
+        const bool has_identity = (state.flags & (is_copy ? ItemState::published : ItemState::ahead_identity)) != 0;
+        const FileIdentity original = (state.flags & ItemState::has_original) != 0 ? state.original : FileIdentity{};
         if ((state.flags & ItemState::has_outcome) != 0) {
             if (state.outcome == RecordedOutcome::done) {
                 ++run.done;
-                run.done_items.push_back({std::move(items[k]), has_identity ? state.identity : FileIdentity{}, false});
+                if ((state.flags & ItemState::back) == 0) {
+                    run.done_items.push_back(
+                        {std::move(items[k]), has_identity ? state.identity : FileIdentity{}, false, k, original});
+                }
             }
             continue;
         }
         // Announced but never reported: judged later by what stands at its
         // target. A copy counts only once it was about to take its name; a
         // rename by its source, which keeps its identity under the new name.
-        const bool is_copy = items[k].op == "copy";
-        const bool judged = is_copy ? (state.flags & ItemState::published) != 0
-                                    : (state.flags & ItemState::ahead_identity) != 0 && items[k].op == "rename";
-        if ((state.flags & ItemState::announced) != 0 && judged) {
-            run.done_items.push_back({std::move(items[k]), state.identity, true});
+        if ((state.flags & ItemState::announced) != 0 && has_identity && (state.flags & ItemState::back) == 0) {
+            run.done_items.push_back({std::move(items[k]), state.identity, true, k, original});
         }
     }
     return run;
@@ -353,6 +442,13 @@ std::optional<OpenedJournal> open_newest_journal(const StateFolder& state)
         std::optional<RecordedRun> run = read_journal(bytes, why, &intact);
         if (!run) {
             _skip_line(path, why);
+            continue;
+        }
+        if (run->lost) {
+            return std::nullopt;  // it cannot tell what its run did, and an older run is not the last
+        }
+        if (journal_sequence(name) != run->sequence) {
+            _skip_line(path, "its name and its plan disagree on its number");
             continue;
         }
         journal->_size = intact;

@@ -79,6 +79,7 @@ void RecordWriter::identity(const FileIdentity& value)
 {
     u8(value.details);
     u64(value.device);
+    u64(value.volume);
     u64(value.file);
     u64(value.file_high);
     u64(value.size);
@@ -90,6 +91,10 @@ void RecordWriter::identity(const FileIdentity& value)
     }
     if ((value.details & FileIdentity::generation_number) != 0) {
         u64(value.generation);
+    }
+    if ((value.details & FileIdentity::change_time) != 0) {
+        i64(value.changed_seconds);
+        u32(static_cast<std::uint32_t>(value.changed_nanoseconds));
     }
 }
 
@@ -217,12 +222,12 @@ bool RecordReader::identity(FileIdentity& value)
 {
     value = {};
     std::uint32_t nanoseconds = 0;
-    if (!u8(value.details) || !u64(value.device) || !u64(value.file) || !u64(value.file_high) || !u64(value.size) ||
-        !i64(value.modified_seconds) || !u32(nanoseconds)) {
+    if (!u8(value.details) || !u64(value.device) || !u64(value.volume) || !u64(value.file) || !u64(value.file_high) ||
+        !u64(value.size) || !i64(value.modified_seconds) || !u32(nanoseconds)) {
         return false;
     }
-    constexpr std::uint8_t known_details =
-        FileIdentity::birth_time | FileIdentity::generation_number | FileIdentity::lasting_id;
+    constexpr std::uint8_t known_details = FileIdentity::birth_time | FileIdentity::generation_number |
+                                           FileIdentity::lasting_id | FileIdentity::change_time;
     if ((value.details & ~known_details) != 0) {
         return _fail();
     }
@@ -235,6 +240,17 @@ bool RecordReader::identity(FileIdentity& value)
     }
     if ((value.details & FileIdentity::generation_number) != 0 && !u64(value.generation)) {
         return false;
+    }
+    if ((value.details & FileIdentity::change_time) != 0) {
+        if (!i64(value.changed_seconds) || !u32(nanoseconds)) {
+            return false;
+        }
+        value.changed_nanoseconds = nanoseconds;
+    }
+    constexpr std::int64_t second = 1'000'000'000;
+    if (value.modified_nanoseconds >= second || value.born_nanoseconds >= second ||
+        value.changed_nanoseconds >= second) {
+        return _fail();
     }
     return true;
 }

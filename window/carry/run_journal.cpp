@@ -20,6 +20,7 @@ using PathText = fs::path::string_type;
 using Clock = std::chrono::system_clock;
 
 constexpr std::size_t kept_journals = 10;
+constexpr std::uint64_t kept_bytes = std::uint64_t{256} << 20;
 constexpr std::size_t first_batch = 64;
 constexpr std::size_t largest_batch = 16384;
 // Room for each item's records after the plan: one identity ahead or at
@@ -38,38 +39,31 @@ std::pair<std::int64_t, std::uint32_t> _unix_time(Clock::time_point at)
     return {seconds, static_cast<std::uint32_t>(nanoseconds)};
 }
 
-// UTC to the nanosecond, so that names sort as the runs began, then a random
-// part so that two windows starting together never want the same name.
-PathText _journal_name(Clock::time_point at)
+// The sequence first, so that names sort as the runs were begun whatever
+// the clock says, then a random part so that two windows beginning together
+// never want the same name.
+PathText _journal_name(std::uint64_t sequence)
 {
-    const auto [seconds, nanoseconds] = _unix_time(at);
-    const auto whole = static_cast<std::time_t>(seconds);
-    std::tm utc{};
-#ifdef _WIN32
-    gmtime_s(&utc, &whole);
-#else
-    gmtime_r(&whole, &utc);
-#endif
     std::random_device source;
     char text[64];
-    std::snprintf(text, sizeof text, "run-%04d%02d%02dT%02d%02d%02d.%09uZ-%08x.journal", utc.tm_year + 1900,
-                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<unsigned>(nanoseconds),
+    std::snprintf(text, sizeof text, "run-%016llu-%08x.journal", static_cast<unsigned long long>(sequence),
                   static_cast<unsigned>(source()));
     return fs::path(text).native();
 }
 
-ItemOp _op_code(std::string_view op)
+// The folder a plan's copies go to, as the plan keeps it.
+std::optional<PathText> _output_folder(const RenamePlan& plan)
 {
-    if (op == "rename") {
-        return ItemOp::rename;
+    for (std::size_t k = 0; k < plan.size(); ++k) {
+        if (plan.op(k) == "copy") {
+            return plan.folder(plan.dst_folder_id(k));
+        }
     }
-    if (op == "copy") {
-        return ItemOp::copy;
-    }
-    return ItemOp::other;
+    return std::nullopt;
 }
 
-std::string _plan_record(Clock::time_point started, const fs::path& run_folder, const RenamePlan& plan)
+std::string _plan_record(Clock::time_point started, std::uint64_t sequence, const fs::path& run_folder,
+                         const RenamePlan& plan)
 {
     std::string record;
     const std::size_t start = open_record(record, RecordKind::plan);
@@ -77,7 +71,13 @@ std::string _plan_record(Clock::time_point started, const fs::path& run_folder, 
     const auto [seconds, nanoseconds] = _unix_time(started);
     writer.i64(seconds);
     writer.u32(nanoseconds);
+    writer.number(sequence);
     writer.path(run_folder);
+    const std::optional<PathText> output = _output_folder(plan);
+    writer.u8(output ? 1 : 0);
+    if (output) {
+        writer.text(*output);
+    }
     // Folders once each, as the plan keeps them, and items by their numbers
     // (counted from 1): a run has thousands of files in one or two folders.
     writer.number(plan.folder_count());
@@ -86,11 +86,7 @@ std::string _plan_record(Clock::time_point started, const fs::path& run_folder, 
     }
     writer.number(plan.size());
     for (std::size_t k = 0; k < plan.size(); ++k) {
-        const ItemOp op = _op_code(plan.op(k));
-        writer.u8(static_cast<std::uint8_t>(op));
-        if (op == ItemOp::other) {
-            writer.bytes(plan.op(k));
-        }
+        writer.u8(static_cast<std::uint8_t>(plan.op(k) == "copy" ? ItemOp::copy : ItemOp::rename));
         writer.number(std::uint64_t{plan.src_folder_id(k)} + 1);
         writer.text(plan.src_name(k));
         writer.number(std::uint64_t{plan.dst_folder_id(k)} + 1);
@@ -109,6 +105,32 @@ std::string _header()
     return header;
 }
 
+// Removes what lies beyond the newest ten and beyond 256 MiB together,
+// counted from the newest, which always stays.
+void _keep_within_budget(const StateFolder& state, std::uint64_t newest_size)
+{
+    const std::vector<JournalFile::Name> journals = journal_names_newest_first(state);
+    std::uint64_t total = newest_size;
+    for (std::size_t k = 1; k < journals.size(); ++k) {
+        JournalFile file;
+        JournalFile::Facts facts;
+        if (!file.open(state, journals[k]) && !file.facts(facts)) {
+            total += facts.size;
+        }
+        file = {};
+        if (k >= kept_journals || total > kept_bytes) {
+            remove_journal(state, journals[k]);
+        }
+    }
+}
+
+std::uint64_t _next_sequence(const StateFolder& state)
+{
+    const std::vector<JournalFile::Name> journals = journal_names_newest_first(state);
+    const std::optional<std::uint64_t> newest = journals.empty() ? std::nullopt : journal_sequence(journals.front());
+    return newest ? *newest + 1 : 1;
+}
+
 }  // namespace
 
 std::unique_ptr<RunJournal> RunJournal::begin(const StateFolder& state, const fs::path& run_folder,
@@ -120,25 +142,33 @@ std::unique_ptr<RunJournal> RunJournal::begin(const StateFolder& state, const fs
         return nullptr;
     }
     const Clock::time_point started = Clock::now();
-    const std::string bytes = _header() + _plan_record(started, run_folder, plan);
-    if (bytes.size() + room_per_item * plan.size() > journal_size_limit) {
-        ec = std::make_error_code(std::errc::file_too_large);
-        return nullptr;
-    }
     std::unique_ptr<RunJournal> journal(new RunJournal);
+    std::uint64_t sequence = _next_sequence(state);
     for (int attempt = 0;; ++attempt) {
-        ec = journal->_file.create(state, _journal_name(started));
+        ec = journal->_file.create(state, _journal_name(sequence));
         if (ec != std::errc::file_exists || attempt == 15) {
             break;
         }
+        // Another window took this number meanwhile.
+        sequence = std::max(sequence + 1, _next_sequence(state));
     }
     if (ec) {
         return nullptr;
     }
+    // The folder as the plan holds it, which is what an undo touches; the
+    // caller's text of it only for a plan with nothing in it.
+    const fs::path folder = plan.empty() ? run_folder : fs::path(plan.folder(plan.src_folder_id(0))).parent_path();
+    const std::string bytes = _header() + _plan_record(started, sequence, folder, plan);
+    const std::uint64_t planned_size = bytes.size() + room_per_item * plan.size();
     journal->_total = plan.size();
     // Held for the run, so that a window starting meanwhile does not take it
     // for an interrupted one. The file is new: no one else holds it for long.
-    ec = journal->_file.lock(JournalFile::Lock::exclusive, JournalFile::Wait::yes);
+    if (planned_size > journal_size_limit) {
+        ec = std::make_error_code(std::errc::file_too_large);
+    }
+    if (!ec) {
+        ec = journal->_file.lock(JournalFile::Lock::exclusive, JournalFile::Wait::yes);
+    }
     if (!ec) {
         ec = journal->_file.append(bytes);
     }
@@ -149,18 +179,19 @@ std::unique_ptr<RunJournal> RunJournal::begin(const StateFolder& state, const fs
         ec = sync_folder(state);
     }
     if (ec) {
-        const JournalFile::Name name = journal->path().filename().native();
-        journal.reset();
-        remove_journal(state, name);
+        journal->discard(state);
         return nullptr;
     }
     journal->_size = bytes.size();
-
-    const std::vector<JournalFile::Name> journals = journal_names_newest_first(state);
-    for (std::size_t k = kept_journals; k < journals.size(); ++k) {
-        remove_journal(state, journals[k]);
-    }
+    _keep_within_budget(state, planned_size);
     return journal;
+}
+
+void RunJournal::discard(const StateFolder& state) noexcept
+{
+    const JournalFile::Name name = path().filename().native();
+    _file = {};
+    remove_journal(state, name);
 }
 
 void RunJournal::_append(const std::string& bytes, bool sync)
@@ -169,13 +200,32 @@ void RunJournal::_append(const std::string& bytes, bool sync)
         return;
     }
     if (_size + bytes.size() > journal_size_limit || _file.append(bytes) || (sync && _file.sync())) {
-        // Cut back to the last whole record, so that a later mark lands
-        // where a reader still finds it.
-        _lost = true;
-        (void)_file.truncate(_size);
+        _mark_lost();
         return;
     }
     _size += bytes.size();
+}
+
+// Cut back to the last whole record, then marked lost there, so that no later
+// window offers part of the run as if it were whole. On a full disk the mark
+// may find no room even so; then the file is cut to its header, which frees
+// every block the plan took, and the mark is its only record: a journal that
+// tells of no run at all, which still keeps an older run from being offered.
+void RunJournal::_mark_lost()
+{
+    _lost = true;
+    std::string mark;
+    const std::size_t start = open_record(mark, RecordKind::lost);
+    close_record(mark, start);
+    if (!_file.truncate(_size) && !_file.append(mark) && !_file.sync()) {
+        _size += mark.size();
+        return;
+    }
+    const std::string bare = _header() + mark;
+    if (!_file.truncate(0) && !_file.append(bare)) {
+        (void)_file.sync();
+        _size = bare.size();
+    }
 }
 
 std::size_t RunJournal::batch_end(std::size_t first) const noexcept
@@ -256,6 +306,7 @@ void RunJournal::after_item(std::size_t index, const ItemResult& result)
         break;
     case ItemOutcome::skipped: outcome = static_cast<std::uint8_t>(RecordedOutcome::skipped); break;
     case ItemOutcome::failed: break;
+    case ItemOutcome::stopped: outcome = static_cast<std::uint8_t>(RecordedOutcome::not_attempted); break;
     }
     RecordWriter writer(_outcomes);
     if (result.outcome == ItemOutcome::done && recorded != result.made) {
@@ -265,6 +316,22 @@ void RunJournal::after_item(std::size_t index, const ItemResult& result)
         writer.u8(outcome);
     }
     ++_outcomes_count;
+    // A copy's name changed its change time after it was published, so only
+    // this record vouches for it; written at once (copies are slow anyway),
+    // so that a kill leaves few copies that an undo must keep for want of it.
+    if (_published && _published_index == index && result.outcome == ItemOutcome::done) {
+        std::string out;
+        _flush_outcomes(out);
+        _append(out, false);
+    }
+}
+
+void RunJournal::stopped_at(std::size_t index)
+{
+    const std::size_t end = _batch_first + _batch.size();
+    for (std::size_t k = index; k < end; ++k) {
+        after_item(k, {ItemOutcome::stopped, {}, {}});
+    }
 }
 
 void RunJournal::finish()
@@ -296,6 +363,32 @@ RunJournal::Claim RunJournal::claim_for_undo()
     return Claim::claimed;
 }
 
+void RunJournal::taken_back(std::size_t index)
+{
+    RecordWriter(_back).number(index);
+    // Written now and then without a sync: after a kill, an item whose
+    // record did not make it is found back by the next undo all the same.
+    if (++_back_count == 4096) {
+        _flush_back(false);
+    }
+}
+
+void RunJournal::_flush_back(bool sync)
+{
+    if (_back_count == 0) {
+        return;
+    }
+    std::string out;
+    const std::size_t start = open_record(out, RecordKind::back);
+    RecordWriter writer(out);
+    writer.number(_back_count);
+    out += _back;
+    close_record(out, start);
+    _back.clear();
+    _back_count = 0;
+    _append(out, sync);
+}
+
 void RunJournal::mark_undone()
 {
     std::string out;
@@ -305,15 +398,21 @@ void RunJournal::mark_undone()
     writer.i64(seconds);
     writer.u32(nanoseconds);
     close_record(out, start);
-    // Even after a failed write. A torn record (of a run that was cut
-    // short, or of that write) goes first, so that readers find the mark,
-    // which keeps a later window from offering the undo again.
-    _lost = false;
-    (void)_file.truncate(_size);
+    _back.clear();
+    _back_count = 0;
     _append(out, true);
-    release();
+    _file.unlock();
 }
 
-void RunJournal::release() noexcept { _file.unlock(); }
+void RunJournal::release() noexcept
+{
+    try {
+        _flush_back(true);
+    } catch (...) {
+        // Without memory for the record, the next undo finds these items
+        // back on disk instead.
+    }
+    _file.unlock();
+}
 
 }  // namespace zolvane

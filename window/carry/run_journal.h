@@ -22,16 +22,22 @@ namespace zolvane {
 // What a run's journal tells of it, read back after the window that made it
 // has gone (its format: journal_records.h).
 struct RecordedRun {
-    std::filesystem::path folder;  // the run's folder, as the window had it
+    std::filesystem::path folder;                        // the run's folder, as the window had it
+    std::optional<std::filesystem::path> output_folder;  // where a copying run put its copies
     std::chrono::system_clock::time_point started;
-    std::size_t total = 0;  // items in its plan
+    std::uint64_t sequence = 0;  // higher for every later run
+    std::size_t total = 0;       // items in its plan
     // Items carried out: recorded so, or found at their targets as the run
     // left them where it stopped before recording them.
     std::size_t done = 0;
     bool finished = false;  // it ended, through its last item or stopped by the user
     bool undone = false;    // it was taken back already
+    // A write failed during the run: the file does not tell all it did, and
+    // no undo may be offered from it.
+    bool lost = false;
     // What an undo may take back, in plan order; items whose outcome the run
-    // never recorded are marked unconfirmed.
+    // never recorded are marked unconfirmed. Items an undo took back already
+    // are not among them.
     std::vector<DoneItem> done_items;
 };
 
@@ -40,14 +46,17 @@ struct OpenedJournal;
 // The journal of one run: written ahead of every item as the run goes, so
 // that after a kill at any moment it names every item that may have been
 // carried out, and marked when the run has been taken back. One per run, in
-// the state folder; the newest ten are kept.
+// the state folder; the newest ten are kept, and of those never more than
+// 256 MiB together, the newest always.
 //
-// A run's batch of items is announced (with each rename's source identity)
-// and synced to disk before its first item; outcomes follow in the next
-// write. A copy's identity is written, not synced, before it takes its name:
-// a kill cannot lose it, and a power cut that loses it loses the unsynced
-// copy's contents as well, whose remains an undo then keeps. Should a write
-// fail, the journal stops there and says so (lost()); the run goes on.
+// A run's batch of items is announced (with each rename's source identity
+// and each copy's original) and synced to disk before its first item;
+// outcomes follow in the next write. A copy's identity is written, not
+// synced, before it takes its name: a kill cannot lose it, and a power cut
+// that loses it loses the unsynced copy's contents as well, whose remains an
+// undo then keeps. Should a write fail, the journal marks itself lost, so
+// that no later window offers part of the run as if it were whole, and says
+// so (lost()); the run goes on, and this window can still take it back.
 class RunJournal {
 public:
     RunJournal(const RunJournal&) = delete;
@@ -70,17 +79,26 @@ public:
     // The copy of item `index` is complete and about to take its name.
     void before_publish(std::size_t index, const FileIdentity& copy);
     void after_item(std::size_t index, const ItemResult& result);
+    // A stop came before item `index`: it and the rest of its batch were
+    // never attempted.
+    void stopped_at(std::size_t index);
     // The run has ended: every item had its turn, or a stop came.
     void finish();
     // A write failed: what came after it is not in the journal.
     [[nodiscard]] bool lost() const noexcept { return _lost; }
+    // The run will not happen after all: the file goes.
+    void discard(const StateFolder& state) noexcept;
 
     enum class Claim { claimed, busy, undone_already, failed };
     // Takes the journal for an undo, so that no other window undoes the same
     // run meanwhile; `undone_already` when another one has done it.
     [[nodiscard]] Claim claim_for_undo();
+    // Item `index` of the plan is back where the run found it; recorded in
+    // batches as the undo goes, so that a later undo leaves it alone.
+    void taken_back(std::size_t index);
     // Records the undo done and lets the journal go.
     void mark_undone();
+    // Lets the journal go, what was taken back recorded.
     void release() noexcept;
 
     [[nodiscard]] const std::filesystem::path& path() const noexcept { return _file.path(); }
@@ -91,6 +109,8 @@ private:
 
     void _append(const std::string& bytes, bool sync);
     void _flush_outcomes(std::string& out);
+    void _flush_back(bool sync);
+    void _mark_lost();
 
     carry_detail::JournalFile _file;
     std::uint64_t _size = 0;
@@ -105,18 +125,23 @@ private:
     std::vector<std::optional<FileIdentity>> _batch;
     std::optional<FileIdentity> _published;
     std::size_t _published_index = 0;
+    std::string _back;  // items taken back, not yet written
+    std::size_t _back_count = 0;
 };
 
-// Reads a journal's bytes. A record cut short or failing its checksum ends
-// the reading and what came before stands (`intact`: how many bytes that
-// is); anything else wrong gives an empty result and `why` says what.
+// Reads a journal's bytes, trusting none of them: a name or folder that the
+// run could not have had, or a number out of range, makes the journal bad.
+// A record cut short or failing its checksum ends the reading and what came
+// before stands (`intact`: how many bytes that is); anything else wrong gives
+// an empty result and `why` says what.
 [[nodiscard]] std::optional<RecordedRun> read_journal(std::string_view bytes, std::string& why,
                                                       std::size_t* intact = nullptr);
 
 // The newest journal in the state folder and what it tells, checked against
 // the disk where the run stopped before recording outcomes. None when the
-// newest is in use by another window. A journal that cannot be read is
-// skipped with one line on standard error, and the next newest is read.
+// newest is in use by another window or lost its record of the run. A
+// journal that cannot be read is skipped with one line on standard error,
+// and the next newest is read.
 struct OpenedJournal {
     std::unique_ptr<RunJournal> journal;
     RecordedRun run;

@@ -31,6 +31,7 @@ public:
     {
         switch (static_cast<CarryError>(value)) {
         case CarryError::changed_since_run: return "changed since the run; kept";
+        case CarryError::original_gone: return "original is gone; the copy was kept";
         }
         return "unknown carrier error";
     }
@@ -66,28 +67,91 @@ std::error_code _remove_file(const fs::path& path)
 bool _holds(const DoneItem& done, const FileIdentity& now)
 {
     if (done.item.op == "rename") {
-        return same_file(now, done.made) && (surely_same_file(now, done.made) || unchanged_file(now, done.made));
+        return same_file(now, done.made) && (surely_same_file(now, done.made) || unchanged_but_moved(now, done.made));
     }
     return done.item.op == "copy" && unchanged_file(now, done.made);
 }
 
+// A copy's original under its old name, the very file the run copied, not
+// written to since.
+bool _original_there(const DoneItem& done)
+{
+    FileIdentity now;
+    return done.original != FileIdentity{} && !identify(done.item.src, now, LinkWay::followed) &&
+           unchanged_file(now, done.original);
+}
+
+bool _absent(const std::error_code& ec)
+{
+#ifdef _WIN32
+    if (ec.category() == std::system_category()) {
+        return ec.value() == ERROR_FILE_NOT_FOUND || ec.value() == ERROR_PATH_NOT_FOUND ||
+               ec.value() == ERROR_NOT_READY || ec.value() == ERROR_BAD_NETPATH || ec.value() == ERROR_INVALID_DRIVE;
+    }
+#endif
+    return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
+}
+
+// What an undo leaves behind is there already: the target is gone, and a
+// moved file stands at its old name again (a copy's original is where it was).
+bool _found_back(const DoneItem& done)
+{
+    FileIdentity now;
+    if (done.item.op == "copy") {
+        return _original_there(done);
+    }
+    return !identify(done.item.src, now) && _holds(done, now);
+}
+
+enum class Outcome { back, found_back, passed_over, failed };
+
 // Between the look and the move or removal lies a moment in which someone
 // could still swap the entry; no portable call removes or renames a name only
-// while it holds a given file. Nothing means: nothing of the run's to take back.
-std::optional<std::error_code> _take_back(const DoneItem& done)
+// while it holds a given file.
+Outcome _take_back(const DoneItem& done, std::error_code& ec)
 {
     const RenamePlanItem& item = done.item;
     if (item.op != "rename" && item.op != "copy") {
-        return std::make_error_code(std::errc::invalid_argument);
+        ec = std::make_error_code(std::errc::invalid_argument);
+        return Outcome::failed;
     }
     FileIdentity now;
-    if (const std::error_code ec = identify(item.dst, now)) {
-        return done.unconfirmed ? std::nullopt : std::optional(ec);
+    if ((ec = identify(item.dst, now))) {
+        if (done.unconfirmed) {
+            return Outcome::passed_over;
+        }
+        return _absent(ec) && _found_back(done) ? Outcome::found_back : Outcome::failed;
     }
     if (!_holds(done, now)) {
-        return done.unconfirmed ? std::nullopt : std::optional(make_error_code(CarryError::changed_since_run));
+        ec = make_error_code(CarryError::changed_since_run);
+        return done.unconfirmed ? Outcome::passed_over : Outcome::failed;
     }
-    return item.op == "rename" ? move_no_replace(item.dst, item.src) : _remove_file(item.dst);
+    if (item.op == "copy" && !_original_there(done)) {
+        ec = make_error_code(CarryError::original_gone);
+        return Outcome::failed;
+    }
+    ec = item.op == "rename" ? move_no_replace(item.dst, item.src) : _remove_file(item.dst);
+    return ec ? Outcome::failed : Outcome::back;
+}
+
+// The first folder of the run that is not there; empty when all are.
+std::filesystem::path _missing_folder(const std::vector<DoneItem>& done)
+{
+    std::vector<fs::path> seen;
+    for (const DoneItem& item : done) {
+        for (const fs::path* path : {&item.item.src, &item.item.dst}) {
+            fs::path folder = path->parent_path();
+            if (std::find(seen.begin(), seen.end(), folder) != seen.end()) {
+                continue;
+            }
+            FileIdentity identity;
+            if (const std::error_code ec = identify(folder, identity, LinkWay::followed); ec && _absent(ec)) {
+                return folder;
+            }
+            seen.push_back(std::move(folder));
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -109,6 +173,14 @@ std::error_code make_error_code(CarryError error) noexcept { return {static_cast
 RunReport take_back_run(const std::vector<DoneItem>& done, const RunControl& control)
 {
     RunReport report;
+    try {
+        report.missing_folder = _missing_folder(done);
+    } catch (const std::bad_alloc&) {
+        report.missing_folder = fs::path();
+    }
+    if (!report.missing_folder.empty()) {
+        return report;
+    }
     carry_detail::RunWatch watch(control, done.size());
     for (auto it = done.rbegin(); it != done.rend(); ++it) {
         watch.begin(it->item);
@@ -116,18 +188,21 @@ RunReport take_back_run(const std::vector<DoneItem>& done, const RunControl& con
             report.stopped = true;
             break;
         }
-        std::optional<std::error_code> outcome;
+        Outcome outcome = Outcome::failed;
+        std::error_code ec;
         try {
-            outcome = _take_back(*it);
+            outcome = _take_back(*it, ec);
         } catch (const std::bad_alloc&) {
-            outcome = std::make_error_code(std::errc::not_enough_memory);
+            ec = std::make_error_code(std::errc::not_enough_memory);
         }
-        if (!outcome) {
-            ++report.passed_over;
-        } else if (const std::error_code ec = *outcome) {
-            report.failures.push_back({it->item.dst, it->item.src, error_text(ec), ec});
-        } else {
-            ++report.applied;
+        switch (outcome) {
+        case Outcome::back: ++report.applied; break;
+        case Outcome::found_back:
+        case Outcome::passed_over: ++report.passed_over; break;
+        case Outcome::failed: report.failures.push_back({it->item.dst, it->item.src, error_text(ec), ec}); break;
+        }
+        if ((outcome == Outcome::back || outcome == Outcome::found_back) && control.journal != nullptr) {
+            control.journal->taken_back(it->index);
         }
         watch.end();
     }
