@@ -916,7 +916,7 @@ TEST(RunJournalUnprivileged, UnreadableJournalIsSkippedAndAnUnwritableFolderRefu
         journal->finish();
         const fs::path older = journal->path();
         journal.reset();
-        const fs::path newer = fs::path(base) / "state" / "run-99990101T000000.000000000Z-0.journal";
+        const fs::path newer = fs::path(base) / "state" / "run-9000000000000000-00000000.journal";
         ::close(::open(newer.c_str(), O_CREAT | O_WRONLY, 0000));
 
         ::testing::internal::CaptureStderr();
@@ -938,7 +938,7 @@ TEST(RunJournalUnprivileged, UnreadableJournalIsSkippedAndAnUnwritableFolderRefu
     });
 
     EXPECT_EQ(answer,
-              "zolvane: skipped the run journal <base>/state/run-99990101T000000.000000000Z-0.journal: it cannot be "
+              "zolvane: skipped the run journal <base>/state/run-9000000000000000-00000000.journal: it cannot be "
               "opened: Permission denied\n"
               "older read\nnot writable\nrefused: Permission denied\n");
 }

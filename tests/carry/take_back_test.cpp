@@ -147,9 +147,10 @@ TEST(TakeBackRun, UndoesWhatIsStillTheRunsAndKeepsWhatChanged)
          {"y_b.txt"},
          {{"a.txt", "a\n"}, {"out/y_b.txt", "B\n"}}},
 #endif
+        // What the undo would leave is there already: nothing to list.
         {"copy deleted",
          [](const TempFolder& dir) { fs::remove(dir / "out/y_b.txt"); },
-         {"y_b.txt -> b.txt: " + missing_text},
+         {},
          {"a.txt", "b.txt", "c.txt", "out"},
          {},
          {{"a.txt", "a\n"}}},
@@ -173,7 +174,7 @@ TEST(TakeBackRun, UndoesWhatIsStillTheRunsAndKeepsWhatChanged)
 
         // A failing item never stops the others: c.txt always comes back.
         EXPECT_EQ(failure_lines(undo), row.failures);
-        EXPECT_EQ(undo.applied, 3U - row.failures.size());
+        EXPECT_EQ(undo.applied + undo.passed_over, 3U - row.failures.size());
         EXPECT_EQ(dir.names(), row.names);
         EXPECT_EQ(names_in(dir / "out"), row.out_names);
         EXPECT_EQ(testing::read_file(dir / "b.txt"), "b\n");

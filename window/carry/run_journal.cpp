@@ -360,6 +360,11 @@ RunJournal::Claim RunJournal::claim_for_undo()
             return Claim::undone_already;
         }
     }
+    // What the undo records goes after the last whole record, not after a
+    // torn one that would hide it.
+    if (!_lost) {
+        (void)_file.truncate(_size);
+    }
     return Claim::claimed;
 }
 
@@ -400,6 +405,12 @@ void RunJournal::mark_undone()
     close_record(out, start);
     _back.clear();
     _back_count = 0;
+    // A torn record (of a run that was cut short) goes first, so that
+    // readers find the mark, which keeps a later window from offering the
+    // undo again.
+    if (!_lost) {
+        (void)_file.truncate(_size);
+    }
     _append(out, true);
     _file.unlock();
 }
