@@ -288,7 +288,7 @@ TEST_F(JournalWindowTest, ButtonAndMessageAtStartFollowTheNewestJournal)
 // Writes `bytes` as a journal newer than any run makes.
 fs::path plant_newer(const fs::path& state, const std::string& bytes)
 {
-    const fs::path file = state / "run-99990101T000000.000000000Z-0.journal";
+    const fs::path file = state / "run-9000000000000000-00000000.journal";
     write_bytes(file, bytes);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     return file;
@@ -312,10 +312,10 @@ TEST_F(JournalWindowTest, BadJournalsAreSkippedWithoutADialog)
         {"another version",
          [&](const fs::path& s) {
              std::string bytes = good_bytes;
-             bytes[carry_detail::journal_magic.size()] = 2;
+             bytes[carry_detail::journal_magic.size()] = 9;
              return plant_newer(s, bytes);
          },
-         "written in another version of its format (2)"},
+         "written in another version of its format (9)"},
         {"cut short by a power cut inside its plan",
          [&](const fs::path& s) { return plant_newer(s, good_bytes.substr(0, 60)); },
          "it ends before its plan is complete"},
@@ -328,20 +328,24 @@ TEST_F(JournalWindowTest, BadJournalsAreSkippedWithoutADialog)
          "too large (268435457 bytes)"},
         {"a link in its place",
          [&](const fs::path& s) {
-             const fs::path file = s / "run-99990101T000000.000000000Z-0.journal";
+             const fs::path file = s / "run-9000000000000000-00000000.journal";
              fs::create_symlink(good, file);
              return file;
          },
          "a link stands in its place"},
         {"unreadable: a folder in its place",
          [](const fs::path& s) {
-             const fs::path file = s / "run-99990101T000000.000000000Z-0.journal";
+             const fs::path file = s / "run-9000000000000000-00000000.journal";
              fs::create_directory(file);
              return file;
          },
          "it cannot be opened: Is a directory"},
+        // The good journal itself, torn (the last row: it goes afterwards).
         {"a torn record after complete ones",
-         [&](const fs::path& s) { return plant_newer(s, good_bytes + std::string("\x30\x00\x00\x00\x02torn", 9)); },
+         [&](const fs::path&) {
+             write_bytes(good, good_bytes + std::string("\x30\x00\x00\x00\x02torn", 9));
+             return good;
+         },
          ""},
     };
     for (const Row& row : rows) {
