@@ -26,20 +26,25 @@ if(UNIX AND NOT APPLE)
 
   # The manual page, and what Debian asks of every package beside it: the
   # copyright and the changelog, compressed as its tools expect (no name or
-  # time stamp inside, so the same sources give the same bytes).
+  # time stamp inside, so the same sources give the same bytes). The
+  # third-party notices go beside the copyright, compressed too, as Debian
+  # wants every document of more than a few kilobytes but the copyright.
   configure_file(${packaging_dir}/debian/copyright.in ${CMAKE_CURRENT_BINARY_DIR}/copyright @ONLY)
   configure_file(${packaging_dir}/debian/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
+  set(doc_sources ${packaging_dir}/debian/zolvane.1 ${CMAKE_CURRENT_BINARY_DIR}/changelog
+                  ${packaging_dir}/THIRD-PARTY-NOTICES.txt)
+  set(doc_names zolvane.1.gz changelog.gz THIRD-PARTY-NOTICES.gz)
   set(gzipped)
-  foreach(source ${packaging_dir}/debian/zolvane.1 ${CMAKE_CURRENT_BINARY_DIR}/changelog)
-    get_filename_component(name ${source} NAME)
-    add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz
-                       COMMAND gzip -9n -c ${source} > ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz
+  foreach(source name IN ZIP_LISTS doc_sources doc_names)
+    add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}
+                       COMMAND gzip -9n -c ${source} > ${CMAKE_CURRENT_BINARY_DIR}/${name}
                        DEPENDS ${source} VERBATIM)
-    list(APPEND gzipped ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
+    list(APPEND gzipped ${CMAKE_CURRENT_BINARY_DIR}/${name})
   endforeach()
   add_custom_target(zolvane_packaging_docs ALL DEPENDS ${gzipped})
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zolvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+                ${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 

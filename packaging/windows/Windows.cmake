@@ -50,6 +50,17 @@ else()
                   "message boxes of the Windows program will have English buttons")
 endif()
 
+# The licence and the notices of the others' work inside the program go
+# beside it, with Windows' line ends, for any editor and the installer's
+# licence page. The sources hold no @NAME@ for configure_file to replace.
+include(GNUInstallDirs)
+set(ZOLVANE_LICENSE_TXT ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt)
+set(ZOLVANE_NOTICES_TXT ${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt)
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${ZOLVANE_LICENSE_TXT} @ONLY NEWLINE_STYLE CRLF)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/THIRD-PARTY-NOTICES.txt ${ZOLVANE_NOTICES_TXT}
+               @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${ZOLVANE_LICENSE_TXT} ${ZOLVANE_NOTICES_TXT} DESTINATION ${CMAKE_INSTALL_BINDIR})
+
 # Release builds carry no symbols: the program is what the installer ships.
 target_link_options(zolvane PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 
@@ -61,8 +72,10 @@ if(ZOLVANE_MAKENSIS)
   add_custom_command(OUTPUT ${ZOLVANE_INSTALLER}
     COMMAND ${ZOLVANE_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DVERSION4=${ZOLVANE_VERSION_DOTS}
             -DEXE=$<TARGET_FILE:zolvane> -DQT_CHINESE_TEXTS=${ZOLVANE_QT_CHINESE_TEXTS}
+            -DLICENSE_TXT=${ZOLVANE_LICENSE_TXT} -DNOTICES_TXT=${ZOLVANE_NOTICES_TXT}
             -DICON=${ZOLVANE_ICO} -DOUTFILE=${ZOLVANE_INSTALLER} ${windows_dir}/zolvane.nsi
     DEPENDS zolvane ${windows_dir}/zolvane.nsi ${ZOLVANE_ICO} ${ZOLVANE_QT_CHINESE_TEXTS}
+            ${ZOLVANE_LICENSE_TXT} ${ZOLVANE_NOTICES_TXT}
     VERBATIM)
   add_custom_target(installer DEPENDS ${ZOLVANE_INSTALLER})
 else()

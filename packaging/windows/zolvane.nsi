@@ -1,5 +1,6 @@
-; The Windows installer of Zolvane: one program file, a Start-menu entry and
-; an uninstaller listed in Programs and Features. Per machine into Program
+; The Windows installer of Zolvane: one program file with its licence and
+; the notices of the others' work in it, a Start-menu entry and an
+; uninstaller listed in Programs and Features. Per machine into Program
 ; Files by default; per user, without administrator rights, when the user
 ; chooses it or has no such rights. Built by the `installer` target of the
 ; Windows build (scripts/package-windows), which defines:
@@ -7,6 +8,8 @@
 ;   VERSION4  the same in four numbers, e.g. 0.1.0.0
 ;   EXE       the built zolvane.exe
 ;   QT_CHINESE_TEXTS  Qt's own Chinese texts, qtbase_zh_CN.qm
+;   LICENSE_TXT  the GNU GPL version 3, installed as LICENSE.txt
+;   NOTICES_TXT  the third-party notices, installed as THIRD-PARTY-NOTICES.txt
 ;   ICON      the program's .ico
 ;   OUTFILE   the installer to write
 Unicode true
@@ -47,6 +50,11 @@ BrandingText "${APP_NAME} ${VERSION}"
 !define MUI_ABORTWARNING
 
 !insertmacro MUI_PAGE_WELCOME
+; The GNU GPL asks nothing of whoever only installs and runs the program:
+; the page shows the terms, and its button goes on rather than agrees.
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "$(LICENSE_PAGE_BOTTOM)"
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!insertmacro MUI_PAGE_LICENSE "${LICENSE_TXT}"
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -61,6 +69,10 @@ BrandingText "${APP_NAME} ${VERSION}"
 
 LangString SHORTCUT_COMMENT ${LANG_ENGLISH} "Give all files of a folder new names in one go"
 LangString SHORTCUT_COMMENT ${LANG_SIMPCHINESE} "一次为文件夹中的所有文件改名"
+LangString LICENSE_PAGE_BOTTOM ${LANG_ENGLISH} \
+  "Zolvane is free software under the GNU GPL, version 3 or later. You need not accept the licence to install or use it."
+LangString LICENSE_PAGE_BOTTOM ${LANG_SIMPCHINESE} \
+  "Zolvane 是依照 GNU GPL 第 3 版或更新版本发布的自由软件。安装或使用它无须接受此许可证。"
 
 VIProductVersion "${VERSION4}"
 VIFileVersion "${VERSION4}"
@@ -89,6 +101,8 @@ FunctionEnd
 Section "${APP_NAME}"
   SetOutPath "$INSTDIR"
   File "/oname=zolvane.exe" "${EXE}"
+  File "/oname=LICENSE.txt" "${LICENSE_TXT}"
+  File "/oname=THIRD-PARTY-NOTICES.txt" "${NOTICES_TXT}"
   SetOutPath "$INSTDIR\translations"
   File "${QT_CHINESE_TEXTS}"
   SetOutPath "$INSTDIR"
@@ -119,6 +133,8 @@ SectionEnd
 Section "Uninstall"
   Delete "$SMPROGRAMS\${APP_NAME}.lnk"
   Delete "$INSTDIR\zolvane.exe"
+  Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
   Delete "$INSTDIR\translations\qtbase_zh_CN.qm"
   RMDir "$INSTDIR\translations"
   Delete "$INSTDIR\uninstall.exe"

@@ -8,6 +8,7 @@ set -euo pipefail
 build_dir=$1
 window_test=$2
 send_close=$3
+source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 app_id=example.zolvane.Zolvane
 
 if [ "$(id -u)" -eq 0 ]; then
@@ -52,6 +53,7 @@ expected=(
   ./usr/share/man/man1/zolvane.1.gz
   ./usr/share/doc/zolvane/copyright
   ./usr/share/doc/zolvane/changelog.gz
+  ./usr/share/doc/zolvane/THIRD-PARTY-NOTICES.gz
   "./usr/share/applications/$app_id.desktop"
   "./usr/share/metainfo/$app_id.metainfo.xml"
   "./usr/share/icons/hicolor/scalable/apps/$app_id.svg"
@@ -75,6 +77,23 @@ done
 ! grep -qF libicu <<<"$depends" || fail "Depends names ICU, which the program does not link"
 recommends=$(dpkg-deb -f "$deb" Recommends)
 [ "$recommends" = qt6-translations-l10n ] || fail "Recommends is '$recommends'"
+
+# The copyright in Debian's machine-readable form, Zolvane under the GNU GPL
+# version 3 or later; the notices as written in the source.
+extracted=$out/extracted
+dpkg-deb -x "$deb" "$extracted"
+doc=$extracted/usr/share/doc/zolvane
+[ "$(head -n 1 "$doc/copyright")" = \
+  'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] ||
+  fail "the copyright file is not in Debian's machine-readable format"
+for line in 'Files: *' 'Copyright: 2026 The Zolvane developers' 'License: GPL-3+' \
+            'Files: planning/unicode_case_table.h' 'License: Unicode-DFS-2016'; do
+  grep -qxF "$line" "$doc/copyright" || fail "the copyright file lacks the line '$line'"
+done
+if [ -f "$doc/THIRD-PARTY-NOTICES.gz" ]; then
+  cmp -s <(gzip -dc "$doc/THIRD-PARTY-NOTICES.gz") "$source_dir/packaging/THIRD-PARTY-NOTICES.txt" ||
+    fail "THIRD-PARTY-NOTICES.gz is not packaging/THIRD-PARTY-NOTICES.txt"
+fi
 
 # Debian's own checks of a package (copyright, changelog, manual page, file
 # places and rights): no error and no warning; its notes do not count.

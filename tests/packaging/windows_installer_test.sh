@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine, in a fresh Wine prefix of its own: a
 # silent installation per machine and one per user, each checked where the
-# user would look (the program, the Start-menu entry, the entry in Programs
-# and Features), the installed program started and closed with status 0, and
-# the silent uninstallation found in that entry, after which nothing of
-# Zolvane may be left: no file, no shortcut, no registry key.
+# user would look (the program with its licence and third-party notices, the
+# Start-menu entry, the entry in Programs and Features), the installed
+# program started and closed with status 0, and the silent uninstallation
+# found in that entry, after which nothing of Zolvane may be left: no file,
+# no shortcut, no registry key.
 #
 #   windows_installer_test.sh WINE64 INSTALLER VERSION WINDOW_TEST SEND_CLOSE OUT_DIR
 set -euo pipefail
@@ -89,6 +90,17 @@ for row in "${modes[@]}"; do
   [ -f "$c/$dir/zolvane.exe" ] || fail "$option: no $dir/zolvane.exe"
   [ -f "$c/$dir/uninstall.exe" ] || fail "$option: no $dir/uninstall.exe"
   [ -f "$c/$dir/translations/qtbase_zh_CN.qm" ] || fail "$option: no Qt's Chinese texts in $dir/translations"
+  # The licence and the notices beside the program, with Windows' line ends.
+  for doc_row in "LICENSE.txt|GNU GENERAL PUBLIC LICENSE" "THIRD-PARTY-NOTICES.txt|THIRD-PARTY NOTICES FOR ZOLVANE"; do
+    IFS='|' read -r doc title <<<"$doc_row"
+    if [ ! -f "$c/$dir/$doc" ]; then
+      fail "$option: no $dir/$doc"
+    elif ! grep -qF "$title" <(head -n 3 "$c/$dir/$doc"); then
+      fail "$option: $dir/$doc does not begin with $title"
+    elif grep -qv $'\r$' "$c/$dir/$doc"; then
+      fail "$option: $dir/$doc has lines without Windows' line end"
+    fi
+  done
   [ -f "$c/$menu/Zolvane.lnk" ] || fail "$option: no Start-menu entry $menu/Zolvane.lnk"
 
   # What Programs and Features shows and runs.
@@ -116,6 +128,9 @@ for row in "${modes[@]}"; do
   # The uninstaller hands its work to a copy of itself in the scratch folder.
   wineserver -w
 
+  for doc in zolvane.exe LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+    [ ! -e "$c/$dir/$doc" ] || fail "$option: the uninstaller left $dir/$doc"
+  done
   [ ! -e "$c/$dir" ] || fail "$option: $dir is still there"
   after=$(listing)
   if [ "$before" != "$after" ]; then
