@@ -1,11 +1,14 @@
 // Planning against the floor of its work: list the folder trusting the
 // entry type the listing gives (a status read only for links and unknown
 // types), sort the names by their bytes, and read the status of each target
-// once, by name relative to the folder's handle.
+// once, by name relative to the folder's handle. Planning in natural order
+// against planning by name, and by the time modified against the floor of a
+// listing by time: a status read per entry, and the sort.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -13,21 +16,27 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_fixture.h"
+#include "planning/plan_ways.h"
 #include "planning/rename_plan.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& folder_of(std::size_t count)
+using zolvane::bench::Numbers;
+using zolvane::planning::ListingOrder;
+
+const fs::path& folder_of(std::size_t count, Numbers numbers = Numbers::padded)
 {
-    static std::map<std::size_t, std::unique_ptr<zolvane::bench::ReadOnlyFixture>> folders;
-    auto& folder = folders[count];
-    if (!folder) folder = std::make_unique<zolvane::bench::ReadOnlyFixture>(count);
+    static std::map<std::pair<std::size_t, Numbers>, std::unique_ptr<zolvane::bench::ReadOnlyFixture>> folders;
+    auto& folder = folders[{count, numbers}];
+    if (!folder) folder = std::make_unique<zolvane::bench::ReadOnlyFixture>(count, numbers);
     return folder->path();
 }
 
@@ -58,9 +67,43 @@ std::size_t floor_work(const fs::path& folder)
     return free;
 }
 
+// The floor of a listing by the time modified: the names, the status of
+// each entry by name relative to the folder's handle, and the sort by time,
+// equal times by name.
+std::size_t status_floor_work(const fs::path& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) std::abort();
+    const int handle = ::dirfd(dir);
+    struct Timed {
+        std::int64_t seconds;
+        long nanoseconds;
+        std::string name;
+    };
+    std::vector<Timed> files;
+    struct stat st;
+    while (const dirent* d = ::readdir(dir)) {
+        if (d->d_name[0] == '.') continue;
+        if (::fstatat(handle, d->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
+            files.push_back({st.st_mtim.tv_sec, st.st_mtim.tv_nsec, d->d_name});
+        }
+    }
+    std::sort(files.begin(), files.end(), [](const Timed& a, const Timed& b) {
+        return std::tie(a.seconds, a.nanoseconds, a.name) < std::tie(b.seconds, b.nanoseconds, b.name);
+    });
+    ::closedir(dir);
+    return files.size();
+}
+
 zolvane::RenamePlan plan_prefix(const fs::path& folder)
 {
     return zolvane::build_rename_plan(folder, "前面追加", "2024_", "", true, "全部", {}, {}, "");
+}
+
+zolvane::RenamePlan plan_prefix_by(const fs::path& folder, ListingOrder order)
+{
+    return zolvane::planning::build_rename_plan_by({.listing = {.sorted_by = order}}, folder, "前面追加", "2024_", "",
+                                                   true, "全部", {}, {}, "");
 }
 
 double seconds_of(auto&& work)
@@ -105,6 +148,73 @@ void BM_PlanPrefix(benchmark::State& state)
     state.counters["floor_ms"] = floor_time * 1e3 / n;
     state.counters["ratio_to_floor"] = plan_time / floor_time;
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// `work` against `baseline`, both timed in each iteration and taking turns at
+// going first, so both see the same cache state and machine load. Medians,
+// since the machine is shared and a slow run now and then says nothing of
+// either; the ratio is the median of each iteration's own.
+template <typename Work, typename Baseline>
+void side_by_side(benchmark::State& state, Work work, Baseline baseline, const std::string& baseline_name)
+{
+    std::vector<double> work_times, baseline_times, ratios;
+    bool baseline_first = false;
+    double baseline_time = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (baseline_first) baseline_time = seconds_of(baseline);
+        state.ResumeTiming();
+        work_times.push_back(seconds_of(work));
+        state.PauseTiming();
+        if (!baseline_first) baseline_time = seconds_of(baseline);
+        baseline_times.push_back(baseline_time);
+        ratios.push_back(work_times.back() / baseline_time);
+        baseline_first = !baseline_first;
+        state.ResumeTiming();
+    }
+    state.counters["median_ms"] = median(work_times) * 1e3;
+    state.counters[baseline_name + "_median_ms"] = median(baseline_times) * 1e3;
+    state.counters["median_ratio_to_" + baseline_name] = median(ratios);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// A plan in natural order against the same plan by name. The second argument
+// picks the names: padded numbers, already in natural order when sorted by
+// name, or plain ones, which the natural sort has to move.
+void BM_PlanNatural(benchmark::State& state)
+{
+    const std::size_t files = static_cast<std::size_t>(state.range(0));
+    const fs::path& folder = folder_of(files, state.range(1) == 0 ? Numbers::padded : Numbers::plain);
+    side_by_side(
+        state,
+        [&] {
+            auto plan = plan_prefix_by(folder, ListingOrder::natural);
+            if (plan.size() != files) std::abort();
+            benchmark::DoNotOptimize(plan);
+        },
+        [&] { benchmark::DoNotOptimize(plan_prefix_by(folder, ListingOrder::name)); }, "by_name");
+}
+
+// A plan by the time modified against the floor of a listing by time.
+void BM_PlanModified(benchmark::State& state)
+{
+    const std::size_t files = static_cast<std::size_t>(state.range(0));
+    const fs::path& folder = folder_of(files);
+    side_by_side(
+        state,
+        [&] {
+            auto plan = plan_prefix_by(folder, ListingOrder::modified);
+            if (plan.size() != files) std::abort();
+            benchmark::DoNotOptimize(plan);
+        },
+        [&] { benchmark::DoNotOptimize(status_floor_work(folder)); }, "status_floor");
 }
 
 std::string same_keyword_for_all(std::size_t files)
@@ -158,6 +268,8 @@ void BM_PlanMemory(benchmark::State& state)
 
 BENCHMARK(BM_Floor)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_PlanPrefix)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PlanNatural)->Args({100'000, 0})->Args({100'000, 1})->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PlanModified)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_PlanAllSameName)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_PlanPrefix)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_PlanMemory)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);

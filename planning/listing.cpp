@@ -7,6 +7,7 @@
 
 #include "planning/entry_status.h"
 #include "planning/name_parts.h"
+#include "planning/natural_order.h"
 #include "planning/progress_pace.h"
 #include "planning/rename_plan.h"
 #include "planning/text.h"
@@ -44,6 +45,16 @@ struct RawEntry {
     std::size_t at;
     std::uint32_t length;
     unsigned char type;
+#ifdef _WIN32
+    std::uint64_t write_time = 0;  // the search gives it with the name, in FILETIME's ticks
+#endif
+};
+
+// A file's last modification, to the precision the system keeps.
+struct ModifiedTime {
+    std::int64_t seconds = 0;
+    std::uint32_t nanoseconds = 0;
+    auto operator<=>(const ModifiedTime&) const = default;
 };
 
 std::uint64_t big_end_first(std::string_view bytes)
@@ -89,12 +100,23 @@ struct RawListing {
     }
 };
 
-// Sorts code point by code point. UTF-8 keeps that order in its bytes, so
-// names are decoded only where the rule lower-cases them or one of them is
-// not UTF-8 (its bytes stand for U+DC80..U+DCFF, which sort elsewhere).
-void sort_entries(RawListing& listing, NameRule rule, OrderWay way)
+// Sorts naturally, or else code point by code point. UTF-8 keeps that order
+// in its bytes, so names are decoded only where the rule lower-cases them or
+// one of them is not UTF-8 (its bytes stand for U+DC80..U+DCFF, which sort
+// elsewhere).
+void sort_entries(RawListing& listing, NameRule rule, ListingWays ways)
 {
     auto& entries = listing.entries;
+    if (ways.sorted_by == ListingOrder::natural) {
+        std::vector<std::string_view> names(entries.size());
+        for (std::size_t k = 0; k < entries.size(); ++k) names[k] = listing.name(entries[k]);
+        TableVector<RawEntry> sorted;
+        sorted.reserve(entries.size());
+        for (const std::size_t k : natural_positions(names, rule)) sorted.push_back(entries[k]);
+        entries = std::move(sorted);
+        return;
+    }
+    const OrderWay way = ways.order;
     const bool by_bytes =
         way == OrderWay::bytes_where_utf8 && rule == NameRule::exact &&
         std::all_of(entries.begin(), entries.end(), [&](const RawEntry& e) { return is_utf8(listing.name(e)); });
@@ -158,6 +180,7 @@ private:
 #ifdef _WIN32
 
 constexpr unsigned char type_unknown = 0;
+constexpr unsigned char type_link = 1;  // a reparse point, whose own time is not what it points to's
 
 // The system's own search, in the long path form, rather than
 // std::filesystem, which in mingw reads folders through the C library's
@@ -178,7 +201,7 @@ std::error_code for_each_name(const std::filesystem::path& folder, Each each)
     }
     do {
         const std::wstring_view name = found.cFileName;
-        if (name != L"." && name != L"..") each(name);
+        if (name != L"." && name != L"..") each(name, found);
     } while (FindNextFileW(search, &found));
     const DWORD error = GetLastError();
     FindClose(search);
@@ -189,24 +212,52 @@ std::error_code for_each_name(const std::filesystem::path& folder, Each each)
 RawListing read_folder(const std::filesystem::path& folder, ListingPace& pace)
 {
     RawListing listing;
-    const std::error_code ec = for_each_name(folder, [&](std::wstring_view name) {
-        listing.add(name_bytes(std::filesystem::path(name)), type_unknown);
+    const std::error_code ec = for_each_name(folder, [&](std::wstring_view name, const WIN32_FIND_DATAW& found) {
+        const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        listing.add(name_bytes(std::filesystem::path(name)), link ? type_link : type_unknown);
+        listing.entries.back().write_time =
+            (std::uint64_t{found.ftLastWriteTime.dwHighDateTime} << 32) | found.ftLastWriteTime.dwLowDateTime;
         pace.step(listing.entries.size());
     });
     if (ec) throw FileSystemError(error_text(ec), folder);
     return listing;
 }
 
-template <typename Keep>
-void keep_visible_files(const std::filesystem::path& folder, const RawListing& listing, ListingWays, ListingPace& pace,
-                        Keep keep)
+// The last write time of what a link points to: opening the entry follows it.
+std::uint64_t followed_write_time(const std::filesystem::path& path)
 {
+    const HANDLE handle =
+        CreateFileW(system_path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool read = handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &info) != 0;
+    const DWORD error = GetLastError();
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    if (!read) throw FileSystemError(error_text({static_cast<int>(error), std::system_category()}), path);
+    return (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
+}
+
+// FILETIME counts 100 ns ticks.
+ModifiedTime modified_time(std::uint64_t ticks)
+{
+    return {static_cast<std::int64_t>(ticks / 10'000'000), static_cast<std::uint32_t>(ticks % 10'000'000 * 100)};
+}
+
+template <typename Keep>
+void keep_visible_files(const std::filesystem::path& folder, const RawListing& listing, ListingWays ways,
+                        ListingPace& pace, Keep keep)
+{
+    const bool timed = ways.sorted_by == ListingOrder::modified;
     for (const RawEntry& entry : listing.entries) {
         pace.check();
         const std::string_view bytes = listing.name(entry);
         const auto path = joined_name(folder, bytes);
         if (entry_kind(path) != EntryKind::regular_file || _is_hidden_file(path)) continue;
-        keep(entry);
+        if (!timed) {
+            keep(entry, ModifiedTime{});
+            continue;
+        }
+        keep(entry, modified_time(entry.type == type_link ? followed_write_time(path) : entry.write_time));
     }
 }
 
@@ -301,6 +352,16 @@ bool hidden_by_flag([[maybe_unused]] const struct stat& st)
 #endif
 }
 
+ModifiedTime modified_time(const struct stat& st)
+{
+#ifdef __APPLE__
+    const timespec& time = st.st_mtimespec;
+#else
+    const timespec& time = st.st_mtim;
+#endif
+    return {static_cast<std::int64_t>(time.tv_sec), static_cast<std::uint32_t>(time.tv_nsec)};
+}
+
 template <typename Keep>
 void keep_visible_files(Directory& directory, const RawListing& listing, ListingWays ways, ListingPace& pace, Keep keep)
 {
@@ -308,11 +369,16 @@ void keep_visible_files(Directory& directory, const RawListing& listing, Listing
     // but not searched, and then the first entry in order fails the listing.
     // Until one read has worked, every entry is read, so the same entry fails.
     bool searchable = false;
+    // Listed by the time modified, a file that may be kept needs its status
+    // for the time, whatever its type says.
+    const bool timed = ways.sorted_by == ListingOrder::modified;
     for (const RawEntry& entry : listing.entries) {
         pace.check();
         bool regular = false;
         bool flagged = false;
-        if (searchable && type_settles(entry.type, ways.entry_type)) {
+        ModifiedTime time;
+        const bool may_be_kept = entry.type == DT_REG && !RawListing::has_leading_dot(entry);
+        if (searchable && type_settles(entry.type, ways.entry_type) && !(timed && may_be_kept)) {
             regular = entry.type == DT_REG;
         } else {
             struct stat st;
@@ -320,10 +386,11 @@ void keep_visible_files(Directory& directory, const RawListing& listing, Listing
                 searchable = true;
                 regular = S_ISREG(st.st_mode);
                 flagged = hidden_by_flag(st);
+                time = modified_time(st);
             }
         }
         if (!regular || RawListing::has_leading_dot(entry) || flagged) continue;
-        keep(entry);
+        keep(entry, time);
     }
 }
 
@@ -337,7 +404,7 @@ FolderListing list_folder(const std::filesystem::path& folder, NameRule rule, Li
     ListingPace pace(control);
 #ifdef _WIN32
     RawListing listing = read_folder(folder, pace);
-    sort_entries(listing, rule, ways.order);
+    sort_entries(listing, rule, ways);
     const auto& source = folder;
     FolderListing result;
 #else
@@ -365,17 +432,38 @@ FolderListing list_folder(const std::filesystem::path& folder, NameRule rule, Li
             }
         }
     }
-    sort_entries(listing, rule, ways.order);
+    sort_entries(listing, rule, ways);
     auto& source = directory;
 #endif
     result._entries = listing.entries.size();
     result._files.reserve(listing.entries.size());
     result._names.reserve(listing.names.size());
+    const bool timed = ways.sorted_by == ListingOrder::modified;
+    std::vector<ModifiedTime> times;
+    if (timed) times.reserve(listing.entries.size());
     // The names again, now in order, so that planning reads them front to back.
-    keep_visible_files(source, listing, ways, pace, [&](const RawEntry& entry) {
+    keep_visible_files(source, listing, ways, pace, [&](const RawEntry& entry, ModifiedTime time) {
         result._files.push_back({result._names.size(), entry.length});
         listing.append_name(entry, result._names);
+        if (timed) times.push_back(time);
     });
+    if (!timed) return result;
+
+    // The times are known only now, read in name order, which settles their ties.
+    std::vector<std::size_t> positions(result.size());
+    std::iota(positions.begin(), positions.end(), std::size_t{0});
+    std::sort(positions.begin(), positions.end(),
+              [&](std::size_t a, std::size_t b) { return times[a] != times[b] ? times[a] < times[b] : a < b; });
+    TableText<char> names;
+    names.reserve(result._names.size());
+    TableVector<FolderListing::File> files;
+    files.reserve(result._files.size());
+    for (const std::size_t k : positions) {
+        files.push_back({names.size(), result._files[k].length});
+        names.append(result.name(k));
+    }
+    result._names = std::move(names);
+    result._files = std::move(files);
     return result;
 }
 
@@ -384,9 +472,10 @@ bool _is_hidden_file(const std::filesystem::path& path)
     return has_leading_dot(name_bytes(path)) || has_hidden_flag(path);
 }
 
-std::vector<std::filesystem::path> _list_visible_files(const std::filesystem::path& folder, NameRule rule)
+std::vector<std::filesystem::path> _list_visible_files(const std::filesystem::path& folder, NameRule rule,
+                                                       ListingOrder order)
 {
-    const FolderListing listing = list_folder(folder, rule);
+    const FolderListing listing = list_folder(folder, rule, order);
     std::vector<std::filesystem::path> files;
     files.reserve(listing.size());
     for (std::size_t k = 0; k < listing.size(); ++k) {
@@ -404,7 +493,7 @@ std::optional<std::size_t> count_entries(const std::filesystem::path& folder)
 {
     std::size_t count = 0;
 #ifdef _WIN32
-    if (for_each_name(folder, [&](std::wstring_view) { ++count; })) return std::nullopt;
+    if (for_each_name(folder, [&](std::wstring_view, const WIN32_FIND_DATAW&) { ++count; })) return std::nullopt;
 #else
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return std::nullopt;

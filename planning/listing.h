@@ -18,10 +18,18 @@ namespace zolvane::planning {
 // A leading dot, or a hidden flag or attribute where the platform has one.
 [[nodiscard]] bool _is_hidden_file(const std::filesystem::path& path);
 
+// The orders a folder's files can be listed in.
+enum class ListingOrder {
+    name,      // code point by code point, after simple_lower under the lower-cased rule
+    natural,   // natural_compare: numbers by value, case aside
+    modified,  // the oldest modification first, to the precision the system keeps; equal times by name
+};
+
 // The folder's visible regular files (links followed), not descending, sorted
-// by name code point by code point (after lower-casing under the Windows rule).
+// by `order`.
 [[nodiscard]] std::vector<std::filesystem::path> _list_visible_files(const std::filesystem::path& folder,
-                                                                     NameRule rule = platform_name_rule());
+                                                                     NameRule rule = platform_name_rule(),
+                                                                     ListingOrder order = ListingOrder::name);
 
 // How the listing learns what it needs. The first way of each is the quick
 // one; the second does the same work the long way and exists so that tests
@@ -38,6 +46,9 @@ struct ListingWays {
     EntryTypeWay entry_type = EntryTypeWay::from_listing;
     OrderWay order = OrderWay::bytes_where_utf8;
     bool keep_names = false;  // keep ListedNames where the file system allows
+    // Not a way but the order asked for; it travels with the ways so that
+    // the planner's entry points keep their parameters.
+    ListingOrder sorted_by = ListingOrder::name;
 };
 
 class FolderListing;
@@ -95,9 +106,10 @@ private:
 };
 
 // What _list_visible_files lists, without a path per file.
-[[nodiscard]] inline FolderListing list_folder(const std::filesystem::path& folder, NameRule rule)
+[[nodiscard]] inline FolderListing list_folder(const std::filesystem::path& folder, NameRule rule,
+                                               ListingOrder order = ListingOrder::name)
 {
-    return list_folder(folder, rule, ListingWays{});
+    return list_folder(folder, rule, ListingWays{.sorted_by = order});
 }
 
 // The number of entries in the folder, "." and ".." not counted; absent when

@@ -60,20 +60,23 @@ void append_utf8(std::string& out, char32_t cp)
 
 }  // namespace
 
+char32_t take_code_point(std::string_view& bytes) noexcept
+{
+    char32_t cp = 0;
+    std::size_t len = valid_sequence(bytes, cp);
+    if (len == 0) {
+        cp = escape_base + static_cast<unsigned char>(bytes[0]);
+        len = 1;
+    }
+    bytes.remove_prefix(len);
+    return cp;
+}
+
 std::u32string decode_text(std::string_view bytes)
 {
     std::u32string out;
     out.reserve(bytes.size());
-    while (!bytes.empty()) {
-        char32_t cp = 0;
-        std::size_t len = valid_sequence(bytes, cp);
-        if (len == 0) {
-            cp = escape_base + static_cast<unsigned char>(bytes[0]);
-            len = 1;
-        }
-        out += cp;
-        bytes.remove_prefix(len);
-    }
+    while (!bytes.empty()) out += take_code_point(bytes);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "planning/plan_ways.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
@@ -28,6 +29,7 @@ struct Settings {
     std::optional<std::int64_t> count;
     bool to_output = false;
     std::string format;
+    planning::ListingOrder order = planning::ListingOrder::name;
 };
 
 // "src>dst" per item, names only; or the failure's text.
@@ -35,8 +37,14 @@ std::vector<std::string> outcome(const std::filesystem::path& folder, const Sett
                                  const std::optional<std::filesystem::path>& output = {})
 {
     try {
-        const auto plan = build_rename_plan(folder, s.mode, s.new_name, s.old_text, s.case_sensitive, s.scope, s.count,
-                                            output, s.format);
+        // Another order than the name order goes through the planner's inner
+        // entry point, the only one that takes it.
+        const auto plan =
+            s.order == planning::ListingOrder::name
+                ? build_rename_plan(folder, s.mode, s.new_name, s.old_text, s.case_sensitive, s.scope, s.count, output,
+                                    s.format)
+                : planning::build_rename_plan_by({.listing = {.sorted_by = s.order}}, folder, s.mode, s.new_name,
+                                                 s.old_text, s.case_sensitive, s.scope, s.count, output, s.format);
         std::vector<std::string> lines;
         const auto target_folder = output ? *output : folder;
         for (const auto& item : plan) {
@@ -139,6 +147,52 @@ TEST(BuildPlan, PadsNumbersToTheWidthOfTheFileCount)
         EXPECT_EQ(lines.front().substr(lines.front().find('>') + 1), c.first);
         if (c.files >= 7) EXPECT_EQ(lines[6].substr(lines[6].find('>') + 1), c.seventh);
         EXPECT_EQ(lines.back().substr(lines.back().find('>') + 1), c.last);
+    }
+}
+
+TEST(BuildPlan, NumbersKeywordsAndFormatsFollowTheOrderAskedFor)
+{
+    using planning::ListingOrder;
+    TempFolder folder{file("photo10.jpg"), file("photo9.jpg"), file("photo02.jpg"), file("photo2.jpg"),
+                      file("Notes.txt")};
+    // Two files modified at the same time, and one 100 ns after them.
+    folder.set_modified("photo10.jpg", 1'600'000'000);
+    folder.set_modified("photo02.jpg", 1'600'000'500);
+    folder.set_modified("Notes.txt", 1'600'001'000, 500);
+    folder.set_modified("photo9.jpg", 1'600'001'000, 500);
+    folder.set_modified("photo2.jpg", 1'600'001'000, 600);
+    struct Case {
+        const char* what;
+        Settings settings;
+        Lines result;
+    } cases[] = {
+        {"by name",
+         {.new_name = "trip"},
+         {"Notes.txt>trip_1.txt", "photo02.jpg>trip_2.jpg", "photo10.jpg>trip_3.jpg", "photo2.jpg>trip_4.jpg",
+          "photo9.jpg>trip_5.jpg"}},
+        {"natural",
+         {.new_name = "trip", .order = ListingOrder::natural},
+         {"Notes.txt>trip_1.txt", "photo2.jpg>trip_2.jpg", "photo02.jpg>trip_3.jpg", "photo9.jpg>trip_4.jpg",
+          "photo10.jpg>trip_5.jpg"}},
+        {"natural, keywords",
+         {.new_name = "a,b,c,d,e", .order = ListingOrder::natural},
+         {"Notes.txt>a.txt", "photo2.jpg>b.jpg", "photo02.jpg>c.jpg", "photo9.jpg>d.jpg", "photo10.jpg>e.jpg"}},
+        {"modified, equal times by name",
+         {.new_name = "trip", .order = ListingOrder::modified},
+         {"photo10.jpg>trip_1.jpg", "photo02.jpg>trip_2.jpg", "Notes.txt>trip_3.txt", "photo9.jpg>trip_4.jpg",
+          "photo2.jpg>trip_5.jpg"}},
+        {"modified, keywords",
+         {.new_name = "a,b,c,d,e", .order = ListingOrder::modified},
+         {"photo10.jpg>a.jpg", "photo02.jpg>b.jpg", "Notes.txt>c.txt", "photo9.jpg>d.jpg", "photo2.jpg>e.jpg"}},
+        {"modified, formats",
+         {.mode = prefix, .new_name = "x_", .format = "a,b,c,d,e", .order = ListingOrder::modified},
+         {"photo10.jpg>x_photo10.jpg.a", "photo02.jpg>x_photo02.jpg.b", "Notes.txt>x_Notes.txt.c",
+          "photo9.jpg>x_photo9.jpg.d", "photo2.jpg>x_photo2.jpg.e"}},
+        {"modified, keywords short", {.new_name = "a,b", .order = ListingOrder::modified}, {"missing_keywords:3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(outcome(folder.path(), c.settings), c.result);
     }
 }
 

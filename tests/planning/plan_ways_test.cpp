@@ -94,16 +94,21 @@ TEST(PlanWays, QuickWaysPlanExactlyAsTheLongWays)
         {"copies", "完全替换", "x", true},
         {"copies, own names", "部分替换", "a", true},
     };
-    const auto ways = all_ways();
     for (const auto& c : cases) {
         for (NameRule rule : {NameRule::exact, NameRule::lower_cased}) {
-            SCOPED_TRACE(std::string(c.what) + (rule == NameRule::exact ? ", exact" : ", lower-cased"));
-            const std::optional<std::filesystem::path> out = c.to_output ? std::optional(output.path()) : std::nullopt;
-            const auto expected = outcome(ways.back(), source.path(), c.mode, c.new_name, out, rule);
-            ASSERT_GT(expected.size(), 5u);
-            for (const auto& way : ways) {
-                SCOPED_TRACE(describe(way));
-                EXPECT_EQ(outcome(way, source.path(), c.mode, c.new_name, out, rule), expected);
+            for (ListingOrder order : {ListingOrder::name, ListingOrder::natural, ListingOrder::modified}) {
+                SCOPED_TRACE(std::string(c.what) + (rule == NameRule::exact ? ", exact" : ", lower-cased") +
+                             ", order " + std::to_string(static_cast<int>(order)));
+                auto ways = all_ways();
+                for (auto& way : ways) way.listing.sorted_by = order;
+                const std::optional<std::filesystem::path> out =
+                    c.to_output ? std::optional(output.path()) : std::nullopt;
+                const auto expected = outcome(ways.back(), source.path(), c.mode, c.new_name, out, rule);
+                ASSERT_GT(expected.size(), 5u);
+                for (const auto& way : ways) {
+                    SCOPED_TRACE(describe(way));
+                    EXPECT_EQ(outcome(way, source.path(), c.mode, c.new_name, out, rule), expected);
+                }
             }
         }
     }

@@ -10,6 +10,11 @@
 
 #ifdef _WIN32
 #include <random>
+
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
 #endif
 
 namespace zolvane::testing {
@@ -103,6 +108,31 @@ std::string TempFolder::read(const std::string& name) const
     std::ifstream in(_path / utf8_path(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+// The system's own calls, as std::filesystem may set whole seconds only.
+#ifdef _WIN32
+void TempFolder::set_modified(const std::string& name, std::int64_t seconds, std::uint32_t nanoseconds) const
+{
+    const HANDLE handle = CreateFileW((_path / utf8_path(name)).c_str(), FILE_WRITE_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + name);
+    // FILETIME counts 100 ns from 1601.
+    const auto ticks = static_cast<std::uint64_t>(seconds * 10'000'000 + nanoseconds / 100 + 116'444'736'000'000'000);
+    const FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    const bool set = SetFileTime(handle, nullptr, nullptr, &time) != 0;
+    CloseHandle(handle);
+    if (!set) throw std::runtime_error("cannot set the time of " + name);
+}
+#else
+void TempFolder::set_modified(const std::string& name, std::int64_t seconds, std::uint32_t nanoseconds) const
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), static_cast<long>(nanoseconds)}};
+    if (::utimensat(AT_FDCWD, (_path / name).c_str(), times, 0) != 0) {
+        throw std::system_error(errno, std::generic_category(), "setting the time of " + name);
+    }
+}
+#endif
 
 std::vector<std::string> TempFolder::names() const
 {

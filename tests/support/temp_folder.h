@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -44,6 +45,10 @@ public:
     void add(const Entry& entry) const;
     void write(const std::string& name, const std::string& contents = {}) const;
     [[nodiscard]] std::string read(const std::string& name) const;
+    // Sets the time the entry was last modified, links followed, to
+    // `seconds` and `nanoseconds` after 1970 began; on Windows, whose file
+    // times count 100 ns, `nanoseconds` should be a multiple of 100.
+    void set_modified(const std::string& name, std::int64_t seconds, std::uint32_t nanoseconds = 0) const;
     // The names of every entry, sorted by their bytes.
     [[nodiscard]] std::vector<std::string> names() const;
 
