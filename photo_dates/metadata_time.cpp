@@ -1,0 +1,150 @@
+#include "photo_dates/metadata_time.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include <exiv2/exiv2.hpp>
+#ifdef EXV_ENABLE_VIDEO
+#include <exiv2/matroskavideo.hpp>
+#include <exiv2/quicktimevideo.hpp>
+#include <exiv2/riffvideo.hpp>
+#endif
+
+#include "photo_dates/date_text.h"
+#include "photo_dates/photo_file_io.h"
+
+namespace zolvane::photo_dates {
+namespace {
+
+using planning::DateSource;
+
+void _no_message(int, const char*) {}
+
+std::mutex _xmp_mutex;
+
+void _lock_xmp(void* mutex, bool lock)
+{
+    if (lock) {
+        static_cast<std::mutex*>(mutex)->lock();
+    } else {
+        static_cast<std::mutex*>(mutex)->unlock();
+    }
+}
+
+// exiv2's global settings, made once whichever thread comes first: no
+// messages on standard error, HEIF and AVIF read (exiv2 0.27 leaves them off
+// until told), and the XMP toolkit started with a lock, as exiv2 asks of a
+// program that may read from several threads.
+void _prepare_exiv2()
+{
+    static std::once_flag prepared;
+    std::call_once(prepared, [] {
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::LogMsg::setHandler(_no_message);
+        Exiv2::enableBMFF(true);
+        Exiv2::XmpParser::initialize(_lock_xmp, &_xmp_mutex);
+    });
+}
+
+// Kinds exiv2 would hand to its own video readers, which this library leaves
+// alone: movies are read by their header. ASF's number stands here, as its
+// header does not build on its own.
+constexpr int _asf_type = 24;
+
+bool _is_video_type([[maybe_unused]] int type)
+{
+#ifdef EXV_ENABLE_VIDEO
+    return type == Exiv2::ImageType::qtime || type == Exiv2::ImageType::riff || type == _asf_type ||
+           type == Exiv2::ImageType::mkv;
+#else
+    return false;
+#endif
+}
+
+std::optional<planning::TakenTime> _exif_time(const Exiv2::ExifData& exif, const char* date_key,
+                                              const char* subsecond_key, DateSource source)
+{
+    const auto date = exif.findKey(Exiv2::ExifKey(date_key));
+    if (date == exif.end()) return std::nullopt;
+    auto time = parse_date_text(date->toString());
+    if (!time) return std::nullopt;
+    const auto subsecond = exif.findKey(Exiv2::ExifKey(subsecond_key));
+    if (subsecond != exif.end()) time->millisecond = subsecond_milliseconds(subsecond->toString());
+    time->source = source;
+    return time;
+}
+
+std::optional<planning::TakenTime> _xmp_time(const Exiv2::XmpData& xmp, const char* key, DateSource source)
+{
+    const auto date = xmp.findKey(Exiv2::XmpKey(key));
+    if (date == xmp.end()) return std::nullopt;
+    auto time = parse_date_text(date->toString());
+    if (time) time->source = source;
+    return time;
+}
+
+std::optional<planning::TakenTime> _first_time(const Exiv2::ExifData& exif, const Exiv2::XmpData& xmp)
+{
+    if (auto time =
+            _exif_time(exif, "Exif.Photo.DateTimeOriginal", "Exif.Photo.SubSecTimeOriginal", DateSource::taken)) {
+        return time;
+    }
+    for (const char* key : {"Xmp.exif.DateTimeOriginal", "Xmp.photoshop.DateCreated"}) {
+        if (auto time = _xmp_time(xmp, key, DateSource::taken)) return time;
+    }
+    if (auto time = _exif_time(exif, "Exif.Photo.DateTimeDigitized", "Exif.Photo.SubSecTimeDigitized",
+                               DateSource::digitized_or_created)) {
+        return time;
+    }
+    for (const char* key : {"Xmp.xmp.CreateDate", "Xmp.exif.DateTimeDigitized"}) {
+        if (auto time = _xmp_time(xmp, key, DateSource::digitized_or_created)) return time;
+    }
+    return std::nullopt;
+}
+
+// The XMP packet among the first bytes of the file, found by its wrapper, as
+// XMP allows for a file whose structure cannot be read: what a damaged block
+// before it kept exiv2 from reaching.
+Exiv2::XmpData _scanned_xmp(PhotoFile& file)
+{
+    constexpr std::uint64_t scanned = 256 * 1024;
+    std::string head(static_cast<std::size_t>(std::min(file.size(), scanned)), '\0');
+    head.resize(file.read_at(0, reinterpret_cast<std::uint8_t*>(head.data()), head.size()));
+    const std::string_view start = "<x:xmpmeta", finish = "</x:xmpmeta>";
+    const auto begin = head.find(start);
+    const auto end = begin == std::string::npos ? begin : head.find(finish, begin);
+    Exiv2::XmpData xmp;
+    if (end == std::string::npos) return xmp;
+    if (Exiv2::XmpParser::decode(xmp, head.substr(begin, end + finish.size() - begin)) != 0) xmp.clear();
+    return xmp;
+}
+
+}  // namespace
+
+std::optional<planning::TakenTime> metadata_time(PhotoFile& file)
+{
+    // exiv2 0.27 keeps positions in a long, 32 bits on Windows.
+    if (file.size() > static_cast<std::uint64_t>(LONG_MAX)) return std::nullopt;
+    _prepare_exiv2();
+
+    Exiv2::BasicIo::AutoPtr io(new PhotoFileIo(file));
+    const int type = Exiv2::ImageFactory::getType(*io);
+    if (type == Exiv2::ImageType::none || _is_video_type(type)) return std::nullopt;
+    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(io);
+    if (image.get() == nullptr) return std::nullopt;
+    try {
+        image->readMetadata();
+    } catch (...) {
+        // Damage: what was read before it still counts, and the XMP after it
+        // is looked for by its wrapper.
+        if (image->xmpData().empty()) return _first_time(image->exifData(), _scanned_xmp(file));
+    }
+    return _first_time(image->exifData(), image->xmpData());
+}
+
+}  // namespace zolvane::photo_dates

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+
+#include "photo_dates/photo_file.h"
+#include "planning/taken_time.h"
+
+namespace zolvane::photo_dates {
+
+// The first of these in the file's Exif and XMP that reads as a real date:
+//   taken:                Exif DateTimeOriginal (with SubSecTimeOriginal),
+//                         XMP exif:DateTimeOriginal, photoshop:DateCreated;
+//   digitized_or_created: Exif DateTimeDigitized (with SubSecTimeDigitized),
+//                         XMP xmp:CreateDate, exif:DateTimeDigitized.
+// Read with exiv2; none for a file it does not know or that holds none of
+// them. What exiv2 read before damage stopped it still counts. Throws what
+// exiv2 or the system throws.
+[[nodiscard]] std::optional<planning::TakenTime> metadata_time(PhotoFile& file);
+
+}  // namespace zolvane::photo_dates
