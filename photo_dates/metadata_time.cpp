@@ -16,6 +16,8 @@
 #endif
 
 #include "photo_dates/date_text.h"
+#include "photo_dates/exif_dates.h"
+#include "photo_dates/jpeg_segments.h"
 #include "photo_dates/photo_file_io.h"
 
 namespace zolvane::photo_dates {
@@ -66,42 +68,71 @@ bool _is_video_type([[maybe_unused]] int type)
 #endif
 }
 
-std::optional<planning::TakenTime> _exif_time(const Exiv2::ExifData& exif, const char* date_key,
-                                              const char* subsecond_key, DateSource source)
+// The keys looked for, made once: making one parses its name.
+struct _Keys {
+    Exiv2::ExifKey original{"Exif.Photo.DateTimeOriginal"};
+    Exiv2::ExifKey original_subsecond{"Exif.Photo.SubSecTimeOriginal"};
+    Exiv2::ExifKey digitized{"Exif.Photo.DateTimeDigitized"};
+    Exiv2::ExifKey digitized_subsecond{"Exif.Photo.SubSecTimeDigitized"};
+    Exiv2::XmpKey xmp_taken[2] = {Exiv2::XmpKey("Xmp.exif.DateTimeOriginal"),
+                                  Exiv2::XmpKey("Xmp.photoshop.DateCreated")};
+    Exiv2::XmpKey xmp_created[2] = {Exiv2::XmpKey("Xmp.xmp.CreateDate"), Exiv2::XmpKey("Xmp.exif.DateTimeDigitized")};
+};
+
+const _Keys& _keys()
 {
-    const auto date = exif.findKey(Exiv2::ExifKey(date_key));
-    if (date == exif.end()) return std::nullopt;
+    static const _Keys keys;
+    return keys;
+}
+
+// By tag and directory: ExifData::findKey would spell out every entry's key.
+const Exiv2::Exifdatum* _find(const Exiv2::ExifData& exif, const Exiv2::ExifKey& key)
+{
+    for (const auto& datum : exif) {
+        if (datum.tag() == key.tag() && datum.ifdId() == key.ifdId()) return &datum;
+    }
+    return nullptr;
+}
+
+std::optional<planning::TakenTime> _exif_time(const Exiv2::ExifData& exif, const Exiv2::ExifKey& date_key,
+                                              const Exiv2::ExifKey& subsecond_key, DateSource source)
+{
+    const Exiv2::Exifdatum* date = _find(exif, date_key);
+    if (!date) return std::nullopt;
     auto time = parse_date_text(date->toString());
     if (!time) return std::nullopt;
-    const auto subsecond = exif.findKey(Exiv2::ExifKey(subsecond_key));
-    if (subsecond != exif.end()) time->millisecond = subsecond_milliseconds(subsecond->toString());
+    if (const Exiv2::Exifdatum* subsecond = _find(exif, subsecond_key)) {
+        time->millisecond = subsecond_milliseconds(subsecond->toString());
+    }
     time->source = source;
     return time;
 }
 
-std::optional<planning::TakenTime> _xmp_time(const Exiv2::XmpData& xmp, const char* key, DateSource source)
+std::optional<planning::TakenTime> _xmp_time(const Exiv2::XmpData& xmp, const Exiv2::XmpKey& key, DateSource source)
 {
-    const auto date = xmp.findKey(Exiv2::XmpKey(key));
+    const auto date = xmp.findKey(key);
     if (date == xmp.end()) return std::nullopt;
     auto time = parse_date_text(date->toString());
     if (time) time->source = source;
     return time;
 }
 
+std::optional<planning::TakenTime> _exif_taken(const Exiv2::ExifData& exif)
+{
+    return _exif_time(exif, _keys().original, _keys().original_subsecond, DateSource::taken);
+}
+
 std::optional<planning::TakenTime> _first_time(const Exiv2::ExifData& exif, const Exiv2::XmpData& xmp)
 {
-    if (auto time =
-            _exif_time(exif, "Exif.Photo.DateTimeOriginal", "Exif.Photo.SubSecTimeOriginal", DateSource::taken)) {
-        return time;
-    }
-    for (const char* key : {"Xmp.exif.DateTimeOriginal", "Xmp.photoshop.DateCreated"}) {
+    const _Keys& keys = _keys();
+    if (auto time = _exif_taken(exif)) return time;
+    for (const auto& key : keys.xmp_taken) {
         if (auto time = _xmp_time(xmp, key, DateSource::taken)) return time;
     }
-    if (auto time = _exif_time(exif, "Exif.Photo.DateTimeDigitized", "Exif.Photo.SubSecTimeDigitized",
-                               DateSource::digitized_or_created)) {
+    if (auto time = _exif_time(exif, keys.digitized, keys.digitized_subsecond, DateSource::digitized_or_created)) {
         return time;
     }
-    for (const char* key : {"Xmp.xmp.CreateDate", "Xmp.exif.DateTimeDigitized"}) {
+    for (const auto& key : keys.xmp_created) {
         if (auto time = _xmp_time(xmp, key, DateSource::digitized_or_created)) return time;
     }
     return std::nullopt;
@@ -124,13 +155,43 @@ Exiv2::XmpData _scanned_xmp(PhotoFile& file)
     return xmp;
 }
 
+// A JPEG's date of taking is read straight from its Exif directory: exiv2
+// would build every entry of the block, makers' notes included, at several
+// times the cost of opening the file. Anything else (no such date, a
+// structure the short reading refuses, the XMP) goes to exiv2's parsers, the
+// XMP, slow to parse, only when needed.
+std::optional<planning::TakenTime> _jpeg_time(const JpegMetadata& jpeg)
+{
+    if (const auto texts = exif_date_texts(jpeg.exif)) {
+        if (auto time = parse_date_text(texts->original)) {
+            time->millisecond = subsecond_milliseconds(texts->original_subsecond);
+            time->source = DateSource::taken;
+            return time;
+        }
+    }
+    Exiv2::ExifData exif;
+    if (!jpeg.exif.empty()) {
+        try {
+            Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(jpeg.exif.data()),
+                                      static_cast<std::uint32_t>(jpeg.exif.size()));
+        } catch (...) {
+            // A damaged Exif block: what was read before the damage counts.
+        }
+    }
+    if (auto time = _exif_taken(exif)) return time;
+    Exiv2::XmpData xmp;
+    if (!jpeg.xmp.empty() && Exiv2::XmpParser::decode(xmp, jpeg.xmp) != 0) xmp.clear();
+    return _first_time(exif, xmp);
+}
+
 }  // namespace
 
 std::optional<planning::TakenTime> metadata_time(PhotoFile& file)
 {
+    _prepare_exiv2();
+    if (const auto jpeg = jpeg_metadata(file)) return _jpeg_time(*jpeg);
     // exiv2 0.27 keeps positions in a long, 32 bits on Windows.
     if (file.size() > static_cast<std::uint64_t>(LONG_MAX)) return std::nullopt;
-    _prepare_exiv2();
 
     Exiv2::BasicIo::AutoPtr io(new PhotoFileIo(file));
     const int type = Exiv2::ImageFactory::getType(*io);

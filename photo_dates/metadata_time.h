@@ -12,9 +12,11 @@ namespace zolvane::photo_dates {
 //                         XMP exif:DateTimeOriginal, photoshop:DateCreated;
 //   digitized_or_created: Exif DateTimeDigitized (with SubSecTimeDigitized),
 //                         XMP xmp:CreateDate, exif:DateTimeDigitized.
-// Read with exiv2; none for a file it does not know or that holds none of
-// them. What exiv2 read before damage stopped it still counts. Throws what
-// exiv2 or the system throws.
+// A JPEG's segments are walked here and its Exif date of taking read
+// straight from the Exif directory; everything else is exiv2's reading.
+// None for a file exiv2 does not know or that holds none of them. What was
+// read before damage stopped the reading still counts. Throws what exiv2 or
+// the system throws.
 [[nodiscard]] std::optional<planning::TakenTime> metadata_time(PhotoFile& file);
 
 }  // namespace zolvane::photo_dates

@@ -44,17 +44,17 @@ void PhotoFileIo::transfer(Exiv2::BasicIo&) { throw Exiv2::Error(Exiv2::kerFunct
 bool PhotoFileIo::_fill()
 {
     if (_position >= _file.size()) return false;
-    const bool follows_on = _position == 0 || _position == _window_at + _window.size();
+    const bool follows_on = _position == 0 || _position == _window_at + _window_length;
     const std::uint64_t wanted =
         std::min<std::uint64_t>(follows_on ? _head_size : _jump_size, _file.size() - _position);
     if (_file.bytes_read() + wanted > _read_budget) {
         _error = true;
         return false;
     }
-    _window.resize(static_cast<std::size_t>(wanted));
+    if (!_window) _window = std::make_unique_for_overwrite<std::uint8_t[]>(_head_size);
     _window_at = _position;
-    const std::size_t got = _file.read_at(_position, _window.data(), _window.size());
-    _window.resize(got);
+    _window_length = _file.read_at(_position, _window.get(), static_cast<std::size_t>(wanted));
+    const std::size_t got = _window_length;
     if (got == 0) _error = true;
     return got > 0;
 }
@@ -69,10 +69,10 @@ long PhotoFileIo::read(Exiv2::byte* buffer, long count)
             _eof = true;
             break;
         }
-        if (_position >= _window_at && _position < _window_at + _window.size()) {
+        if (_position >= _window_at && _position < _window_at + _window_length) {
             const auto from = static_cast<std::size_t>(_position - _window_at);
-            const std::size_t step = std::min(wanted - done, _window.size() - from);
-            std::memcpy(buffer + done, _window.data() + from, step);
+            const std::size_t step = std::min(wanted - done, _window_length - from);
+            std::memcpy(buffer + done, _window.get() + from, step);
             done += step;
             _position += step;
             continue;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include <exiv2/exiv2.hpp>
 
@@ -52,7 +52,8 @@ private:
 
     PhotoFile& _file;
     std::uint64_t _position = 0;
-    std::vector<std::uint8_t> _window;
+    std::unique_ptr<std::uint8_t[]> _window;
+    std::size_t _window_length = 0;
     std::uint64_t _window_at = 0;
     bool _open = false;
     bool _eof = false;

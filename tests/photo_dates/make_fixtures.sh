@@ -24,6 +24,9 @@ convert -size 32x24 xc:skyblue -strip base.jpg
 cp base.jpg jpeg_taken.jpg
 dates jpeg_taken.jpg -EXIF:DateTimeOriginal='2024:05:01 14:03:22' -EXIF:SubSecTimeOriginal=123 \
   -EXIF:CreateDate='2023:01:01 00:00:00' -XMP-xmp:CreateDate='2022:02:02 02:02:02'
+cp base.jpg jpeg_intel.jpg
+dates jpeg_intel.jpg -ExifByteOrder=Little-endian -EXIF:DateTimeOriginal='2013:04:05 06:07:08' \
+  -EXIF:SubSecTimeOriginal=98765
 cp base.jpg jpeg_digitized.jpg
 dates jpeg_digitized.jpg -EXIF:CreateDate='2023:06:07 08:09:10' -EXIF:SubSecTimeDigitized=5 \
   -XMP-xmp:CreateDate='2022:02:02 02:02:02'

@@ -89,6 +89,7 @@ struct Reading {
 const Reading _readings[] = {
     // The photo's own clock, each source in turn.
     {"jpeg_taken.jpg", "2024-05-01 14:03:22.123 taken"},
+    {"jpeg_intel.jpg", "2013-04-05 06:07:08.987 taken"},
     {"jpeg_digitized.jpg", "2023-06-07 08:09:10.500 digitized_or_created"},
     {"jpeg_xmp_taken.jpg", "2020-01-02 03:04:05.678 taken"},
     {"jpeg_xmp_created.jpg", "2021-03-04 05:06:07.000 digitized_or_created"},
