@@ -17,6 +17,7 @@
 
 #include "photo_dates/date_text.h"
 #include "photo_dates/exif_dates.h"
+#include "photo_dates/heif_exif.h"
 #include "photo_dates/jpeg_segments.h"
 #include "photo_dates/photo_file_io.h"
 
@@ -155,33 +156,65 @@ Exiv2::XmpData _scanned_xmp(PhotoFile& file)
     return xmp;
 }
 
-// A JPEG's date of taking is read straight from its Exif directory: exiv2
+// The date of taking read straight from an Exif block's directory: exiv2
 // would build every entry of the block, makers' notes included, at several
-// times the cost of opening the file. Anything else (no such date, a
-// structure the short reading refuses, the XMP) goes to exiv2's parsers, the
-// XMP, slow to parse, only when needed.
+// times the cost of opening the file.
+std::optional<planning::TakenTime> _quick_taken(std::string_view exif_block)
+{
+    const auto texts = exif_date_texts(exif_block);
+    if (!texts) return std::nullopt;
+    auto time = parse_date_text(texts->original);
+    if (!time) return std::nullopt;
+    time->millisecond = subsecond_milliseconds(texts->original_subsecond);
+    time->source = DateSource::taken;
+    return time;
+}
+
+// exiv2's reading of an Exif block; what it read before damage stopped it
+// still counts.
+void _decode_exif(std::string_view exif_block, Exiv2::ExifData& exif)
+{
+    if (exif_block.empty()) return;
+    try {
+        Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(exif_block.data()),
+                                  static_cast<std::uint32_t>(exif_block.size()));
+    } catch (...) {
+    }
+}
+
+// A JPEG's segments are walked here; exiv2 parses its Exif block only when
+// the quick reading finds no date of taking, and its XMP, slow to parse,
+// only when the Exif has none either.
 std::optional<planning::TakenTime> _jpeg_time(const JpegMetadata& jpeg)
 {
-    if (const auto texts = exif_date_texts(jpeg.exif)) {
-        if (auto time = parse_date_text(texts->original)) {
-            time->millisecond = subsecond_milliseconds(texts->original_subsecond);
-            time->source = DateSource::taken;
-            return time;
-        }
-    }
+    if (auto time = _quick_taken(jpeg.exif)) return time;
     Exiv2::ExifData exif;
-    if (!jpeg.exif.empty()) {
-        try {
-            Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(jpeg.exif.data()),
-                                      static_cast<std::uint32_t>(jpeg.exif.size()));
-        } catch (...) {
-            // A damaged Exif block: what was read before the damage counts.
-        }
-    }
+    _decode_exif(jpeg.exif, exif);
     if (auto time = _exif_taken(exif)) return time;
     Exiv2::XmpData xmp;
     if (!jpeg.xmp.empty() && Exiv2::XmpParser::decode(xmp, jpeg.xmp) != 0) xmp.clear();
     return _first_time(exif, xmp);
+}
+
+// exiv2's reading of any other file it knows; what it read before damage
+// stopped it still counts, and the XMP after the damage is looked for by
+// its wrapper.
+void _read_with_exiv2(PhotoFile& file, Exiv2::ExifData& exif, Exiv2::XmpData& xmp)
+{
+    // exiv2 0.27 keeps positions in a long, 32 bits on Windows.
+    if (file.size() > static_cast<std::uint64_t>(LONG_MAX)) return;
+    Exiv2::BasicIo::AutoPtr io(new PhotoFileIo(file));
+    const int type = Exiv2::ImageFactory::getType(*io);
+    if (type == Exiv2::ImageType::none || _is_video_type(type)) return;
+    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(io);
+    if (image.get() == nullptr) return;
+    try {
+        image->readMetadata();
+    } catch (...) {
+        if (image->xmpData().empty()) image->xmpData() = _scanned_xmp(file);
+    }
+    exif = image->exifData();
+    xmp = image->xmpData();
 }
 
 }  // namespace
@@ -190,22 +223,21 @@ std::optional<planning::TakenTime> metadata_time(PhotoFile& file)
 {
     _prepare_exiv2();
     if (const auto jpeg = jpeg_metadata(file)) return _jpeg_time(*jpeg);
-    // exiv2 0.27 keeps positions in a long, 32 bits on Windows.
-    if (file.size() > static_cast<std::uint64_t>(LONG_MAX)) return std::nullopt;
-
-    Exiv2::BasicIo::AutoPtr io(new PhotoFileIo(file));
-    const int type = Exiv2::ImageFactory::getType(*io);
-    if (type == Exiv2::ImageType::none || _is_video_type(type)) return std::nullopt;
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(io);
-    if (image.get() == nullptr) return std::nullopt;
-    try {
-        image->readMetadata();
-    } catch (...) {
-        // Damage: what was read before it still counts, and the XMP after it
-        // is looked for by its wrapper.
-        if (image->xmpData().empty()) return _first_time(image->exifData(), _scanned_xmp(file));
+    // A HEIF image's Exif is located here: exiv2 0.27 misses it where the
+    // item locations carry base offsets, as exiftool writes them.
+    const auto heif_exif = heif_exif_block(file);
+    if (heif_exif) {
+        if (auto time = _quick_taken(*heif_exif)) return time;
     }
-    return _first_time(image->exifData(), image->xmpData());
+    Exiv2::ExifData exif;
+    Exiv2::XmpData xmp;
+    try {
+        _read_with_exiv2(file, exif, xmp);
+    } catch (...) {
+        // A kind exiv2 cannot open; the Exif located here may still do.
+    }
+    if (exif.empty() && heif_exif) _decode_exif(*heif_exif, exif);
+    return _first_time(exif, xmp);
 }
 
 }  // namespace zolvane::photo_dates

@@ -12,8 +12,9 @@ namespace zolvane::photo_dates {
 //                         XMP exif:DateTimeOriginal, photoshop:DateCreated;
 //   digitized_or_created: Exif DateTimeDigitized (with SubSecTimeDigitized),
 //                         XMP xmp:CreateDate, exif:DateTimeDigitized.
-// A JPEG's segments are walked here and its Exif date of taking read
-// straight from the Exif directory; everything else is exiv2's reading.
+// A JPEG's segments are walked here, a HEIF image's Exif item located here,
+// and the date of taking read straight from an Exif block's directory;
+// everything else is exiv2's reading.
 // None for a file exiv2 does not know or that holds none of them. What was
 // read before damage stopped the reading still counts. Throws what exiv2 or
 // the system throws.

@@ -3,13 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 namespace zolvane::photo_dates {
 
 // A file opened for reading only, by this program's own calls: the path goes
 // to the system as it is (the long path form on Windows), whatever it holds.
-// Reads are positional and counted.
+// Reads are positional and counted. The first 64 KiB are read once, by the
+// first read that falls in them, and every later read there is served from
+// memory: most formats keep their metadata there, and each reader of this
+// library looks there first.
 class PhotoFile {
 public:
     // Opens `path` when it is a regular file that can be read; is_open() says.
@@ -25,6 +29,8 @@ public:
     // or on a failure.
     [[nodiscard]] std::size_t read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) noexcept;
 
+    static constexpr std::size_t head_size = 64 * 1024;
+
     // The whole file mapped for reading, its pages read only as they are
     // touched; nullptr on a failure. The mapping lasts until unmap() or the
     // file's end.
@@ -35,6 +41,11 @@ public:
     [[nodiscard]] std::uint64_t bytes_read() const noexcept { return _bytes_read; }
 
 private:
+    // The system's own positional read, counted.
+    [[nodiscard]] std::size_t _read_from_system(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) noexcept;
+    bool _load_head() noexcept;
+    void _release_head() noexcept;
+
 #ifdef _WIN32
     void* _handle;
     void* _mapping = nullptr;
@@ -44,6 +55,14 @@ private:
     const std::uint8_t* _view = nullptr;
     std::uint64_t _size = 0;
     std::uint64_t _bytes_read = 0;
+    // The head's buffer is the thread's own, kept for its next file (a new
+    // one costs more than a small photo's parsing), unless another file of
+    // the thread holds it.
+    std::uint8_t* _head = nullptr;
+    std::size_t _head_length = 0;
+    bool _head_loaded = false;
+    bool _holds_thread_head = false;
+    std::unique_ptr<std::uint8_t[]> _own_head;
 };
 
 // The file's date modified as milliseconds since 1970-01-01 UTC, read from its

@@ -25,13 +25,14 @@ PhotoFile::PhotoFile(const std::filesystem::path& path)
 
 PhotoFile::~PhotoFile()
 {
+    _release_head();
     unmap();
     if (_fd >= 0) ::close(_fd);
 }
 
 bool PhotoFile::is_open() const noexcept { return _fd >= 0; }
 
-std::size_t PhotoFile::read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) noexcept
+std::size_t PhotoFile::_read_from_system(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) noexcept
 {
     std::size_t done = 0;
     while (done < count && _fd >= 0) {

@@ -38,13 +38,14 @@ PhotoFile::PhotoFile(const std::filesystem::path& path) : _handle(INVALID_HANDLE
 
 PhotoFile::~PhotoFile()
 {
+    _release_head();
     unmap();
     if (_handle != INVALID_HANDLE_VALUE) CloseHandle(_handle);
 }
 
 bool PhotoFile::is_open() const noexcept { return _handle != INVALID_HANDLE_VALUE; }
 
-std::size_t PhotoFile::read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) noexcept
+std::size_t PhotoFile::_read_from_system(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) noexcept
 {
     std::size_t done = 0;
     while (done < count && is_open()) {

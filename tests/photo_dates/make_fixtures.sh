@@ -55,6 +55,12 @@ dates tiff_taken.tif -EXIF:DateTimeOriginal='2015:06:07 08:09:10' -EXIF:SubSecTi
 convert -size 64x64 xc:plum -strip heic_source.jpg
 dates heic_source.jpg -EXIF:DateTimeOriginal='2014:05:06 07:08:09' -EXIF:SubSecTimeOriginal=9
 heif-enc -q 50 heic_source.jpg -o heic_taken.heic >/dev/null
+# exiftool adds an Exif item with base offsets in its location.
+convert -size 64x64 xc:tan -strip heic_plain.jpg
+heif-enc -q 50 heic_plain.jpg -o heic_edited.heic >/dev/null
+dates heic_edited.heic -EXIF:DateTimeOriginal='2012:03:04 05:06:07' -EXIF:SubSecTimeOriginal=25
+cp heic_edited.heic heic_edited_digitized.heic
+dates heic_edited_digitized.heic -EXIF:DateTimeOriginal= -EXIF:CreateDate='2011:02:03 04:05:06'
 
 # Damage: the Exif block's TIFF header overwritten, the XMP after it intact;
 # and a photo cut off inside its Exif.
@@ -78,6 +84,6 @@ movie -metadata creation_time=2024-05-01T06:03:22Z -movflags +faststart movie_fa
 movie -metadata creation_time=2024-05-01T06:03:22Z -f mov movie.mov
 movie movie_unset.mp4
 
-rm base.jpg base.png heic_source.jpg
+rm base.jpg base.png heic_source.jpg heic_plain.jpg
 touch -d '2020-02-03 04:05:06 UTC' ./*
 echo "$stamp" >.made

@@ -67,7 +67,7 @@ void _write_movie(const std::filesystem::path& path, const std::string& head, st
     out << tail;
 }
 
-TEST(MovieHeader, FindsTheCreationTimeWithAFewSmallReads)
+TEST(MovieHeader, FindsTheCreationTimeReadingLittleOfTheFile)
 {
     const std::string isom = _ftyp("isomiso2mp41");
     const std::string movie_v0 = _box("moov", _mvhd(0, _created_since_1904));
@@ -101,7 +101,8 @@ TEST(MovieHeader, FindsTheCreationTimeWithAFewSmallReads)
         ASSERT_TRUE(file.is_open());
         EXPECT_TRUE(is_movie(file));
         EXPECT_EQ(movie_created_unix_seconds(file), c.created);
-        EXPECT_LT(file.bytes_read(), 4096u);
+        // The head, read once for every reader, and a few box headers.
+        EXPECT_LT(file.bytes_read(), PhotoFile::head_size + 4096u);
         std::filesystem::remove(path);
     }
 }

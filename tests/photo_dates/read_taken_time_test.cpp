@@ -98,6 +98,8 @@ const Reading _readings[] = {
     {"png_xmp.png", "2016-07-08 09:10:11.000 taken"},
     {"tiff_taken.tif", "2015-06-07 08:09:10.450 taken"},
     {"heic_taken.heic", "2014-05-06 07:08:09.900 taken"},
+    {"heic_edited.heic", "2012-03-04 05:06:07.250 taken"},
+    {"heic_edited_digitized.heic", "2011-02-03 04:05:06.000 digitized_or_created"},
     {"\xE7\x85\xA7\xE7\x89\x87 2024.jpg", "2024-05-01 14:03:22.123 taken"},  // 照片 2024.jpg
     // Movies: 06:03:22 UTC is 14:03:22 eight hours ahead.
     {"movie.mp4", "2024-05-01 14:03:22.000 video_created"},
