@@ -7,10 +7,10 @@
 namespace zolvane::photo_dates {
 namespace {
 
-// The first read takes the head of the file, where JPEG, PNG and HEIF keep
-// their metadata; a read that goes on where the window ends takes as much
-// again; a jump elsewhere (PNG's chunk headers, TIFF's directories) a page.
-constexpr std::size_t _head_size = 64 * 1024;
+// A read that starts the file or follows on where the window ends takes
+// 64 KiB (the head itself comes from the file's one reading of it); a jump
+// elsewhere (PNG's chunk headers, TIFF's directories) takes a page.
+constexpr std::size_t _window_size = 64 * 1024;
 constexpr std::size_t _jump_size = 4 * 1024;
 // No metadata worth a name is larger.
 constexpr std::uint64_t _read_budget = 32 * 1024 * 1024;
@@ -46,12 +46,12 @@ bool PhotoFileIo::_fill()
     if (_position >= _file.size()) return false;
     const bool follows_on = _position == 0 || _position == _window_at + _window_length;
     const std::uint64_t wanted =
-        std::min<std::uint64_t>(follows_on ? _head_size : _jump_size, _file.size() - _position);
+        std::min<std::uint64_t>(follows_on ? _window_size : _jump_size, _file.size() - _position);
     if (_file.bytes_read() + wanted > _read_budget) {
         _error = true;
         return false;
     }
-    if (!_window) _window = std::make_unique_for_overwrite<std::uint8_t[]>(_head_size);
+    if (!_window) _window = std::make_unique_for_overwrite<std::uint8_t[]>(_window_size);
     _window_at = _position;
     _window_length = _file.read_at(_position, _window.get(), static_cast<std::size_t>(wanted));
     const std::size_t got = _window_length;
@@ -78,7 +78,7 @@ long PhotoFileIo::read(Exiv2::byte* buffer, long count)
             continue;
         }
         const std::size_t rest = wanted - done;
-        if (rest >= _head_size) {
+        if (rest >= _window_size) {
             // A large block goes straight into the caller's buffer.
             const std::uint64_t within = std::min<std::uint64_t>(rest, _file.size() - _position);
             if (_file.bytes_read() + within > _read_budget) {
