@@ -1,0 +1,48 @@
+#include "photo_dates/read_taken_time.h"
+
+#include <optional>
+
+#include "photo_dates/local_time.h"
+#include "photo_dates/metadata_time.h"
+#include "photo_dates/movie_header.h"
+#include "photo_dates/photo_file.h"
+
+namespace zolvane::photo_dates {
+namespace {
+
+using planning::DateSource;
+using planning::TakenTime;
+
+std::optional<TakenTime> _time_within(const std::filesystem::path& path)
+{
+    PhotoFile file(path);
+    if (!file.is_open()) return std::nullopt;
+    if (is_movie(file)) {
+        const auto seconds = movie_created_unix_seconds(file);
+        if (!seconds) return std::nullopt;
+        return local_reading(*seconds * 1000, DateSource::video_created);
+    }
+    return metadata_time(file);
+}
+
+}  // namespace
+
+TakenTime read_taken_time(const std::filesystem::path& file) noexcept
+{
+    try {
+        if (auto time = _time_within(file)) return *time;
+    } catch (...) {
+        // exiv2's errors and the system's alike: the date modified will do.
+    }
+    try {
+        if (const auto modified = modified_unix_ms(file)) {
+            if (auto time = local_reading(*modified, DateSource::modified)) return *time;
+        }
+    } catch (...) {
+    }
+    TakenTime unknown;
+    unknown.read_failed = true;
+    return unknown;
+}
+
+}  // namespace zolvane::photo_dates

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+
+#include "planning/taken_time.h"
+
+namespace zolvane::photo_dates {
+
+// When the photo or video at `file` was taken, from the first source that
+// gives a real date:
+//   1. the photo's Exif or XMP date of taking (DateSource::taken), then its
+//      date of digitizing or creation (digitized_or_created): the camera's
+//      clock as it stands, sub-seconds as milliseconds;
+//   2. a QuickTime or MP4 movie's creation time (video_created), kept in UTC
+//      and shown in the computer's local time zone;
+//   3. the file's date modified (modified), in local time.
+// Damaged or unreadable metadata moves on to the next source, and a file that
+// cannot be read at all gives its date modified. When not even that can be
+// read (the file is gone), the reading is all zeros with read_failed set.
+// Large files cost a few reads, never a reading of the whole. Safe to call
+// from several threads at once.
+[[nodiscard]] planning::TakenTime read_taken_time(const std::filesystem::path& file) noexcept;
+
+}  // namespace zolvane::photo_dates
