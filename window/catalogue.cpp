@@ -9,7 +9,7 @@ namespace zolvane {
 
 namespace {
 
-constexpr std::array<CatalogueEntry, 63> entries{{
+constexpr std::array<CatalogueEntry, 67> entries{{
     {"title", "Zolvane", "Zolvane"},
     {"lang", "Language:", "语言："},
     {"select_folder", "Select Folder", "选择文件夹"},
@@ -89,6 +89,10 @@ constexpr std::array<CatalogueEntry, 63> entries{{
     {"scope_prefix", "Prefix", "前面"},
     {"scope_middle", "Middle", "中间"},
     {"scope_suffix", "Suffix", "后面"},
+    {"order", "Order:", "排序："},
+    {"order_name", "Name", "名称"},
+    {"order_natural", "Natural (2 before 10)", "自然顺序（2 在 10 前）"},
+    {"order_modified", "Date modified", "修改时间"},
 }};
 
 // One left-to-right scan: a value is appended and never scanned again, so a

@@ -20,6 +20,14 @@ inline constexpr std::array<KeyEntry, 4> mode_entries{{
     {"partial", "部分替换", "mode_partial"},
 }};
 
+// The order of the listing, and so of the numbers, keywords and formats.
+// The planner takes it as a ListingOrder, not as a text.
+inline constexpr std::array<KeyEntry, 3> order_entries{{
+    {"name", "", "order_name"},
+    {"natural", "", "order_natural"},
+    {"modified", "", "order_modified"},
+}};
+
 inline constexpr std::array<KeyEntry, 4> scope_entries{{
     {"all", "全部", "scope_all"},
     {"prefix", "前面", "scope_prefix"},

@@ -95,6 +95,7 @@ void ZolvaneApp::_refresh_i18n()
     output_browse_btn->setText(_t("browse"));
     new_format_label->setText(_t("new_format"));
     mode_label->setText(_t("mode"));
+    order_label->setText(_t("order"));
     new_name_label->setText(_t("new_name"));
     partial_old_label->setText(_t("partial_old"));
     case_sensitive_chk->setText(_t("case_sensitive"));
@@ -130,7 +131,16 @@ void ZolvaneApp::_refresh_i18n()
             scope_text = text;
         }
     }
+    QString order_text = _t("order_name");
+    for (std::size_t i = 0; i < order_entries.size(); ++i) {
+        const QString text = _t(order_entries[i].catalogue_key);
+        order_combo->setItemText(static_cast<int>(i), text);
+        if (utf8_text(order_entries[i].key) == order_key_var.get()) {
+            order_text = text;
+        }
+    }
     mode_display_var->set(mode_text);
+    order_display_var->set(order_text);
     scope_display_var->set(scope_text);
 }
 
@@ -153,6 +163,11 @@ void ZolvaneApp::_on_mode_selected()
 void ZolvaneApp::_on_scope_selected()
 {
     scope_key_var.set(key_of_shown(scope_entries, scope_display_var->get(), lang_var.get(), QStringLiteral("all")));
+}
+
+void ZolvaneApp::_on_order_selected()
+{
+    order_key_var.set(key_of_shown(order_entries, order_display_var->get(), lang_var.get(), QStringLiteral("name")));
 }
 
 void ZolvaneApp::_choose_folder()

@@ -56,7 +56,9 @@ public:
     FlagVar case_sensitive_var{true};
     TextVar scope_key_var{QStringLiteral("all")};
     TextVar scope_chars_var;
+    TextVar order_key_var{QStringLiteral("name")};
     std::optional<TextVar> mode_display_var;   // created by _build_ui
+    std::optional<TextVar> order_display_var;  // created by _build_ui
     std::optional<TextVar> scope_display_var;  // created by _build_ui
 
     // The plan a Run carries out: the last one a Preview built.
@@ -79,6 +81,8 @@ public:
     QGroupBox* settings_group = nullptr;
     QLabel* mode_label = nullptr;
     QComboBox* mode_combo = nullptr;
+    QLabel* order_label = nullptr;
+    QComboBox* order_combo = nullptr;
     QLabel* new_name_label = nullptr;
     QFrame* partial_frame = nullptr;
     QLabel* partial_old_label = nullptr;
@@ -104,6 +108,7 @@ private:
     void _on_lang_change();
     void _on_mode_selected();
     void _on_scope_selected();
+    void _on_order_selected();
     void _choose_folder();
     void _choose_output_folder();
 

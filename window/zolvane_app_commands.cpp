@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "planning/plan_ways.h"
 #include "planning/rename_plan.h"
 #include "window/carry/carry_out.h"
 #include "window/carry/run_journal.h"
@@ -73,11 +74,14 @@ struct ZolvaneApp::PlanRequest {
     std::optional<std::int64_t> scope_chars;
     std::optional<std::filesystem::path> output_folder;
     std::string new_format;
+    planning::ListingOrder order = planning::ListingOrder::name;
 
     [[nodiscard]] RenamePlan build(const PlanControl& control = {}) const
     {
-        return build_rename_plan(folder, mode, new_name, old_text, case_sensitive, scope, scope_chars, output_folder,
-                                 new_format, platform_name_rule(), control);
+        planning::PlanWays ways;
+        ways.listing.sorted_by = order;
+        return planning::build_rename_plan_by(ways, folder, mode, new_name, old_text, case_sensitive, scope,
+                                              scope_chars, output_folder, new_format, platform_name_rule(), control);
     }
 };
 
@@ -133,6 +137,10 @@ ZolvaneApp::PlanRequest ZolvaneApp::_read_form() const
         request.output_folder = path_from_text(output_text);
     }
     request.new_format = as_string(trimmed_text(new_format_var.get()).toUtf8());
+    const QString order = order_key_var.get();
+    request.order = order == QLatin1String("natural")    ? planning::ListingOrder::natural
+                    : order == QLatin1String("modified") ? planning::ListingOrder::modified
+                                                         : planning::ListingOrder::name;
     return request;
 }
 

@@ -185,8 +185,13 @@ void ZolvaneApp::_build_ui()
     new_name_label = named(new QLabel(settings_group), "new_name_label");
     auto* new_name_entry = named(new QLineEdit(settings_group), "new_name_var");
     new_name_entry->setMinimumWidth(entry_width(new_name_entry, 40));
+    order_label = named(new QLabel(settings_group), "order_label");
+    order_combo = fixed_combo(settings_group, "order_combo", 14, static_cast<int>(order_entries.size()));
     mode_line->addWidget(mode_label);
     mode_line->addWidget(mode_combo);
+    mode_line->addSpacing(wide_gap);
+    mode_line->addWidget(order_label);
+    mode_line->addWidget(order_combo);
     mode_line->addSpacing(wide_gap);
     mode_line->addWidget(new_name_label);
     mode_line->addWidget(new_name_entry, 1);
@@ -264,26 +269,30 @@ void ZolvaneApp::_build_ui()
     output_label->setBuddy(output_entry);
     new_format_label->setBuddy(new_format_entry);
     mode_label->setBuddy(mode_combo);
+    order_label->setBuddy(order_combo);
     new_name_label->setBuddy(new_name_entry);
     partial_old_label->setBuddy(old_text_entry);
     scope_label->setBuddy(scope_combo);
     scope_chars_label->setBuddy(scope_chars_entry);
 
-    QWidget* const tab_chain[] = {
-        lang_combo,  folder_entry,   browse_btn,     output_entry,       output_browse_btn, new_format_entry,
-        mode_combo,  new_name_entry, old_text_entry, case_sensitive_chk, scope_combo,       scope_chars_entry,
-        preview_btn, apply_btn,      clear_btn,      undo_btn,           stop_btn,          preview_text};
+    QWidget* const tab_chain[] = {lang_combo,        folder_entry,     browse_btn,         output_entry,
+                                  output_browse_btn, new_format_entry, mode_combo,         order_combo,
+                                  new_name_entry,    old_text_entry,   case_sensitive_chk, scope_combo,
+                                  scope_chars_entry, preview_btn,      apply_btn,          clear_btn,
+                                  undo_btn,          stop_btn,         preview_text};
     for (std::size_t i = 1; i < std::size(tab_chain); ++i) {
         QWidget::setTabOrder(tab_chain[i - 1], tab_chain[i]);
     }
 
     mode_display_var.emplace();
+    order_display_var.emplace();
     scope_display_var.emplace();
     lang_var.bind(lang_combo);
     folder_var.bind(folder_entry);
     output_folder_var.bind(output_entry);
     new_format_var.bind(new_format_entry);
     mode_display_var->bind(mode_combo);
+    order_display_var->bind(order_combo);
     new_name_var.bind(new_name_entry);
     old_text_var.bind(old_text_entry);
     case_sensitive_var.bind(case_sensitive_chk);
@@ -297,6 +306,7 @@ void ZolvaneApp::_build_ui()
     QObject::connect(lang_combo, &QComboBox::activated, main_frame, [this] { _on_lang_change(); });
     QObject::connect(mode_combo, &QComboBox::activated, main_frame, [this] { _on_mode_selected(); });
     QObject::connect(scope_combo, &QComboBox::activated, main_frame, [this] { _on_scope_selected(); });
+    QObject::connect(order_combo, &QComboBox::activated, main_frame, [this] { _on_order_selected(); });
     QObject::connect(browse_btn, &QPushButton::clicked, main_frame, [this] { _choose_folder(); });
     QObject::connect(output_browse_btn, &QPushButton::clicked, main_frame, [this] { _choose_output_folder(); });
     QObject::connect(preview_btn, &QPushButton::clicked, main_frame, [this] { _preview(); });

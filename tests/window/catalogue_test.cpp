@@ -94,6 +94,10 @@ constexpr Text expected_texts[] = {
     {"scope_prefix", "Prefix", "前面"},
     {"scope_middle", "Middle", "中间"},
     {"scope_suffix", "Suffix", "后面"},
+    {"order", "Order:", "排序："},
+    {"order_name", "Name", "名称"},
+    {"order_natural", "Natural (2 before 10)", "自然顺序（2 在 10 前）"},
+    {"order_modified", "Date modified", "修改时间"},
 };
 
 TEST(Catalogue, EveryKeyReadsExactlyInBothLanguagesInOrder)

@@ -1,7 +1,9 @@
 #include <filesystem>
 #include <string>
 
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 
 #include "planning/rename_plan.h"
@@ -295,6 +297,55 @@ TEST_F(PreviewTest, NameThatIsNotUtf8IsShownReadablyAndPlannedByItsBytes)
     EXPECT_TRUE(shown_text().contains("  ->  2024_caf"));
 }
 #endif
+
+// The Order drop-down decides which file gets which number: its entries in
+// both languages, and the preview following each choice.
+TEST_F(PreviewTest, FollowsTheChosenOrder)
+{
+    TempFolder scans;
+    scans.write("IMG_10.jpg");
+    scans.write("IMG_2.jpg");
+    scans.write("IMG_1.jpg");
+    scans.set_modified("IMG_2.jpg", 1'700'000'000);
+    scans.set_modified("IMG_10.jpg", 1'700'000'300);
+    scans.set_modified("IMG_1.jpg", 1'700'000'600);
+    struct Case {
+        QString lang;
+        const char* entry;
+        QString shown;  // the entry as the drop-down shows it
+        QString expected;
+    };
+    const Case cases[] = {
+        {lang_english, "order_name", "Name",
+         "[RENAME] IMG_1.jpg  ->  trip_1.jpg\n[RENAME] IMG_10.jpg  ->  trip_2.jpg\n[RENAME] IMG_2.jpg  ->  "
+         "trip_3.jpg\n"},
+        {lang_english, "order_natural", "Natural (2 before 10)",
+         "[RENAME] IMG_1.jpg  ->  trip_1.jpg\n[RENAME] IMG_2.jpg  ->  trip_2.jpg\n[RENAME] IMG_10.jpg  ->  "
+         "trip_3.jpg\n"},
+        {lang_chinese, "order_natural", "自然顺序（2 在 10 前）",
+         "[改名] IMG_1.jpg  ->  trip_1.jpg\n[改名] IMG_2.jpg  ->  trip_2.jpg\n[改名] IMG_10.jpg  ->  trip_3.jpg\n"},
+        {lang_chinese, "order_modified", "修改时间",
+         "[改名] IMG_2.jpg  ->  trip_1.jpg\n[改名] IMG_10.jpg  ->  trip_2.jpg\n[改名] IMG_1.jpg  ->  trip_3.jpg\n"},
+        {lang_chinese, "order_name", "名称",
+         "[改名] IMG_1.jpg  ->  trip_1.jpg\n[改名] IMG_10.jpg  ->  trip_2.jpg\n[改名] IMG_2.jpg  ->  trip_3.jpg\n"},
+    };
+    EXPECT_EQ(widget<QComboBox>("order_combo")->currentText(), "名称");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        use_language(c.lang);
+        EXPECT_EQ(widget<QLabel>("order_label")->text(), c.lang == lang_english ? "Order:" : "排序：");
+        EXPECT_EQ(_t(c.lang, c.entry), c.shown);
+        pick("order_combo", c.shown);
+        use_folder(scans.path());
+        type("new_name_var", "trip");
+        click("preview_btn");
+        EXPECT_TRUE(dialogs.shown.empty());
+        EXPECT_EQ(shown_text(), c.expected);
+    }
+    // The choice is kept as a key: the other language shows the same entry.
+    use_language(lang_english);
+    EXPECT_EQ(widget<QComboBox>("order_combo")->currentText(), "Name");
+}
 
 }  // namespace
 }  // namespace zolvane::testing

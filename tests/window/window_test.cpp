@@ -363,10 +363,11 @@ TEST_F(WindowLayout, PreviewAreaNeitherWrapsNorScrollsAndStaysEditable)
 TEST_F(WindowLayout, TabOrderFollowsTheRows)
 {
     pick("mode_combo", "部分替换");
-    const QStringList expected = {
-        "lang_combo",  "folder_var",   "browse_btn",   "output_folder_var",  "output_browse_btn", "new_format_var",
-        "mode_combo",  "new_name_var", "old_text_var", "case_sensitive_chk", "scope_combo",       "scope_chars_var",
-        "preview_btn", "apply_btn",    "clear_btn",    "undo_btn",           "stop_btn",          "preview_text"};
+    const QStringList expected = {"lang_combo",        "folder_var",     "browse_btn",         "output_folder_var",
+                                  "output_browse_btn", "new_format_var", "mode_combo",         "order_combo",
+                                  "new_name_var",      "old_text_var",   "case_sensitive_chk", "scope_combo",
+                                  "scope_chars_var",   "preview_btn",    "apply_btn",          "clear_btn",
+                                  "undo_btn",          "stop_btn",       "preview_text"};
     QStringList order;
     QWidget* w = app->lang_combo;
     do {
