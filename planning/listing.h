@@ -23,6 +23,10 @@ enum class ListingOrder {
     name,      // code point by code point, after simple_lower under the lower-cased rule
     natural,   // natural_compare: numbers by value, case aside
     modified,  // the oldest modification first, to the precision the system keeps; equal times by name
+    // The moment each photo was taken, oldest first, equal moments by name.
+    // The listing itself knows no moments and lists by name; the planner
+    // reads them and orders the files anew (FolderListing::reorder).
+    taken,
 };
 
 // The folder's visible regular files (links followed), not descending, sorted
@@ -88,6 +92,15 @@ public:
         return std::string_view(_names).substr(_files[k].at, _files[k].length);
     }
     [[nodiscard]] std::size_t name_bytes() const noexcept { return _names.size(); }
+    // The files in a new order: `positions` holds each file's present
+    // position, in the order wanted, every one once.
+    void reorder(const std::vector<std::size_t>& positions)
+    {
+        TableVector<File> files;
+        files.reserve(_files.size());
+        for (const std::size_t k : positions) files.push_back(_files[k]);
+        _files = std::move(files);
+    }
     // Every entry the folder held, "." and ".." not counted.
     [[nodiscard]] std::size_t entries() const noexcept { return _entries; }
     // Absent where the file system may judge names otherwise than by their bytes.

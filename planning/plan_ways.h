@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "planning/date_naming.h"
 #include "planning/listing.h"
 #include "planning/name_rule.h"
 #include "planning/plan_item.h"
@@ -18,6 +19,9 @@ namespace zolvane::planning {
 struct PlanWays {
     ListingWays listing;
     CheckWay check = CheckWay::from_listing;
+    // For the date mode and the order by date taken; without it every file
+    // is dated by nothing and named by a zero moment.
+    const DateNaming* dates = nullptr;
 };
 
 [[nodiscard]] RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& folder, std::string_view mode,

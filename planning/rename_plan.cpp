@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
+#include <vector>
 
+#include "planning/date_format.h"
 #include "planning/entry_status.h"
 #include "planning/listing.h"
 #include "planning/name_parts.h"
@@ -20,6 +23,39 @@ constexpr std::string_view mode_replace_all = "完全替换";
 constexpr std::string_view mode_prefix = "前面追加";
 constexpr std::string_view mode_suffix = "后面追加";
 constexpr std::string_view mode_partial = "部分替换";
+constexpr std::string_view mode_date = "拍摄日期";
+
+bool _earlier(const TakenTime& a, const TakenTime& b)
+{
+    return std::tie(a.year, a.month, a.day, a.hour, a.minute, a.second, a.millisecond) <
+           std::tie(b.year, b.month, b.day, b.hour, b.minute, b.second, b.millisecond);
+}
+
+std::filesystem::path _file_path(const std::filesystem::path& folder, std::string_view name)
+{
+#ifdef _WIN32
+    return joined_name(folder, name);
+#else
+    return folder / std::filesystem::path(std::string(name));
+#endif
+}
+
+// Every file's moment, read through `dates`, in listing order.
+std::vector<TakenTime> _read_moments(const std::filesystem::path& folder, const FolderListing& files,
+                                     const DateNaming* dates, const PlanControl& control)
+{
+    std::vector<TakenTime> moments(files.size());
+    if (dates == nullptr || !dates->read) return moments;
+    ProgressPace pace(control.interval);
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        if (k % 64 == 0) {
+            if (control.stop.stop_requested()) throw PlanStopped();
+            if (control.progress && pace.due()) control.progress({k, files.size()});
+        }
+        moments[k] = dates->read(_file_path(folder, files.name(k)));
+    }
+    return moments;
+}
 
 // A NUL in the text (a paste can bring one) would cut the path short for
 // the system, so every check would answer for another folder.
@@ -158,12 +194,31 @@ RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& fold
     // Renaming in place, the listing can answer for the targets too.
     ListingWays listing_ways = ways.listing;
     listing_ways.keep_names = ways.check == CheckWay::from_listing && !output_folder;
-    const FolderListing files = list_folder(folder, rule, listing_ways, &control);
+    FolderListing files = list_folder(folder, rule, listing_ways, &control);
     if (files.size() == 0) return {};
 
     const std::u32string name_text = decode_text(new_name);
     const bool names_whole_stem = mode == mode_replace_all || mode == mode_prefix || mode == mode_suffix;
     if (names_whole_stem && trim(name_text).empty()) throw PlanError("missing_new_name");
+    const std::string_view date_format = ways.dates != nullptr ? std::string_view(ways.dates->format) : "";
+    if (mode == mode_date && !date_format_usable(date_format)) throw PlanError("bad_date_format");
+
+    // The moments are read once, for the order and for the names alike; by
+    // the moment taken, equal moments keep the order of their names.
+    std::vector<TakenTime> moments;
+    const bool by_taken = ways.listing.sorted_by == ListingOrder::taken;
+    if (by_taken || mode == mode_date) moments = _read_moments(folder, files, ways.dates, control);
+    if (by_taken) {
+        std::vector<std::size_t> positions(files.size());
+        for (std::size_t k = 0; k < positions.size(); ++k) positions[k] = k;
+        std::stable_sort(positions.begin(), positions.end(),
+                         [&](std::size_t a, std::size_t b) { return _earlier(moments[a], moments[b]); });
+        files.reorder(positions);
+        std::vector<TakenTime> sorted;
+        sorted.reserve(moments.size());
+        for (const std::size_t k : positions) sorted.push_back(moments[k]);
+        moments = std::move(sorted);
+    }
 
     PlanWriter writer(folder, output_folder ? *output_folder : folder, output_folder ? "copy" : "rename", rule,
                       ways.check, files, !output_folder, control);
@@ -214,7 +269,10 @@ RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& fold
     for (std::size_t k = 0; k < files.size(); ++k) {
         const std::string_view source = files.name(k);
         const auto [stem, extension] = split_stem_ext_bytes(source);
-        if (mode == mode_prefix) {
+        if (mode == mode_date) {
+            // The text before the date stands as typed.
+            name.assign(new_name).append(format_date(date_format, moments[k]));
+        } else if (mode == mode_prefix) {
             name.assign(new_name).append(stem);
         } else if (mode == mode_suffix) {
             name.assign(stem).append(new_name);

@@ -9,7 +9,7 @@ namespace zolvane {
 
 namespace {
 
-constexpr std::array<CatalogueEntry, 67> entries{{
+constexpr std::array<CatalogueEntry, 72> entries{{
     {"title", "Zolvane", "Zolvane"},
     {"lang", "Language:", "语言："},
     {"select_folder", "Select Folder", "选择文件夹"},
@@ -85,6 +85,7 @@ constexpr std::array<CatalogueEntry, 67> entries{{
     {"mode_prefix", "Prefix", "前面追加"},
     {"mode_suffix", "Suffix", "后面追加"},
     {"mode_partial", "Partial replace", "部分替换"},
+    {"mode_date", "By date taken", "按拍摄日期"},
     {"scope_all", "All", "全部"},
     {"scope_prefix", "Prefix", "前面"},
     {"scope_middle", "Middle", "中间"},
@@ -93,6 +94,10 @@ constexpr std::array<CatalogueEntry, 67> entries{{
     {"order_name", "Name", "名称"},
     {"order_natural", "Natural (2 before 10)", "自然顺序（2 在 10 前）"},
     {"order_modified", "Date modified", "修改时间"},
+    {"order_taken", "Date taken", "拍摄时间"},
+    {"date_format", "Date format:", "日期格式："},
+    {"date_from_modified", "  (date modified)", "  （修改时间）"},
+    {"err_bad_date_format", "Date format cannot be used in a file name", "日期格式无法用于文件名"},
 }};
 
 // One left-to-right scan: a value is appended and never scanned again, so a

@@ -28,11 +28,12 @@ struct ExactCode {
     std::string_view key;
 };
 
-constexpr std::array<ExactCode, 6> exact_codes{{
+constexpr std::array<ExactCode, 7> exact_codes{{
     {"invalid_folder", "err_invalid_folder"},
     {"invalid_output_folder", "err_invalid_output_folder"},
     {"missing_new_name", "err_missing_new_name"},
     {"missing_old_text", "err_missing_old_text"},
+    {"bad_date_format", "err_bad_date_format"},
     {"scope_int", "err_scope_int"},
     {"scope_negative", "err_scope_negative"},
 }};

@@ -26,8 +26,9 @@ bool ends_paragraph(std::size_t k, std::size_t lines)
 
 }  // namespace
 
-QString preview_content(const RenamePlan& plan, const QString& lang)
+QString preview_content(const RenamePlan& plan, const QString& lang, const std::vector<bool>& fell_back)
 {
+    const auto marked = [&fell_back](std::size_t k) { return k < fell_back.size() && fell_back[k]; };
     if (plan.empty()) {
         return _t(lang, "no_files");
     }
@@ -47,6 +48,9 @@ QString preview_content(const RenamePlan& plan, const QString& lang)
         text += name_text(item.src);
         text += arrow;
         text += name_text(item.dst);
+        if (marked(k)) {
+            text += _t(lang, "date_from_modified");
+        }
         text += ends_paragraph(k, plan.size()) ? QChar(u'\n') : QChar(QChar::LineSeparator);
     }
     return text;
@@ -59,6 +63,7 @@ QString preview_content(const RenamePlan& plan, const QString& lang)
     // name's start is dropped as before.
     const QByteArray copy_bytes = copy_tag.toUtf8();
     const QByteArray rename_bytes = rename_tag.toUtf8();
+    const QByteArray modified_mark = _t(lang, "date_from_modified").toUtf8();
     const auto append_name = [](std::string& text, std::string_view name) {
         if (planning::is_utf8(name) && !name.starts_with("\xEF\xBB\xBF")) {
             text.append(name);
@@ -76,6 +81,9 @@ QString preview_content(const RenamePlan& plan, const QString& lang)
         append_name(text, plan.src_name(k));
         text.append("  ->  ");
         append_name(text, plan.dst_name(k));
+        if (marked(k)) {
+            text.append(modified_mark.constData(), static_cast<std::size_t>(modified_mark.size()));
+        }
         text.append(ends_paragraph(k, plan.size()) ? "\n" : "\u2028");
     }
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

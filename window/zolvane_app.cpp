@@ -96,6 +96,7 @@ void ZolvaneApp::_refresh_i18n()
     new_format_label->setText(_t("new_format"));
     mode_label->setText(_t("mode"));
     order_label->setText(_t("order"));
+    date_format_label->setText(_t("date_format"));
     new_name_label->setText(_t("new_name"));
     partial_old_label->setText(_t("partial_old"));
     case_sensitive_chk->setText(_t("case_sensitive"));
@@ -144,7 +145,11 @@ void ZolvaneApp::_refresh_i18n()
     scope_display_var->set(scope_text);
 }
 
-void ZolvaneApp::_update_mode_ui() { partial_frame->setVisible(mode_key_var.get() == QLatin1String("partial")); }
+void ZolvaneApp::_update_mode_ui()
+{
+    partial_frame->setVisible(mode_key_var.get() == QLatin1String("partial"));
+    date_frame->setVisible(mode_key_var.get() == QLatin1String("date"));
+}
 
 void ZolvaneApp::_on_lang_change()
 {

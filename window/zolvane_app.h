@@ -57,6 +57,7 @@ public:
     TextVar scope_key_var{QStringLiteral("all")};
     TextVar scope_chars_var;
     TextVar order_key_var{QStringLiteral("name")};
+    TextVar date_format_var{QStringLiteral("yyyy-MM-dd HH.mm.ss")};
     std::optional<TextVar> mode_display_var;   // created by _build_ui
     std::optional<TextVar> order_display_var;  // created by _build_ui
     std::optional<TextVar> scope_display_var;  // created by _build_ui
@@ -89,6 +90,9 @@ public:
     QCheckBox* case_sensitive_chk = nullptr;
     QLabel* scope_label = nullptr;
     QComboBox* scope_combo = nullptr;
+    QFrame* date_frame = nullptr;  // shown only in the date mode
+    QLabel* date_format_label = nullptr;
+    QComboBox* date_format_combo = nullptr;
     QLabel* scope_chars_label = nullptr;
     QPushButton* preview_btn = nullptr;
     QPushButton* apply_btn = nullptr;

@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 #include <utility>
 
 #include <QLocale>
@@ -9,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "photo_dates/read_taken_time.h"
 #include "planning/plan_ways.h"
 #include "planning/rename_plan.h"
 #include "window/carry/carry_out.h"
@@ -30,6 +33,9 @@ namespace {
 constexpr int progress_delay = 300;  // ms
 
 std::string as_string(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
+
+// The planner's value of the mode that names files by the moment taken.
+constexpr std::string_view date_mode_value = "拍摄日期";
 
 // What a Preview on the worker ends with: the plan and its lines, the text
 // of its error box, or nothing when it was stopped.
@@ -75,13 +81,36 @@ struct ZolvaneApp::PlanRequest {
     std::optional<std::filesystem::path> output_folder;
     std::string new_format;
     planning::ListingOrder order = planning::ListingOrder::name;
+    std::string date_format;
 
-    [[nodiscard]] RenamePlan build(const PlanControl& control = {}) const
+    // `fell_back`, when given, tells per item of a plan named by the date
+    // taken whether its date is only the file's date modified.
+    [[nodiscard]] RenamePlan build(const PlanControl& control = {}, std::vector<bool>* fell_back = nullptr) const
     {
+        // Each file's moment is read once; where it came from is kept for
+        // the preview's lines.
+        std::unordered_map<std::filesystem::path::string_type, planning::DateSource> sources;
+        planning::DateNaming dates;
+        dates.format = date_format;
+        dates.read = [&sources](const std::filesystem::path& file) {
+            const planning::TakenTime moment = photo_dates::read_taken_time(file);
+            sources.emplace(file.native(), moment.source);
+            return moment;
+        };
         planning::PlanWays ways;
         ways.listing.sorted_by = order;
-        return planning::build_rename_plan_by(ways, folder, mode, new_name, old_text, case_sensitive, scope,
-                                              scope_chars, output_folder, new_format, platform_name_rule(), control);
+        ways.dates = &dates;
+        RenamePlan plan =
+            planning::build_rename_plan_by(ways, folder, mode, new_name, old_text, case_sensitive, scope, scope_chars,
+                                           output_folder, new_format, platform_name_rule(), control);
+        if (fell_back != nullptr && mode == date_mode_value) {
+            fell_back->assign(plan.size(), false);
+            for (std::size_t k = 0; k < plan.size(); ++k) {
+                const auto found = sources.find(plan[k].src.native());
+                (*fell_back)[k] = found != sources.end() && found->second == planning::DateSource::modified;
+            }
+        }
+        return plan;
     }
 };
 
@@ -140,7 +169,9 @@ ZolvaneApp::PlanRequest ZolvaneApp::_read_form() const
     const QString order = order_key_var.get();
     request.order = order == QLatin1String("natural")    ? planning::ListingOrder::natural
                     : order == QLatin1String("modified") ? planning::ListingOrder::modified
+                    : order == QLatin1String("taken")    ? planning::ListingOrder::taken
                                                          : planning::ListingOrder::name;
+    request.date_format = as_string(date_format_var.get().toUtf8());
     return request;
 }
 
@@ -165,10 +196,11 @@ void ZolvaneApp::_preview(std::function<void()> next)
         PlanOutcome outcome;
         PlanControl control{stop, [this](const PlanProgress& p) { _post_progress({p.planned, p.found, 0, 0, {}}); }};
         try {
-            outcome.plan = request.build(control);
+            std::vector<bool> fell_back;
+            outcome.plan = request.build(control, &fell_back);
             // One text for the whole area, made here: appending line by
             // line is many times slower on a big folder.
-            outcome.lines = preview_content(outcome.plan, lang);
+            outcome.lines = preview_content(outcome.plan, lang, fell_back);
         } catch (const PlanStopped&) {
             outcome.stopped = true;
         } catch (const PlanError& failure) {

@@ -218,6 +218,22 @@ void ZolvaneApp::_build_ui()
     partial_line->addWidget(scope_chars_entry);
     partial_line->addStretch(1);
     settings_lines->addWidget(partial_frame);
+
+    date_frame = named(new QFrame(settings_group), "date_frame");
+    auto* date_line = row_layout(date_frame);
+    date_format_label = named(new QLabel(date_frame), "date_format_label");
+    date_format_combo = named(new QComboBox(date_frame), "date_format_combo");
+    date_format_combo->setEditable(true);
+    date_format_combo->setInsertPolicy(QComboBox::NoInsert);
+    for (const std::string_view preset : date_format_presets) {
+        date_format_combo->addItem(QString::fromUtf8(preset.data(), static_cast<qsizetype>(preset.size())));
+    }
+    date_format_combo->setFixedWidth(combo_width(date_format_combo, 28));
+    date_format_combo->lineEdit()->setObjectName(QStringLiteral("date_format_var"));
+    date_line->addWidget(date_format_label);
+    date_line->addWidget(date_format_combo);
+    date_line->addStretch(1);
+    settings_lines->addWidget(date_frame);
     rows->addWidget(settings_group);
 
     // Commands.
@@ -270,16 +286,17 @@ void ZolvaneApp::_build_ui()
     new_format_label->setBuddy(new_format_entry);
     mode_label->setBuddy(mode_combo);
     order_label->setBuddy(order_combo);
+    date_format_label->setBuddy(date_format_combo);
     new_name_label->setBuddy(new_name_entry);
     partial_old_label->setBuddy(old_text_entry);
     scope_label->setBuddy(scope_combo);
     scope_chars_label->setBuddy(scope_chars_entry);
 
-    QWidget* const tab_chain[] = {lang_combo,        folder_entry,     browse_btn,         output_entry,
-                                  output_browse_btn, new_format_entry, mode_combo,         order_combo,
-                                  new_name_entry,    old_text_entry,   case_sensitive_chk, scope_combo,
-                                  scope_chars_entry, preview_btn,      apply_btn,          clear_btn,
-                                  undo_btn,          stop_btn,         preview_text};
+    QWidget* const tab_chain[] = {lang_combo,        folder_entry,      browse_btn,         output_entry,
+                                  output_browse_btn, new_format_entry,  mode_combo,         order_combo,
+                                  new_name_entry,    old_text_entry,    case_sensitive_chk, scope_combo,
+                                  scope_chars_entry, date_format_combo, preview_btn,        apply_btn,
+                                  clear_btn,         undo_btn,          stop_btn,           preview_text};
     for (std::size_t i = 1; i < std::size(tab_chain); ++i) {
         QWidget::setTabOrder(tab_chain[i - 1], tab_chain[i]);
     }
@@ -298,6 +315,7 @@ void ZolvaneApp::_build_ui()
     case_sensitive_var.bind(case_sensitive_chk);
     scope_display_var->bind(scope_combo);
     scope_chars_var.bind(scope_chars_entry);
+    date_format_var.bind(date_format_combo->lineEdit());
 
     // A folder dropped from the file manager counts as chosen with Browse...
     accept_folder_drops(folder_entry, [this](const QString& folder) { folder_var.set(folder); });

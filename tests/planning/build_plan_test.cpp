@@ -1,6 +1,7 @@
 #include "planning/rename_plan.h"
 
 #include <fstream>
+#include <map>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@ const std::string replace_all = "完全替换";
 const std::string prefix = "前面追加";
 const std::string suffix = "后面追加";
 const std::string partial = "部分替换";
+const std::string by_date = "拍摄日期";
 
 struct Settings {
     std::string mode = replace_all;
@@ -30,6 +32,9 @@ struct Settings {
     bool to_output = false;
     std::string format;
     planning::ListingOrder order = planning::ListingOrder::name;
+    std::string date_format = "yyyy-MM-dd HH.mm.ss";
+    // Each file's moment by its name, as a photo's metadata would give it.
+    std::map<std::string, planning::TakenTime> moments;
 };
 
 // "src>dst" per item, names only; or the failure's text.
@@ -39,12 +44,16 @@ std::vector<std::string> outcome(const std::filesystem::path& folder, const Sett
     try {
         // Another order than the name order goes through the planner's inner
         // entry point, the only one that takes it.
-        const auto plan =
-            s.order == planning::ListingOrder::name
-                ? build_rename_plan(folder, s.mode, s.new_name, s.old_text, s.case_sensitive, s.scope, s.count, output,
-                                    s.format)
-                : planning::build_rename_plan_by({.listing = {.sorted_by = s.order}}, folder, s.mode, s.new_name,
-                                                 s.old_text, s.case_sensitive, s.scope, s.count, output, s.format);
+        planning::DateNaming dates{s.date_format, [&s](const std::filesystem::path& file) {
+                                       const auto found = s.moments.find(utf8_name(file));
+                                       return found != s.moments.end() ? found->second : planning::TakenTime{};
+                                   }};
+        const bool plain = s.order == planning::ListingOrder::name && s.mode != by_date;
+        const auto plan = plain ? build_rename_plan(folder, s.mode, s.new_name, s.old_text, s.case_sensitive, s.scope,
+                                                    s.count, output, s.format)
+                                : planning::build_rename_plan_by({.listing = {.sorted_by = s.order}, .dates = &dates},
+                                                                 folder, s.mode, s.new_name, s.old_text,
+                                                                 s.case_sensitive, s.scope, s.count, output, s.format);
         std::vector<std::string> lines;
         const auto target_folder = output ? *output : folder;
         for (const auto& item : plan) {
@@ -194,6 +203,92 @@ TEST(BuildPlan, NumbersKeywordsAndFormatsFollowTheOrderAskedFor)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(outcome(folder.path(), c.settings), c.result);
     }
+}
+
+// Named by the moment each photo was taken, read through the function handed
+// in: the text before the date as typed, the extension kept, the new format
+// after it, a taken name moved aside; the order by that moment, in any mode.
+TEST(BuildPlan, NamesAndOrdersByTheMomentTaken)
+{
+    using planning::DateSource;
+    using planning::ListingOrder;
+    TempFolder folder{file("IMG_4031.JPG"), file("DSC00012.ARW"), file("VID_1.mp4"), file("scan.png")};
+    const std::map<std::string, planning::TakenTime> moments = {
+        {"IMG_4031.JPG", {2024, 5, 1, 14, 3, 22, 123, DateSource::taken}},
+        {"DSC00012.ARW", {2024, 5, 1, 14, 3, 22, 0, DateSource::taken}},
+        {"VID_1.mp4", {2023, 12, 31, 23, 59, 59, 0, DateSource::video_created}},
+        {"scan.png", {2025, 1, 2, 3, 4, 5, 0, DateSource::modified}},
+    };
+    struct Case {
+        const char* what;
+        Settings settings;
+        Lines result;
+    } cases[] = {
+        {"the format at start",
+         {.mode = by_date, .moments = moments},
+         {"DSC00012.ARW>2024-05-01 14.03.22.ARW", "IMG_4031.JPG>2024-05-01 14.03.22.JPG",
+          "VID_1.mp4>2023-12-31 23.59.59.mp4", "scan.png>2025-01-02 03.04.05.png"}},
+        {"the date alone",
+         {.mode = by_date, .date_format = "yyyyMMdd", .moments = moments},
+         {"DSC00012.ARW>20240501.ARW", "IMG_4031.JPG>20240501.JPG", "VID_1.mp4>20231231.mp4", "scan.png>20250102.png"}},
+        {"text before the date, milliseconds, a new format",
+         {.mode = by_date, .new_name = "Trip ", .format = "bak", .date_format = "HH.mm.ss.zzz", .moments = moments},
+         {"DSC00012.ARW>Trip 14.03.22.000.ARW.bak", "IMG_4031.JPG>Trip 14.03.22.123.JPG.bak",
+          "VID_1.mp4>Trip 23.59.59.000.mp4.bak", "scan.png>Trip 03.04.05.000.png.bak"}},
+        {"ordered by the moment taken, numbered",
+         {.new_name = "trip", .order = ListingOrder::taken, .moments = moments},
+         {"VID_1.mp4>trip_1.mp4", "DSC00012.ARW>trip_2.ARW", "IMG_4031.JPG>trip_3.JPG", "scan.png>trip_4.png"}},
+        {"ordered by the moment taken, named by it",
+         {.mode = by_date, .order = ListingOrder::taken, .date_format = "yyyy", .moments = moments},
+         {"VID_1.mp4>2023.mp4", "DSC00012.ARW>2024.ARW", "IMG_4031.JPG>2024.JPG", "scan.png>2025.png"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(outcome(folder.path(), c.settings), c.result);
+    }
+    // Two shots in one second with one extension: the second is moved aside.
+    TempFolder burst{file("a.jpg"), file("b.jpg")};
+    EXPECT_EQ(outcome(burst.path(), {.mode = by_date,
+                                     .moments = {{"a.jpg", {2024, 5, 1, 14, 3, 22, 0, DateSource::taken}},
+                                                 {"b.jpg", {2024, 5, 1, 14, 3, 22, 0, DateSource::taken}}}}),
+              (Lines{"a.jpg>2024-05-01 14.03.22.jpg", "b.jpg>2024-05-01 14.03.22(1).jpg"}));
+}
+
+// A date format that cannot be part of a name fails before any file is
+// read, after the folder checks; the other modes never look at it.
+TEST(BuildPlan, RefusesADateFormatThatCannotBeInAName)
+{
+    TempFolder folder{file("a.jpg")};
+    int reads = 0;
+    const auto count_reads = [&reads](const std::filesystem::path&) {
+        ++reads;
+        return planning::TakenTime{};
+    };
+    const char* formats[] = {"", "   ", "no letters", "yyyy/MM/dd", "HH:mm", "yyyy*", "'?'yyyy", "yyyy\x01"};
+    for (const char* format : formats) {
+        SCOPED_TRACE(format);
+        planning::DateNaming dates{format, count_reads};
+        EXPECT_THROW(
+            {
+                try {
+                    (void)planning::build_rename_plan_by({.dates = &dates}, folder.path(), by_date, "", "", true,
+                                                         "全部", std::nullopt, std::nullopt, "");
+                } catch (const PlanError& e) {
+                    EXPECT_STREQ(e.what(), "bad_date_format");
+                    throw;
+                }
+            },
+            PlanError);
+        try {
+            (void)planning::build_rename_plan_by({.dates = &dates}, folder / "missing", by_date, "", "", true, "全部",
+                                                 std::nullopt, std::nullopt, "");
+        } catch (const PlanError& e) {
+            EXPECT_STREQ(e.what(), "invalid_folder");
+        }
+        EXPECT_EQ(outcome(folder.path(), {.mode = prefix, .new_name = "p_", .date_format = format}),
+                  Lines{"a.jpg>p_a.jpg"});
+    }
+    EXPECT_EQ(reads, 0);
 }
 
 TEST(BuildPlan, TakenNamesAreMovedAside)
