@@ -1,8 +1,10 @@
+#include <ctime>
 #include <filesystem>
 #include <string>
 
 #include <QComboBox>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -345,6 +347,54 @@ TEST_F(PreviewTest, FollowsTheChosenOrder)
     // The choice is kept as a key: the other language shows the same entry.
     use_language(lang_english);
     EXPECT_EQ(widget<QComboBox>("order_combo")->currentText(), "Name");
+}
+
+// By date taken: the Date format row shows in this mode only; each photo is
+// named by its moment, and a line whose date is only the date modified says
+// so, in both languages.
+TEST_F(PreviewTest, DateModeNamesByTheMomentTakenAndMarksTheFallBacks)
+{
+    TempFolder photos;
+    std::filesystem::copy_file(std::filesystem::path(ZOLVANE_PHOTO_FIXTURES) / "jpeg_taken.jpg",
+                               photos / "IMG_4031.JPG");
+    photos.write("notes.txt", "no date inside");
+    constexpr std::int64_t modified = 1'700'000'000;
+    photos.set_modified("notes.txt", modified);
+    std::tm local{};
+    const auto seconds = static_cast<std::time_t>(modified);
+#ifdef _WIN32
+    localtime_s(&local, &seconds);
+#else
+    localtime_r(&seconds, &local);
+#endif
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H.%M.%S", &local);
+
+    EXPECT_FALSE(widget<QFrame>("date_frame")->isVisible());
+    pick("mode_combo", "按拍摄日期");
+    EXPECT_TRUE(widget<QFrame>("date_frame")->isVisible());
+    EXPECT_EQ(widget<QLabel>("date_format_label")->text(), "日期格式：");
+    EXPECT_EQ(widget<QComboBox>("date_format_combo")->currentText(), "yyyy-MM-dd HH.mm.ss");
+    use_folder(photos.path());
+    click("preview_btn");
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(shown_text(), "[改名] IMG_4031.JPG  ->  2024-05-01 14.03.22.JPG\n[改名] notes.txt  ->  " +
+                                QString::fromUtf8(stamp) + ".txt  （修改时间）\n");
+
+    use_language(lang_english);
+    type("date_format_var", "yyyyMMdd_HHmmss");
+    type("new_name_var", "Trip ");
+    click("preview_btn");
+    EXPECT_EQ(shown_text().split('\n').first(), "[RENAME] IMG_4031.JPG  ->  Trip 20240501_140322.JPG");
+    EXPECT_TRUE(shown_text().split('\n')[1].endsWith(".txt  (date modified)"));
+
+    type("date_format_var", "yyyy/MM/dd");
+    click("preview_btn");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].message, "Date format cannot be used in a file name");
+
+    pick("mode_combo", "Prefix");
+    EXPECT_FALSE(widget<QFrame>("date_frame")->isVisible());
 }
 
 }  // namespace
