@@ -110,8 +110,11 @@ void expect_labelled_in(const ZolvaneApp& app, QWidget& window, const QString& l
         SCOPED_TRACE(c.widget);
         EXPECT_EQ(accessible_name(window.findChild<QWidget*>(QLatin1String(c.widget))), _t(lang, c.key));
     }
-    EXPECT_EQ(entries_of(app.mode_combo), QStringList({_t(lang, "mode_replace_all"), _t(lang, "mode_prefix"),
-                                                       _t(lang, "mode_suffix"), _t(lang, "mode_partial")}));
+    EXPECT_EQ(entries_of(app.mode_combo),
+              QStringList({_t(lang, "mode_replace_all"), _t(lang, "mode_prefix"), _t(lang, "mode_suffix"),
+                           _t(lang, "mode_partial"), _t(lang, "mode_date")}));
+    EXPECT_EQ(entries_of(app.order_combo), QStringList({_t(lang, "order_name"), _t(lang, "order_natural"),
+                                                        _t(lang, "order_modified"), _t(lang, "order_taken")}));
     EXPECT_EQ(entries_of(app.scope_combo), QStringList({_t(lang, "scope_all"), _t(lang, "scope_prefix"),
                                                         _t(lang, "scope_middle"), _t(lang, "scope_suffix")}));
     EXPECT_EQ(app.contact_label->text(),
