@@ -90,7 +90,7 @@ TEST_F(CarryOutTest, RecordsEachItemCarriedOutWithTheFileItLeft)
 
     ASSERT_EQ(report.done.size(), 2U);
     EXPECT_EQ(report.done[0].item, plan[1]);
-    EXPECT_TRUE(surely_same_file(report.done[0].made, moved) && unchanged_file(report.done[0].made, moved));
+    EXPECT_TRUE(surely_same_file(report.done[0].made, moved) && unchanged_but_moved(report.done[0].made, moved));
     EXPECT_EQ(report.done[1].item, plan[3]);
     FileIdentity copy;
     ASSERT_FALSE(identify(dir / "out" / "b.txt", copy));

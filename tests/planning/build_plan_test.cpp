@@ -212,12 +212,12 @@ TEST(BuildPlan, NamesAndOrdersByTheMomentTaken)
 {
     using planning::DateSource;
     using planning::ListingOrder;
-    TempFolder folder{file("IMG_4031.JPG"), file("DSC00012.ARW"), file("VID_1.mp4"), file("scan.png")};
+    TempFolder folder{file("IMG_4031.JPG"), file("DSC00012.ARW"), file("VID_1.mp4"), file("Scan.png")};
     const std::map<std::string, planning::TakenTime> moments = {
         {"IMG_4031.JPG", {2024, 5, 1, 14, 3, 22, 123, DateSource::taken}},
         {"DSC00012.ARW", {2024, 5, 1, 14, 3, 22, 0, DateSource::taken}},
         {"VID_1.mp4", {2023, 12, 31, 23, 59, 59, 0, DateSource::video_created}},
-        {"scan.png", {2025, 1, 2, 3, 4, 5, 0, DateSource::modified}},
+        {"Scan.png", {2025, 1, 2, 3, 4, 5, 0, DateSource::modified}},
     };
     struct Case {
         const char* what;
@@ -227,20 +227,20 @@ TEST(BuildPlan, NamesAndOrdersByTheMomentTaken)
         {"the format at start",
          {.mode = by_date, .moments = moments},
          {"DSC00012.ARW>2024-05-01 14.03.22.ARW", "IMG_4031.JPG>2024-05-01 14.03.22.JPG",
-          "VID_1.mp4>2023-12-31 23.59.59.mp4", "scan.png>2025-01-02 03.04.05.png"}},
+          "Scan.png>2025-01-02 03.04.05.png", "VID_1.mp4>2023-12-31 23.59.59.mp4"}},
         {"the date alone",
          {.mode = by_date, .date_format = "yyyyMMdd", .moments = moments},
-         {"DSC00012.ARW>20240501.ARW", "IMG_4031.JPG>20240501.JPG", "VID_1.mp4>20231231.mp4", "scan.png>20250102.png"}},
+         {"DSC00012.ARW>20240501.ARW", "IMG_4031.JPG>20240501.JPG", "Scan.png>20250102.png", "VID_1.mp4>20231231.mp4"}},
         {"text before the date, milliseconds, a new format",
          {.mode = by_date, .new_name = "Trip ", .format = "bak", .date_format = "HH.mm.ss.zzz", .moments = moments},
          {"DSC00012.ARW>Trip 14.03.22.000.ARW.bak", "IMG_4031.JPG>Trip 14.03.22.123.JPG.bak",
-          "VID_1.mp4>Trip 23.59.59.000.mp4.bak", "scan.png>Trip 03.04.05.000.png.bak"}},
+          "Scan.png>Trip 03.04.05.000.png.bak", "VID_1.mp4>Trip 23.59.59.000.mp4.bak"}},
         {"ordered by the moment taken, numbered",
          {.new_name = "trip", .order = ListingOrder::taken, .moments = moments},
-         {"VID_1.mp4>trip_1.mp4", "DSC00012.ARW>trip_2.ARW", "IMG_4031.JPG>trip_3.JPG", "scan.png>trip_4.png"}},
+         {"VID_1.mp4>trip_1.mp4", "DSC00012.ARW>trip_2.ARW", "IMG_4031.JPG>trip_3.JPG", "Scan.png>trip_4.png"}},
         {"ordered by the moment taken, named by it",
          {.mode = by_date, .order = ListingOrder::taken, .date_format = "yyyy", .moments = moments},
-         {"VID_1.mp4>2023.mp4", "DSC00012.ARW>2024.ARW", "IMG_4031.JPG>2024.JPG", "scan.png>2025.png"}},
+         {"VID_1.mp4>2023.mp4", "DSC00012.ARW>2024.ARW", "IMG_4031.JPG>2024.JPG", "Scan.png>2025.png"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

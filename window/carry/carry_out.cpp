@@ -362,33 +362,32 @@ void _count(RunReport& report, std::size_t index, const RenamePlanItem& item, co
     }
 }
 
-// The copies' sources as the run found them: their sizes for a report of
-// bytes, and which files they are, so that an undo removes a copy only while
-// its original is still there. Both empty for a plan of renames, which never
-// reads them; an original that cannot be read has no identity.
-struct CopySources {
-    std::vector<std::uint64_t> sizes;
-    std::vector<std::optional<FileIdentity>> originals;
-};
-
-CopySources _copy_sources(const RenamePlan& plan, const std::stop_token& stop)
+// The sizes of the copies' sources, for a report of bytes; empty for a
+// plan of renames, which never reads them.
+std::vector<std::uint64_t> _copy_sizes(const RenamePlan& plan, const std::stop_token& stop)
 {
-    CopySources sources;
+    std::vector<std::uint64_t> sizes;
     for (std::size_t k = 0; k < plan.size() && !stop.stop_requested(); ++k) {
         if (plan.op(k) != "copy") {
             continue;
         }
-        if (sources.sizes.empty()) {
-            sources.sizes.resize(plan.size());
-            sources.originals.resize(plan.size());
+        if (sizes.empty()) {
+            sizes.resize(plan.size());
         }
-        FileIdentity original;
-        if (!identify(plan[k].src, original, LinkWay::followed)) {
-            sources.sizes[k] = original.size;
-            sources.originals[k] = original;
-        }
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(plan[k].src, ec);
+        sizes[k] = ec ? 0 : static_cast<std::uint64_t>(size);
     }
-    return sources;
+    return sizes;
+}
+
+// Which file a copy's source is, so that an undo removes the copy only while
+// its original is still there; none where it cannot be read. Taken just
+// before the copy, or before its batch.
+std::optional<FileIdentity> _original(const RenamePlanItem& item)
+{
+    FileIdentity original;
+    return identify(item.src, original, LinkWay::followed) ? std::nullopt : std::optional(original);
 }
 
 }  // namespace
@@ -409,11 +408,7 @@ RunReport carry_out_plan(const RenamePlan& plan, const RunControl& control)
     RunReport report;
     RunResolver resolver;
     VolumeNames volumes;
-    CopySources sources = _copy_sources(plan, control.stop);
-    const auto original_of = [&sources](std::size_t k) {
-        return sources.originals.empty() ? std::optional<FileIdentity>() : sources.originals[k];
-    };
-    carry_detail::RunWatch watch(control, plan.size(), std::move(sources.sizes));
+    carry_detail::RunWatch watch(control, plan.size(), _copy_sizes(plan, control.stop));
     RunJournal* const journal = control.journal;
     std::vector<RenamePlanItem> batch;
     std::vector<SourceStatus> statuses;
@@ -431,8 +426,9 @@ RunReport carry_out_plan(const RenamePlan& plan, const RunControl& control)
             for (std::size_t k = first; k < last; ++k) {
                 batch.push_back(plan[k]);
                 const bool is_rename = batch.back().op == "rename";
-                statuses.push_back(is_rename ? _source_status(batch.back().src, true, volumes) : SourceStatus{});
-                ahead.push_back(is_rename ? statuses.back().identity : original_of(k));
+                statuses.push_back(is_rename ? _source_status(batch.back().src, true, volumes)
+                                             : SourceStatus{{}, false, _original(batch.back())});
+                ahead.push_back(statuses.back().identity);
             }
             journal->before_items(first, ahead);
         }
@@ -444,9 +440,13 @@ RunReport carry_out_plan(const RenamePlan& plan, const RunControl& control)
             const RenamePlanItem& item = journal != nullptr ? batch[k - first] : unbatched;
             const SourceStatus* status = journal != nullptr ? &statuses[k - first] : nullptr;
             watch.begin(item);
+            std::optional<FileIdentity> original;
+            if (item.op == "copy") {
+                original = status != nullptr ? status->identity : _original(item);
+            }
             const ItemResult result = watch.stop_requested() ? ItemResult{ItemOutcome::stopped, {}, {}}
                                                              : _carry_out(item, resolver, volumes, &watch, status);
-            _count(report, k, item, result, original_of(k).value_or(FileIdentity{}));
+            _count(report, k, item, result, original.value_or(FileIdentity{}));
             if (report.stopped) {
                 // The item in hand left nothing behind; it and the rest of
                 // its batch are recorded as never attempted.
