@@ -160,6 +160,11 @@ TEST_F(RunJournalTest, TornTailKeepsEveryCompleteRecord)
     ASSERT_TRUE(whole);
     ASSERT_EQ(whole->done_items, report.done);
 
+    // What the run did, by plan position: looked up once per item and cut.
+    std::vector<const DoneItem*> by_index(plan.size(), nullptr);
+    for (const DoneItem& done : report.done) {
+        by_index[done.index] = &done;
+    }
     std::size_t last_confirmed = 0;
     bool plan_complete = false;
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
@@ -176,9 +181,10 @@ TEST_F(RunJournalTest, TornTailKeepsEveryCompleteRecord)
         EXPECT_FALSE(run->finished);
         // Every item it names is one the run carried out, with the same file.
         for (const DoneItem& item : run->done_items) {
-            const auto found = std::find_if(report.done.begin(), report.done.end(),
-                                            [&](const DoneItem& d) { return d.item == item.item; });
-            ASSERT_NE(found, report.done.end());
+            ASSERT_LT(item.index, by_index.size());
+            const DoneItem* found = by_index[item.index];
+            ASSERT_NE(found, nullptr);
+            ASSERT_EQ(found->item, item.item);
             EXPECT_EQ(found->made, item.made);
         }
         const std::size_t now_confirmed = confirmed(run->done_items).size();
