@@ -196,7 +196,7 @@ TEST_F(RunJournalTest, TornTailKeepsEveryCompleteRecord)
             // on Windows the record proper is taken after it, under the new
             // name, and the move changed its change time.
             if (item.unconfirmed) {
-                EXPECT_TRUE(surely_same_file(found->made, item.made));
+                EXPECT_TRUE(same_file(found->made, item.made));
             } else {
                 EXPECT_EQ(found->made, item.made);
             }
