@@ -45,6 +45,22 @@ QString key_of_shown(const std::array<KeyEntry, N>& entries, const QString& show
     return fallback;
 }
 
+// Gives each entry of `combo` its text in `lang`, and returns the text of
+// the entry whose key is `key` (the first entry's for an unknown key).
+template <std::size_t N>
+QString label_entries(QComboBox* combo, const std::array<KeyEntry, N>& entries, const QString& key, const QString& lang)
+{
+    QString shown = zolvane::_t(lang, entries.front().catalogue_key);
+    for (std::size_t i = 0; i < N; ++i) {
+        const QString text = zolvane::_t(lang, entries[i].catalogue_key);
+        combo->setItemText(static_cast<int>(i), text);
+        if (utf8_text(entries[i].key) == key) {
+            shown = text;
+        }
+    }
+    return shown;
+}
+
 }  // namespace
 
 ZolvaneApp::ZolvaneApp(QWidget* window, Dialogs& dialogs) : _window(window), _dialogs(dialogs)
@@ -116,33 +132,10 @@ void ZolvaneApp::_refresh_i18n()
     _window->findChild<QLineEdit*>(QStringLiteral("folder_var"))->setAccessibleName(_t("select_folder"));
     preview_text->setAccessibleName(_t("preview_title"));
 
-    QString mode_text = _t("mode_replace_all");
-    for (std::size_t i = 0; i < mode_entries.size(); ++i) {
-        const QString text = _t(mode_entries[i].catalogue_key);
-        mode_combo->setItemText(static_cast<int>(i), text);
-        if (utf8_text(mode_entries[i].key) == mode_key_var.get()) {
-            mode_text = text;
-        }
-    }
-    QString scope_text = _t("scope_all");
-    for (std::size_t i = 0; i < scope_entries.size(); ++i) {
-        const QString text = _t(scope_entries[i].catalogue_key);
-        scope_combo->setItemText(static_cast<int>(i), text);
-        if (utf8_text(scope_entries[i].key) == scope_key_var.get()) {
-            scope_text = text;
-        }
-    }
-    QString order_text = _t("order_name");
-    for (std::size_t i = 0; i < order_entries.size(); ++i) {
-        const QString text = _t(order_entries[i].catalogue_key);
-        order_combo->setItemText(static_cast<int>(i), text);
-        if (utf8_text(order_entries[i].key) == order_key_var.get()) {
-            order_text = text;
-        }
-    }
-    mode_display_var->set(mode_text);
-    order_display_var->set(order_text);
-    scope_display_var->set(scope_text);
+    const QString lang = lang_var.get();
+    mode_display_var->set(label_entries(mode_combo, mode_entries, mode_key_var.get(), lang));
+    order_display_var->set(label_entries(order_combo, order_entries, order_key_var.get(), lang));
+    scope_display_var->set(label_entries(scope_combo, scope_entries, scope_key_var.get(), lang));
 }
 
 void ZolvaneApp::_update_mode_ui()

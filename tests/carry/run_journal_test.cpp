@@ -47,6 +47,30 @@ protected:
         return carry_out_plan(plan, {.journal = journal.get()});
     }
 
+    // Runs `plan` with a journal and a stop asked for at step `stop_at` (the
+    // first item is step 1), as Stop does.
+    RunReport stopped_run(const RenamePlan& plan, int stop_at)
+    {
+        std::error_code ec;
+        const std::unique_ptr<RunJournal> journal = RunJournal::begin(state, dir.path(), plan, ec);
+        EXPECT_TRUE(journal);
+        if (!journal) {
+            return {};
+        }
+        std::stop_source stop;
+        int steps = 0;
+        carry_detail::step_hook = [&] {
+            if (++steps == stop_at) {
+                stop.request_stop();
+            }
+        };
+        RunControl control{stop.get_token()};
+        control.journal = journal.get();
+        RunReport report = carry_out_plan(plan, control);
+        carry_detail::step_hook = nullptr;
+        return report;
+    }
+
     // The single journal in the state folder, as bytes.
     std::string only_journal_bytes() const
     {
@@ -495,21 +519,8 @@ TEST_F(RunJournalTest, JournalOfARunInProgressIsNotOffered)
 TEST_F(RunJournalTest, StoppedRunIsNoInterruptedOne)
 {
     const RenamePlan plan = renames(10);
-    std::error_code ec;
-    const std::unique_ptr<RunJournal> journal = RunJournal::begin(state, dir.path(), plan, ec);
-    ASSERT_TRUE(journal);
-    std::stop_source stop;
-    int steps = 0;
-    carry_detail::step_hook = [&] {
-        if (++steps == 5) {
-            stop.request_stop();
-        }
-    };
-    RunControl control{stop.get_token()};
-    control.journal = journal.get();
 
-    const RunReport report = carry_out_plan(plan, control);
-    carry_detail::step_hook = nullptr;
+    const RunReport report = stopped_run(plan, 5);
 
     ASSERT_TRUE(report.stopped);
     ASSERT_EQ(report.done.size(), 4U);
@@ -682,20 +693,7 @@ TEST_F(RunJournalTest, CopyEditedInPlaceWithItsTimePutBackIsKept)
 TEST_F(RunJournalTest, StopClosesItsBatch)
 {
     const RenamePlan plan = renames(10);
-    std::error_code ec;
-    const std::unique_ptr<RunJournal> journal = RunJournal::begin(state, dir.path(), plan, ec);
-    ASSERT_TRUE(journal);
-    std::stop_source stop;
-    int steps = 0;
-    carry_detail::step_hook = [&] {
-        if (++steps == 5) {
-            stop.request_stop();
-        }
-    };
-    RunControl control{stop.get_token()};
-    control.journal = journal.get();
-    const RunReport report = carry_out_plan(plan, control);
-    carry_detail::step_hook = nullptr;
+    const RunReport report = stopped_run(plan, 5);
     ASSERT_EQ(report.applied, 4U);
     fs::rename(plan[4].src, plan[4].dst);  // by hand, after the stop
 
