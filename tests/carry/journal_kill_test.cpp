@@ -83,6 +83,19 @@ std::string label(std::optional<std::chrono::microseconds> delay)
     return delay ? "killed after " + std::to_string(delay->count()) + " us" : "not killed";
 }
 
+// Writes `plan_size` files into `dir`, each holding its own name, and plans
+// each renamed to 'p_' and its name; `names` gets the names, in order.
+RenamePlan prefix_renames(const TempFolder& dir, std::vector<std::string>& names)
+{
+    RenamePlan plan;
+    for (std::size_t i = 0; i < plan_size; ++i) {
+        names.push_back(file_name(i));
+        dir.write(names.back(), names.back());
+        plan.push_back({dir / names.back(), dir / ("p_" + names.back()), "rename"});
+    }
+    return plan;
+}
+
 // Items the journal names without an outcome, found carried out on disk.
 std::size_t found_unconfirmed(const RecordedRun& run)
 {
@@ -100,13 +113,8 @@ TEST(KilledRun, EveryRenamedFileGoesBackUnderItsOldName)
         SCOPED_TRACE(label(delay));
         TempFolder dir;
         TempFolder home;
-        RenamePlan plan;
         std::vector<std::string> names;
-        for (std::size_t i = 0; i < plan_size; ++i) {
-            names.push_back(file_name(i));
-            dir.write(names.back(), names.back());
-            plan.push_back({dir / names.back(), dir / ("p_" + names.back()), "rename"});
-        }
+        const RenamePlan plan = prefix_renames(dir, names);
         StateFolder state;
 
         const std::optional<OpenedJournal> opened = killed_run(home / "state", dir.path(), plan, delay, state);
@@ -196,13 +204,8 @@ TEST(KilledUndo, TheNextUndoFinishesItWithoutAFailure)
         SCOPED_TRACE("killed before item " + std::to_string(kill_at) + " from the back");
         TempFolder dir;
         TempFolder home;
-        RenamePlan plan;
         std::vector<std::string> names;
-        for (std::size_t i = 0; i < plan_size; ++i) {
-            names.push_back(file_name(i));
-            dir.write(names.back(), names.back());
-            plan.push_back({dir / names.back(), dir / ("p_" + names.back()), "rename"});
-        }
+        const RenamePlan plan = prefix_renames(dir, names);
         StateFolder state;
         ASSERT_TRUE(killed_run(home / "state", dir.path(), plan, std::nullopt, state));
         state = StateFolder();
