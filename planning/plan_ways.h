@@ -7,7 +7,7 @@
 
 #include "planning/listing.h"
 #include "planning/name_rule.h"
-#include "planning/plan_item.h"
+#include "base/plan_item.h"
 #include "planning/unique_path.h"
 
 namespace zolvane::planning {

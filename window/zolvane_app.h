@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "planning/plan_item.h"
+#include "base/plan_item.h"
 #include "window/bound_value.h"
 #include "window/carry/carry_out.h"
 #include "window/carry/run_journal.h"

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "carry_fixture.h"
-#include "planning/error_text.h"
-#include "planning/windows_path.h"
+#include "base/error_text.h"
+#include "base/windows_path.h"
 #include "tests/support/deep_folder.h"
 #include "window/carry/carry_ways.h"
 #include "window/carry/take_back.h"

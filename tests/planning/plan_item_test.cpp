@@ -1,4 +1,4 @@
-#include "planning/plan_item.h"
+#include "base/plan_item.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "planning/unicode_case.h"
+#include "base/unicode_case.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // Windows' rules for names and its long path form are plain text work, so
 // they are tested on every platform, not only where they are applied.
-#include "planning/windows_path.h"
+#include "base/windows_path.h"
 
 #include <gtest/gtest.h>
 

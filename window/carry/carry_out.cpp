@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "planning/error_text.h"
+#include "base/error_text.h"
 #include "window/carry/carry_ways.h"
 #include "window/carry/run_journal.h"
 #include "window/carry/run_watch.h"
@@ -16,8 +16,8 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "planning/unicode_case.h"
-#include "planning/windows_path.h"
+#include "base/unicode_case.h"
+#include "base/windows_path.h"
 #else
 #include <cerrno>
 

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "planning/plan_item.h"
+#include "base/plan_item.h"
 #include "window/carry/file_identity.h"
 
 namespace zolvane {

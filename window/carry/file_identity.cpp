@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "planning/windows_path.h"
+#include "base/windows_path.h"
 #else
 #include <cerrno>
 

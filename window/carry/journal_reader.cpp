@@ -4,7 +4,7 @@
 #include <iostream>
 #include <utility>
 
-#include "planning/error_text.h"
+#include "base/error_text.h"
 #include "window/carry/journal_records.h"
 #include "window/carry/take_back.h"
 

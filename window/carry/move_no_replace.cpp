@@ -5,7 +5,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "planning/windows_path.h"
+#include "base/windows_path.h"
 #else
 #include <cerrno>
 #include <cstdio>

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "planning/plan_item.h"
+#include "base/plan_item.h"
 #include "window/carry/carry_out.h"
 #include "window/carry/file_identity.h"
 #include "window/carry/journal_file.h"

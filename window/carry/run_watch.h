@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "planning/progress_pace.h"
+#include "base/progress_pace.h"
 #include "window/carry/carry_out.h"
 #include "window/carry/carry_ways.h"
 #include "window/carry/run_journal.h"

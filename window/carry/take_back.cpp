@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "planning/error_text.h"
+#include "base/error_text.h"
 #include "window/carry/run_watch.h"
 
 #ifdef _WIN32
 #include <windows.h>
 
-#include "planning/windows_path.h"
+#include "base/windows_path.h"
 #else
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "planning/error_text.h"
+#include "base/error_text.h"
 
 #ifdef _WIN32
 #include <windows.h>

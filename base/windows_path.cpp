@@ -1,4 +1,4 @@
-#include "planning/windows_path.h"
+#include "base/windows_path.h"
 
 #include <vector>
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "planning/table_memory.h"
+#include "base/table_memory.h"
 
 namespace zolvane {
 

@@ -1,6 +1,6 @@
-#include "planning/unicode_case.h"
+#include "base/unicode_case.h"
 
-#include "planning/unicode_case_table.h"
+#include "base/unicode_case_table.h"
 
 namespace zolvane::planning {
 namespace {
