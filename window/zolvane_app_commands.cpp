@@ -10,10 +10,10 @@
 #include <QTimer>
 
 #include "planning/rename_plan.h"
-#include "window/carry/carry_out.h"
-#include "window/carry/run_journal.h"
-#include "window/carry/state_folder.h"
-#include "window/carry/take_back.h"
+#include "carry/carry_out.h"
+#include "carry/journal/run_journal.h"
+#include "carry/state_folder.h"
+#include "carry/take_back.h"
 #include "window/dialogs.h"
 #include "window/failure_message.h"
 #include "window/form_text.h"

@@ -1,4 +1,4 @@
-#include "window/carry/carry_out.h"
+#include "carry/carry_out.h"
 
 #include <algorithm>
 #include <set>

@@ -1,4 +1,4 @@
-#include "window/carry/take_back.h"
+#include "carry/take_back.h"
 
 #include <algorithm>
 #include <functional>

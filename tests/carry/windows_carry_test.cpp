@@ -1,7 +1,7 @@
 // The carrier on Windows' own calls: MoveFileExW and CopyFileExW without
 // replacing, the copy filled under a dot-name and published when complete,
 // failure texts from FormatMessageW, and names beyond the ANSI code page.
-#include "window/carry/carry_out.h"
+#include "carry/carry_out.h"
 
 #include <windows.h>
 
@@ -19,8 +19,8 @@
 #include "base/error_text.h"
 #include "base/windows_path.h"
 #include "tests/support/deep_folder.h"
-#include "window/carry/carry_ways.h"
-#include "window/carry/take_back.h"
+#include "carry/carry_ways.h"
+#include "carry/take_back.h"
 
 namespace zolvane {
 namespace {

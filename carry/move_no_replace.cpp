@@ -1,6 +1,6 @@
-#include "window/carry/carry_out.h"
+#include "carry/carry_out.h"
 
-#include "window/carry/carry_ways.h"
+#include "carry/carry_ways.h"
 
 #ifdef _WIN32
 #include <windows.h>

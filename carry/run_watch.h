@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/progress_pace.h"
-#include "window/carry/carry_out.h"
-#include "window/carry/carry_ways.h"
-#include "window/carry/run_journal.h"
+#include "carry/carry_out.h"
+#include "carry/carry_ways.h"
+#include "carry/journal/run_journal.h"
 
 namespace zolvane::carry_detail {
 

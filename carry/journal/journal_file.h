@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "window/carry/state_folder.h"
+#include "carry/state_folder.h"
 
 namespace zolvane::carry_detail {
 

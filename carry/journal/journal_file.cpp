@@ -1,4 +1,4 @@
-#include "window/carry/journal_file.h"
+#include "carry/journal/journal_file.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "window/carry/state_folder.h"
+#include "carry/state_folder.h"
 
 #include <cstdlib>
 #include <utility>
@@ -6,7 +6,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "window/carry/temporary_name.h"
+#include "carry/temporary_name.h"
 #else
 #include <cerrno>
 

@@ -3,7 +3,7 @@
 #include <system_error>
 #include <vector>
 
-#include "window/carry/carry_out.h"
+#include "carry/carry_out.h"
 
 namespace zolvane {
 

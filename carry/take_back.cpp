@@ -1,4 +1,4 @@
-#include "window/carry/take_back.h"
+#include "carry/take_back.h"
 
 #include <algorithm>
 #include <new>
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/error_text.h"
-#include "window/carry/run_watch.h"
+#include "carry/run_watch.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,10 +1,10 @@
-#include "window/carry/carry_out.h"
+#include "carry/carry_out.h"
 
 #include <cstdint>
 #include <utility>
 
-#include "window/carry/carry_ways.h"
-#include "window/carry/temporary_name.h"
+#include "carry/carry_ways.h"
+#include "carry/temporary_name.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "window/carry/run_journal.h"
+#include "carry/journal/run_journal.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <random>
 #include <utility>
 
-#include "window/carry/journal_records.h"
+#include "carry/journal/journal_records.h"
 
 namespace zolvane {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "window/carry/file_identity.h"
+#include "carry/file_identity.h"
 
 namespace zolvane::carry_detail {
 

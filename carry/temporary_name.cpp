@@ -1,4 +1,4 @@
-#include "window/carry/temporary_name.h"
+#include "carry/temporary_name.h"
 
 #include <cstdint>
 #include <random>

@@ -1,4 +1,4 @@
-#include "window/carry/journal_records.h"
+#include "carry/journal/journal_records.h"
 
 #include <array>
 

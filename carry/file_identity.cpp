@@ -1,4 +1,4 @@
-#include "window/carry/file_identity.h"
+#include "carry/file_identity.h"
 
 #ifdef _WIN32
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "window/carry/carry_out.h"
+#include "carry/carry_out.h"
 
 #include <algorithm>
 #include <new>
@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "base/error_text.h"
-#include "window/carry/carry_ways.h"
-#include "window/carry/run_journal.h"
-#include "window/carry/run_watch.h"
+#include "carry/carry_ways.h"
+#include "carry/journal/run_journal.h"
+#include "carry/run_watch.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "base/plan_item.h"
-#include "window/carry/carry_out.h"
-#include "window/carry/file_identity.h"
-#include "window/carry/journal_file.h"
-#include "window/carry/state_folder.h"
+#include "carry/carry_out.h"
+#include "carry/file_identity.h"
+#include "carry/journal/journal_file.h"
+#include "carry/state_folder.h"
 
 namespace zolvane {
 

@@ -1,12 +1,12 @@
-#include "window/carry/run_journal.h"
+#include "carry/journal/run_journal.h"
 
 #include <cstdint>
 #include <iostream>
 #include <utility>
 
 #include "base/error_text.h"
-#include "window/carry/journal_records.h"
-#include "window/carry/take_back.h"
+#include "carry/journal/journal_records.h"
+#include "carry/take_back.h"
 
 namespace zolvane {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <system_error>
 
-#include "window/carry/file_identity.h"
+#include "carry/file_identity.h"
 
 namespace zolvane::carry_detail {
 

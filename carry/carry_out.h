@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/plan_item.h"
-#include "window/carry/file_identity.h"
+#include "carry/file_identity.h"
 
 namespace zolvane {
 
