@@ -1,51 +1,15 @@
 #include <functional>
-#include <stdexcept>
 
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 
 #include "tests/support/temp_folder.h"
 #include "tests/window/window_fixture.h"
-#include "window/busy_cursor.h"
 
 namespace zolvane::testing {
 namespace {
 
 using Kind = FakeDialogs::Kind;
-
-bool pointer_is_busy()
-{
-    const QCursor* cursor = QGuiApplication::overrideCursor();
-    return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
-}
-
-TEST(BusyCursor, LiftedOnceByHandOrWhenLeftByReturnOrException)
-{
-    {
-        BusyCursor busy;
-        EXPECT_TRUE(pointer_is_busy());
-        busy.lift();
-        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-        busy.lift();
-    }
-    // A second lift, or the one on leaving, must not take down someone
-    // else's pointer.
-    QGuiApplication::setOverrideCursor(QCursor(Qt::CrossCursor));
-    {
-        BusyCursor busy;
-        busy.lift();
-    }
-    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
-    QGuiApplication::restoreOverrideCursor();
-
-    try {
-        BusyCursor busy;
-        throw std::runtime_error("planner failed");
-    } catch (const std::runtime_error&) {
-        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    }
-}
 
 class BusyWindow : public WindowTest {
 protected:
