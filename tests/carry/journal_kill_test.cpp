@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "carry_fixture.h"
+#include "carry/carry_ways.h"
 #include "carry/journal/run_journal.h"
 #include "carry/take_back.h"
 
