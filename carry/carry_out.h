@@ -32,7 +32,7 @@ struct RunFailure {
     std::filesystem::path src;
     std::filesystem::path dst;
     std::string description;  // the operating system's own text as UTF-8, e.g. "File exists"
-    std::error_code error;
+    std::error_code error{};
 };
 
 // An item a run carried out, and the file it left at the target: the moved
@@ -46,7 +46,7 @@ struct DoneItem {
     std::size_t index = 0;  // its place in the run's plan
     // Of a copy: its source as the run found it, which must still be there,
     // unchanged, before the copy may go.
-    FileIdentity original;
+    FileIdentity original{};
 
     friend bool operator==(const DoneItem&, const DoneItem&) = default;
 };
@@ -83,8 +83,8 @@ class RunJournal;
 // `journal`, when given, has every item of a run recorded ahead, and its
 // outcome after, so the run can be taken back after the window has gone.
 struct RunControl {
-    std::stop_token stop;
-    std::function<void(const RunProgress&)> progress;
+    std::stop_token stop{};
+    std::function<void(const RunProgress&)> progress{};
     std::chrono::steady_clock::duration interval = std::chrono::milliseconds(50);
     RunJournal* journal = nullptr;
 };

@@ -37,8 +37,6 @@ protected:
 // Every name in a folder, so that a leftover temporary shows.
 std::set<std::string> names_in(const fs::path& folder) { return testing::names_by_system(folder); }
 
-DWORD attributes_of(const fs::path& path) { return GetFileAttributesW(path.c_str()); }
-
 bool refused_as_taken(const std::error_code& ec)
 {
     return ec.category() == std::system_category() &&

@@ -21,13 +21,13 @@ const std::string partial = "部分替换";
 
 struct Settings {
     std::string mode = replace_all;
-    std::string new_name;
-    std::string old_text;
+    std::string new_name{};
+    std::string old_text{};
     bool case_sensitive = true;
     std::string scope = "全部";
-    std::optional<std::int64_t> count;
+    std::optional<std::int64_t> count{};
     bool to_output = false;
-    std::string format;
+    std::string format{};
 };
 
 // "src>dst" per item, names only; or the failure's text.
@@ -137,7 +137,9 @@ TEST(BuildPlan, PadsNumbersToTheWidthOfTheFileCount)
         const auto lines = outcome(folder.path(), {.new_name = "trip"});
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.files));
         EXPECT_EQ(lines.front().substr(lines.front().find('>') + 1), c.first);
-        if (c.files >= 7) EXPECT_EQ(lines[6].substr(lines[6].find('>') + 1), c.seventh);
+        if (c.files >= 7) {
+            EXPECT_EQ(lines[6].substr(lines[6].find('>') + 1), c.seventh);
+        }
         EXPECT_EQ(lines.back().substr(lines.back().find('>') + 1), c.last);
     }
 }
