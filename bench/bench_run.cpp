@@ -20,8 +20,8 @@
 #include <benchmark/benchmark.h>
 
 #include "planning/rename_plan.h"
-#include "window/carry/carry_out.h"
-#include "window/carry/run_journal.h"
+#include "carry/carry_out.h"
+#include "carry/journal/run_journal.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "planning/taken_time.h"
+#include "base/taken_time.h"
 
 namespace zolvane::photo_dates {
 

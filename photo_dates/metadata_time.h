@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "photo_dates/photo_file.h"
-#include "planning/taken_time.h"
+#include "base/taken_time.h"
 
 namespace zolvane::photo_dates {
 

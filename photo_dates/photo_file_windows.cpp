@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "planning/windows_path.h"
+#include "base/windows_path.h"
 
 namespace zolvane::photo_dates {
 namespace {

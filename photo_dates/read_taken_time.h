@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "planning/taken_time.h"
+#include "base/taken_time.h"
 
 namespace zolvane::photo_dates {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "planning/taken_time.h"
+#include "base/taken_time.h"
 
 namespace zolvane::planning {
 

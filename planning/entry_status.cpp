@@ -7,8 +7,8 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "planning/error_text.h"
-#include "planning/windows_path.h"
+#include "base/error_text.h"
+#include "base/windows_path.h"
 #else
 #include <cerrno>
 #include <sys/stat.h>

@@ -8,16 +8,16 @@
 #include "planning/entry_status.h"
 #include "planning/name_parts.h"
 #include "planning/natural_order.h"
-#include "planning/progress_pace.h"
+#include "base/progress_pace.h"
 #include "planning/rename_plan.h"
-#include "planning/text.h"
-#include "planning/unicode_case.h"
+#include "base/text.h"
+#include "base/unicode_case.h"
 
 #ifdef _WIN32
 #include <windows.h>
 
-#include "planning/error_text.h"
-#include "planning/windows_path.h"
+#include "base/error_text.h"
+#include "base/windows_path.h"
 #else
 #include <cerrno>
 #include <dirent.h>

@@ -10,7 +10,7 @@
 
 #include "planning/name_rule.h"
 #include "planning/plan_control.h"
-#include "planning/table_memory.h"
+#include "base/table_memory.h"
 #include "planning/unique_path.h"
 
 namespace zolvane::planning {

@@ -1,7 +1,7 @@
 #include "planning/name_parts.h"
 
-#include "planning/text.h"
-#include "planning/windows_path.h"
+#include "base/text.h"
+#include "base/windows_path.h"
 
 namespace zolvane::planning {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "planning/text.h"
-#include "planning/unicode_case.h"
+#include "base/text.h"
+#include "base/unicode_case.h"
 
 namespace zolvane::planning {
 namespace {

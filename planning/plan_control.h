@@ -19,8 +19,8 @@ struct PlanProgress {
 // PlanStopped. `progress` is called on the planning thread at most once per
 // `interval`.
 struct PlanControl {
-    std::stop_token stop;
-    std::function<void(const PlanProgress&)> progress;
+    std::stop_token stop{};
+    std::function<void(const PlanProgress&)> progress{};
     std::chrono::steady_clock::duration interval = std::chrono::milliseconds(50);
 };
 

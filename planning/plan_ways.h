@@ -8,7 +8,7 @@
 #include "planning/date_naming.h"
 #include "planning/listing.h"
 #include "planning/name_rule.h"
-#include "planning/plan_item.h"
+#include "base/plan_item.h"
 #include "planning/unique_path.h"
 
 namespace zolvane::planning {
@@ -17,7 +17,7 @@ namespace zolvane::planning {
 // force the long ways, so that tests hold the two against each other on a
 // machine where the quick ones always work.
 struct PlanWays {
-    ListingWays listing;
+    ListingWays listing{};
     CheckWay check = CheckWay::from_listing;
     // For the date mode and the order by date taken; without it every file
     // is dated by nothing and named by a zero moment.

@@ -10,11 +10,11 @@
 #include "planning/listing.h"
 #include "planning/name_parts.h"
 #include "planning/plan_ways.h"
-#include "planning/progress_pace.h"
-#include "planning/text.h"
+#include "base/progress_pace.h"
+#include "base/text.h"
 #include "planning/transforms.h"
 #include "planning/unique_path.h"
-#include "planning/windows_path.h"
+#include "base/windows_path.h"
 
 namespace zolvane::planning {
 namespace {

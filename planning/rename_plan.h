@@ -9,7 +9,7 @@
 
 #include "planning/name_rule.h"
 #include "planning/plan_control.h"
-#include "planning/plan_item.h"
+#include "base/plan_item.h"
 
 namespace zolvane {
 

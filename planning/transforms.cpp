@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "planning/text.h"
-#include "planning/unicode_case.h"
+#include "base/text.h"
+#include "base/unicode_case.h"
 
 namespace zolvane::planning {
 namespace {

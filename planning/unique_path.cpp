@@ -10,9 +10,9 @@
 #include "planning/listing.h"
 #include "planning/name_parts.h"
 #include "planning/rename_plan.h"
-#include "planning/text.h"
-#include "planning/unicode_case.h"
-#include "planning/windows_path.h"
+#include "base/text.h"
+#include "base/unicode_case.h"
+#include "base/windows_path.h"
 
 #ifndef _WIN32
 #include <climits>

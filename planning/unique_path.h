@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "planning/name_rule.h"
-#include "planning/table_memory.h"
+#include "base/table_memory.h"
 
 namespace zolvane::planning {
 

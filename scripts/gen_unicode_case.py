@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes planning/unicode_case_table.h from the Unicode Character Database.
+"""Writes base/unicode_case_table.h from the Unicode Character Database.
 
     gen_unicode_case.py [UCD folder] [output file]
 

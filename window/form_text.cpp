@@ -6,7 +6,7 @@
 #include <QList>
 
 #include "planning/rename_plan.h"
-#include "planning/text.h"
+#include "base/text.h"
 
 namespace zolvane {
 

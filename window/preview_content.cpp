@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "planning/text.h"
+#include "base/text.h"
 #include "window/catalogue.h"
 #include "window/path_text.h"
 

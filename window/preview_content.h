@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "planning/plan_item.h"
+#include "base/plan_item.h"
 
 namespace zolvane {
 

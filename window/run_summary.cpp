@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "window/carry/take_back.h"
+#include "carry/take_back.h"
 #include "window/catalogue.h"
 #include "window/path_text.h"
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "window/carry/carry_out.h"
+#include "carry/carry_out.h"
 
 namespace zolvane {
 

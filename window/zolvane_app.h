@@ -14,10 +14,10 @@
 #include <QPointer>
 #include <QString>
 
-#include "planning/plan_item.h"
+#include "base/plan_item.h"
 #include "window/bound_value.h"
-#include "window/carry/carry_out.h"
-#include "window/carry/run_journal.h"
+#include "carry/carry_out.h"
+#include "carry/journal/run_journal.h"
 #include "window/catalogue.h"
 #include "window/toolkit_texts.h"
 

@@ -1,4 +1,4 @@
-#include "window/carry/carry_out.h"
+#include "carry/carry_out.h"
 
 #include <algorithm>
 #include <set>
@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "carry_fixture.h"
-#include "planning/error_text.h"
+#include "base/error_text.h"
 
 namespace zolvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "window/carry/carry_out.h"
+#include "carry/carry_out.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "carry_fixture.h"
-#include "window/carry/carry_ways.h"
+#include "carry/carry_ways.h"
 
 namespace zolvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "window/carry/file_identity.h"
+#include "carry/file_identity.h"
 
 #ifdef __linux__
 #include <fcntl.h>

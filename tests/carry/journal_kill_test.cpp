@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "carry_fixture.h"
-#include "window/carry/carry_ways.h"
-#include "window/carry/run_journal.h"
-#include "window/carry/take_back.h"
+#include "carry/carry_ways.h"
+#include "carry/journal/run_journal.h"
+#include "carry/take_back.h"
 
 namespace zolvane {
 namespace {

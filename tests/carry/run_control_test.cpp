@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "carry_fixture.h"
-#include "window/carry/carry_out.h"
-#include "window/carry/carry_ways.h"
-#include "window/carry/take_back.h"
+#include "carry/carry_out.h"
+#include "carry/carry_ways.h"
+#include "carry/take_back.h"
 
 namespace zolvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "window/carry/run_journal.h"
+#include "carry/journal/run_journal.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,9 +19,9 @@
 #include <gtest/gtest.h>
 
 #include "carry_fixture.h"
-#include "window/carry/carry_ways.h"
-#include "window/carry/journal_records.h"
-#include "window/carry/take_back.h"
+#include "carry/carry_ways.h"
+#include "carry/journal/journal_records.h"
+#include "carry/take_back.h"
 
 namespace zolvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "window/carry/take_back.h"
+#include "carry/take_back.h"
 
 #include <algorithm>
 #include <functional>
@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "carry_fixture.h"
-#include "planning/error_text.h"
+#include "base/error_text.h"
 
 namespace zolvane {
 namespace {

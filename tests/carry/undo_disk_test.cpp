@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "carry_fixture.h"
-#include "window/carry/run_journal.h"
-#include "window/carry/take_back.h"
+#include "carry/journal/run_journal.h"
+#include "carry/take_back.h"
 
 namespace zolvane {
 namespace {

@@ -1,7 +1,7 @@
 // The carrier on Windows' own calls: MoveFileExW and CopyFileExW without
 // replacing, the copy filled under a dot-name and published when complete,
 // failure texts from FormatMessageW, and names beyond the ANSI code page.
-#include "window/carry/carry_out.h"
+#include "carry/carry_out.h"
 
 #include <windows.h>
 
@@ -16,11 +16,11 @@
 #include <gtest/gtest.h>
 
 #include "carry_fixture.h"
-#include "planning/error_text.h"
-#include "planning/windows_path.h"
+#include "base/error_text.h"
+#include "base/windows_path.h"
 #include "tests/support/deep_folder.h"
-#include "window/carry/carry_ways.h"
-#include "window/carry/take_back.h"
+#include "carry/carry_ways.h"
+#include "carry/take_back.h"
 
 namespace zolvane {
 namespace {
@@ -36,8 +36,6 @@ protected:
 
 // Every name in a folder, so that a leftover temporary shows.
 std::set<std::string> names_in(const fs::path& folder) { return testing::names_by_system(folder); }
-
-DWORD attributes_of(const fs::path& path) { return GetFileAttributesW(path.c_str()); }
 
 bool refused_as_taken(const std::error_code& ec)
 {

@@ -24,17 +24,17 @@ const std::string by_date = "拍摄日期";
 
 struct Settings {
     std::string mode = replace_all;
-    std::string new_name;
-    std::string old_text;
+    std::string new_name{};
+    std::string old_text{};
     bool case_sensitive = true;
     std::string scope = "全部";
-    std::optional<std::int64_t> count;
+    std::optional<std::int64_t> count{};
     bool to_output = false;
-    std::string format;
+    std::string format{};
     planning::ListingOrder order = planning::ListingOrder::name;
     std::string date_format = "yyyy-MM-dd HH.mm.ss";
     // Each file's moment by its name, as a photo's metadata would give it.
-    std::map<std::string, planning::TakenTime> moments;
+    std::map<std::string, planning::TakenTime> moments{};
 };
 
 // "src>dst" per item, names only; or the failure's text.
@@ -154,7 +154,9 @@ TEST(BuildPlan, PadsNumbersToTheWidthOfTheFileCount)
         const auto lines = outcome(folder.path(), {.new_name = "trip"});
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.files));
         EXPECT_EQ(lines.front().substr(lines.front().find('>') + 1), c.first);
-        if (c.files >= 7) EXPECT_EQ(lines[6].substr(lines[6].find('>') + 1), c.seventh);
+        if (c.files >= 7) {
+            EXPECT_EQ(lines[6].substr(lines[6].find('>') + 1), c.seventh);
+        }
         EXPECT_EQ(lines.back().substr(lines.back().find('>') + 1), c.last);
     }
 }

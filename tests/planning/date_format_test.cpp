@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "planning/text.h"
+#include "base/text.h"
 
 namespace zolvane::planning {
 namespace {

@@ -15,8 +15,9 @@ namespace {
 
 using namespace zolvane::testing;
 
-std::vector<std::string> listed(const TempFolder& folder, NameRule rule = NameRule::exact,
-                                ListingOrder order = ListingOrder::name)
+// Its tests need POSIX names and links, so Windows builds it unused.
+[[maybe_unused]] std::vector<std::string> listed(const TempFolder& folder, NameRule rule = NameRule::exact,
+                                                 ListingOrder order = ListingOrder::name)
 {
     std::vector<std::string> names;
     for (const auto& p : _list_visible_files(folder.path(), rule, order)) {

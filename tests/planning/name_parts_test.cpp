@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "planning/text.h"
+#include "base/text.h"
 #include "tests/support/temp_folder.h"
 
 namespace zolvane::planning {

@@ -7,8 +7,8 @@
 
 #include "planning/listing.h"
 #include "planning/name_parts.h"
-#include "planning/text.h"
-#include "planning/unicode_case.h"
+#include "base/text.h"
+#include "base/unicode_case.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "planning/text.h"
+#include "base/text.h"
 
 namespace zolvane::planning {
 namespace {

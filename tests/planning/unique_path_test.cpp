@@ -107,5 +107,20 @@ TEST(UniquePath, ASearchMisledByItsChecksEndsWithTheLastCheck)
 }
 #endif
 
+TEST(PlanItems, NameSetFindsEveryMemberAfterGrowing)
+{
+    planning::NameSet names;
+    for (int i = 0; i < 50'000; ++i) names.insert("n" + std::to_string(i));
+    names.insert("n7");  // already there
+    EXPECT_EQ(names.size(), 50'000u);
+    for (int i = 0; i < 50'000; ++i) {
+        ASSERT_TRUE(names.contains("n" + std::to_string(i))) << i;
+        ASSERT_FALSE(names.contains("m" + std::to_string(i))) << i;
+    }
+    EXPECT_FALSE(names.contains(""));
+    names.insert("");
+    EXPECT_TRUE(names.contains(""));
+}
+
 }  // namespace
 }  // namespace zolvane::planning

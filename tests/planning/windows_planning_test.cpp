@@ -9,7 +9,7 @@
 #include "planning/entry_status.h"
 #include "planning/listing.h"
 #include "planning/unique_path.h"
-#include "planning/windows_path.h"
+#include "base/windows_path.h"
 #include "tests/support/deep_folder.h"
 #include "tests/support/temp_folder.h"
 

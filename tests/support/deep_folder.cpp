@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "planning/windows_path.h"
+#include "base/windows_path.h"
 
 namespace zolvane::testing {
 

@@ -24,9 +24,9 @@
 
 #include "tests/support/temp_folder.h"
 #include "tests/window/window_fixture.h"
-#include "window/carry/journal_records.h"
-#include "window/carry/run_journal.h"
-#include "window/carry/state_folder.h"
+#include "carry/journal/journal_records.h"
+#include "carry/journal/run_journal.h"
+#include "carry/state_folder.h"
 #include "window/catalogue.h"
 
 namespace zolvane::testing {

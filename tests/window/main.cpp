@@ -32,8 +32,8 @@ int main(int argc, char* argv[])
         "BusyWindow.WorkRunsUnderTheBusyPointerAndNoDialogAppearsUnderIt",
         // A name of bytes that are not UTF-8: Windows names are UTF-16 text.
         "RunTest.NameThatIsNotUtf8KeepsItsBytes",
-        // Paths longer than 260 characters, which need the carrier's \\?\
-        // paths on Windows.
+        // Paths longer than 260 characters, which need the carrier's \\?\ paths
+        // on Windows.
         "RunTest.LongNamesAndPathsAreShownElided",
         // Wine's CopyFileExW never reports its chunks, so a stop there lands
         // after the copy in hand, not inside it (the carrier's own test

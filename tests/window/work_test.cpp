@@ -19,7 +19,7 @@
 
 #include "tests/support/temp_folder.h"
 #include "tests/window/window_fixture.h"
-#include "window/carry/carry_ways.h"
+#include "carry/carry_ways.h"
 #include "window/catalogue.h"
 
 namespace zolvane::testing {

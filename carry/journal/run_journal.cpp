@@ -1,0 +1,429 @@
+#include "carry/journal/run_journal.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <random>
+#include <utility>
+
+#include "carry/journal/journal_records.h"
+
+namespace zolvane {
+
+namespace fs = std::filesystem;
+using namespace carry_detail;
+
+namespace {
+
+using PathText = fs::path::string_type;
+using Clock = std::chrono::system_clock;
+
+constexpr std::size_t kept_journals = 10;
+constexpr std::uint64_t kept_bytes = std::uint64_t{256} << 20;
+constexpr std::size_t first_batch = 64;
+constexpr std::size_t largest_batch = 16384;
+// Room for each item's records after the plan: one identity ahead or at
+// publishing, one with its outcome, and their framing.
+constexpr std::uint64_t room_per_item = 2 * (2 + 61) + 16;
+
+std::pair<std::int64_t, std::uint32_t> _unix_time(Clock::time_point at)
+{
+    const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+    std::int64_t seconds = since / 1'000'000'000;
+    std::int64_t nanoseconds = since % 1'000'000'000;
+    if (nanoseconds < 0) {
+        --seconds;
+        nanoseconds += 1'000'000'000;
+    }
+    return {seconds, static_cast<std::uint32_t>(nanoseconds)};
+}
+
+// The sequence first, so that names sort as the runs were begun whatever
+// the clock says, then a random part so that two windows beginning together
+// never want the same name.
+PathText _journal_name(std::uint64_t sequence)
+{
+    std::random_device source;
+    char text[64];
+    std::snprintf(text, sizeof text, "run-%016llu-%08x.journal", static_cast<unsigned long long>(sequence),
+                  static_cast<unsigned>(source()));
+    return fs::path(text).native();
+}
+
+// The folder a plan's copies go to, as the plan keeps it.
+std::optional<PathText> _output_folder(const RenamePlan& plan)
+{
+    for (std::size_t k = 0; k < plan.size(); ++k) {
+        if (plan.op(k) == "copy") {
+            return plan.folder(plan.dst_folder_id(k));
+        }
+    }
+    return std::nullopt;
+}
+
+std::string _plan_record(Clock::time_point started, std::uint64_t sequence, const fs::path& run_folder,
+                         const RenamePlan& plan)
+{
+    std::string record;
+    const std::size_t start = open_record(record, RecordKind::plan);
+    RecordWriter writer(record);
+    const auto [seconds, nanoseconds] = _unix_time(started);
+    writer.i64(seconds);
+    writer.u32(nanoseconds);
+    writer.number(sequence);
+    writer.path(run_folder);
+    const std::optional<PathText> output = _output_folder(plan);
+    writer.u8(output ? 1 : 0);
+    if (output) {
+        writer.text(*output);
+    }
+    // Folders once each, as the plan keeps them, and items by their numbers
+    // (counted from 1): a run has thousands of files in one or two folders.
+    writer.number(plan.folder_count());
+    for (std::uint32_t id = 0; id < plan.folder_count(); ++id) {
+        writer.text(plan.folder(id));
+    }
+    writer.number(plan.size());
+    for (std::size_t k = 0; k < plan.size(); ++k) {
+        writer.u8(static_cast<std::uint8_t>(plan.op(k) == "copy" ? ItemOp::copy : ItemOp::rename));
+        writer.number(std::uint64_t{plan.src_folder_id(k)} + 1);
+        writer.text(plan.src_name(k));
+        writer.number(std::uint64_t{plan.dst_folder_id(k)} + 1);
+        writer.text(plan.dst_name(k));
+    }
+    close_record(record, start);
+    return record;
+}
+
+std::string _header()
+{
+    std::string header(journal_magic);
+    RecordWriter writer(header);
+    writer.u32(journal_version);
+    writer.u8(static_cast<std::uint8_t>(sizeof(fs::path::value_type)));
+    return header;
+}
+
+// Removes what lies beyond the newest ten and beyond 256 MiB together,
+// counted from the newest, which always stays.
+void _keep_within_budget(const StateFolder& state, std::uint64_t newest_size)
+{
+    const std::vector<JournalFile::Name> journals = journal_names_newest_first(state);
+    std::uint64_t total = newest_size;
+    for (std::size_t k = 1; k < journals.size(); ++k) {
+        JournalFile file;
+        JournalFile::Facts facts;
+        if (!file.open(state, journals[k]) && !file.facts(facts)) {
+            total += facts.size;
+        }
+        file = {};
+        if (k >= kept_journals || total > kept_bytes) {
+            remove_journal(state, journals[k]);
+        }
+    }
+}
+
+std::uint64_t _next_sequence(const StateFolder& state)
+{
+    const std::vector<JournalFile::Name> journals = journal_names_newest_first(state);
+    const std::optional<std::uint64_t> newest = journals.empty() ? std::nullopt : journal_sequence(journals.front());
+    return newest ? *newest + 1 : 1;
+}
+
+}  // namespace
+
+std::unique_ptr<RunJournal> RunJournal::begin(const StateFolder& state, const fs::path& run_folder,
+                                              const RenamePlan& plan, std::error_code& ec)
+{
+    ec.clear();
+    if (!state.is_open()) {
+        ec = std::make_error_code(std::errc::bad_file_descriptor);
+        return nullptr;
+    }
+    const Clock::time_point started = Clock::now();
+    std::unique_ptr<RunJournal> journal(new RunJournal);
+    std::uint64_t sequence = _next_sequence(state);
+    for (int attempt = 0;; ++attempt) {
+        ec = journal->_file.create(state, _journal_name(sequence));
+        if (ec != std::errc::file_exists || attempt == 15) {
+            break;
+        }
+        // Another window took this number meanwhile.
+        sequence = std::max(sequence + 1, _next_sequence(state));
+    }
+    if (ec) {
+        return nullptr;
+    }
+    // The folder as the plan holds it, which is what an undo touches; the
+    // caller's text of it only for a plan with nothing in it.
+    const fs::path folder = plan.empty() ? run_folder : fs::path(plan.folder(plan.src_folder_id(0))).parent_path();
+    const std::string bytes = _header() + _plan_record(started, sequence, folder, plan);
+    const std::uint64_t planned_size = bytes.size() + room_per_item * plan.size();
+    journal->_total = plan.size();
+    // Held for the run, so that a window starting meanwhile does not take it
+    // for an interrupted one. The file is new: no one else holds it for long.
+    if (planned_size > journal_size_limit) {
+        ec = std::make_error_code(std::errc::file_too_large);
+    }
+    if (!ec) {
+        ec = journal->_file.lock(JournalFile::Lock::exclusive, JournalFile::Wait::yes);
+    }
+    if (!ec) {
+        ec = journal->_file.append(bytes);
+    }
+    if (!ec) {
+        ec = journal->_file.sync();
+    }
+    if (!ec) {
+        ec = sync_folder(state);
+    }
+    if (ec) {
+        journal->discard(state);
+        return nullptr;
+    }
+    journal->_size = bytes.size();
+    _keep_within_budget(state, planned_size);
+    return journal;
+}
+
+void RunJournal::discard(const StateFolder& state) noexcept
+{
+    const JournalFile::Name name = path().filename().native();
+    _file = {};
+    remove_journal(state, name);
+}
+
+void RunJournal::_append(const std::string& bytes, bool sync)
+{
+    if (_lost || bytes.empty()) {
+        return;
+    }
+    if (_size + bytes.size() > journal_size_limit || _file.append(bytes) || (sync && _file.sync())) {
+        _mark_lost();
+        return;
+    }
+    _size += bytes.size();
+}
+
+// Cut back to the last whole record, then marked lost there, so that no later
+// window offers part of the run as if it were whole. On a full disk the mark
+// may find no room even so; then the file is cut to its header, which frees
+// every block the plan took, and the mark is its only record: a journal that
+// tells of no run at all, which still keeps an older run from being offered.
+void RunJournal::_mark_lost()
+{
+    _lost = true;
+    std::string mark;
+    const std::size_t start = open_record(mark, RecordKind::lost);
+    close_record(mark, start);
+    if (!_file.truncate(_size) && !_file.append(mark) && !_file.sync()) {
+        _size += mark.size();
+        return;
+    }
+    const std::string bare = _header() + mark;
+    if (!_file.truncate(0) && !_file.append(bare)) {
+        (void)_file.sync();
+        _size = bare.size();
+    }
+}
+
+std::size_t RunJournal::batch_end(std::size_t first) const noexcept
+{
+    const std::size_t size = std::clamp(first, first_batch, largest_batch);
+    return first + std::min(size, _total - std::min(first, _total));
+}
+
+void RunJournal::_flush_outcomes(std::string& out)
+{
+    if (_outcomes_count == 0) {
+        return;
+    }
+    const std::size_t start = open_record(out, RecordKind::outcomes);
+    RecordWriter writer(out);
+    writer.number(_outcomes_first);
+    writer.number(_outcomes_count);
+    out += _outcomes;
+    close_record(out, start);
+    _outcomes_first += _outcomes_count;
+    _outcomes_count = 0;
+    _outcomes.clear();
+}
+
+void RunJournal::before_items(std::size_t first, std::span<const std::optional<FileIdentity>> sources)
+{
+    // The last batch's outcomes go in the same write.
+    std::string out;
+    _flush_outcomes(out);
+    const std::size_t start = open_record(out, RecordKind::ahead);
+    RecordWriter writer(out);
+    writer.number(first);
+    writer.number(sources.size());
+    for (const std::optional<FileIdentity>& source : sources) {
+        writer.u8(source ? 1 : 0);
+        if (source) {
+            writer.identity(*source);
+        }
+    }
+    close_record(out, start);
+    _append(out, true);
+    _batch_first = first;
+    _batch.assign(sources.begin(), sources.end());
+    _outcomes_first = first;
+}
+
+void RunJournal::before_publish(std::size_t index, const FileIdentity& copy)
+{
+    std::string out;
+    const std::size_t start = open_record(out, RecordKind::publish);
+    RecordWriter writer(out);
+    writer.number(index);
+    writer.identity(copy);
+    close_record(out, start);
+    _append(out, false);
+    _published = copy;
+    _published_index = index;
+}
+
+void RunJournal::after_item(std::size_t index, const ItemResult& result)
+{
+    if (index != _outcomes_first + _outcomes_count) {
+        std::string out;
+        _flush_outcomes(out);
+        _append(out, false);
+        _outcomes_first = index;
+    }
+    auto outcome = static_cast<std::uint8_t>(RecordedOutcome::failed);
+    std::optional<FileIdentity> recorded;
+    switch (result.outcome) {
+    case ItemOutcome::done:
+        outcome = static_cast<std::uint8_t>(RecordedOutcome::done);
+        if (_published && _published_index == index) {
+            recorded = _published;
+        } else if (index >= _batch_first && index - _batch_first < _batch.size()) {
+            recorded = _batch[index - _batch_first];
+        }
+        break;
+    case ItemOutcome::skipped: outcome = static_cast<std::uint8_t>(RecordedOutcome::skipped); break;
+    case ItemOutcome::failed: break;
+    case ItemOutcome::stopped: outcome = static_cast<std::uint8_t>(RecordedOutcome::not_attempted); break;
+    }
+    RecordWriter writer(_outcomes);
+    if (result.outcome == ItemOutcome::done && recorded != result.made) {
+        writer.u8(outcome | outcome_has_identity);
+        writer.identity(result.made);
+    } else {
+        writer.u8(outcome);
+    }
+    ++_outcomes_count;
+    // A copy's name changed its change time after it was published, so only
+    // this record vouches for it; written at once (copies are slow anyway),
+    // so that a kill leaves few copies that an undo must keep for want of it.
+    if (_published && _published_index == index && result.outcome == ItemOutcome::done) {
+        std::string out;
+        _flush_outcomes(out);
+        _append(out, false);
+    }
+}
+
+void RunJournal::stopped_at(std::size_t index)
+{
+    const std::size_t end = _batch_first + _batch.size();
+    for (std::size_t k = index; k < end; ++k) {
+        after_item(k, {ItemOutcome::stopped, {}, {}});
+    }
+}
+
+void RunJournal::finish()
+{
+    std::string out;
+    _flush_outcomes(out);
+    const std::size_t start = open_record(out, RecordKind::finished);
+    close_record(out, start);
+    _append(out, true);
+    release();
+}
+
+RunJournal::Claim RunJournal::claim_for_undo()
+{
+    if (const std::error_code ec = _file.lock(JournalFile::Lock::exclusive, JournalFile::Wait::no)) {
+        return ec == std::errc::resource_unavailable_try_again ? Claim::busy : Claim::failed;
+    }
+    // Another window may have read the same journal at its start and taken
+    // the run back since.
+    JournalFile::Facts facts;
+    std::string bytes;
+    std::string why;
+    if (!_file.facts(facts) && facts.size <= journal_size_limit && !_file.read(facts.size, bytes)) {
+        if (const std::optional<RecordedRun> run = read_journal(bytes, why); run && run->undone) {
+            release();
+            return Claim::undone_already;
+        }
+    }
+    // What the undo records goes after the last whole record, not after a
+    // torn one that would hide it.
+    if (!_lost) {
+        (void)_file.truncate(_size);
+    }
+    return Claim::claimed;
+}
+
+void RunJournal::taken_back(std::size_t index)
+{
+    RecordWriter(_back).number(index);
+    // Written now and then without a sync: after a kill, an item whose
+    // record did not make it is found back by the next undo all the same.
+    if (++_back_count == 4096) {
+        _flush_back(false);
+    }
+}
+
+void RunJournal::_flush_back(bool sync)
+{
+    if (_back_count == 0) {
+        return;
+    }
+    std::string out;
+    const std::size_t start = open_record(out, RecordKind::back);
+    RecordWriter writer(out);
+    writer.number(_back_count);
+    out += _back;
+    close_record(out, start);
+    _back.clear();
+    _back_count = 0;
+    _append(out, sync);
+}
+
+void RunJournal::mark_undone()
+{
+    std::string out;
+    const std::size_t start = open_record(out, RecordKind::undone);
+    RecordWriter writer(out);
+    const auto [seconds, nanoseconds] = _unix_time(Clock::now());
+    writer.i64(seconds);
+    writer.u32(nanoseconds);
+    close_record(out, start);
+    _back.clear();
+    _back_count = 0;
+    // A torn record (of a run that was cut short) goes first, so that
+    // readers find the mark, which keeps a later window from offering the
+    // undo again.
+    if (!_lost) {
+        (void)_file.truncate(_size);
+    }
+    _append(out, true);
+    _file.unlock();
+}
+
+void RunJournal::release() noexcept
+{
+    try {
+        _flush_back(true);
+    } catch (...) {
+        // Without memory for the record, the next undo finds these items
+        // back on disk instead.
+    }
+    _file.unlock();
+}
+
+}  // namespace zolvane

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "base/plan_item.h"
+#include "carry/carry_out.h"
+#include "carry/file_identity.h"
+#include "carry/journal/journal_file.h"
+#include "carry/state_folder.h"
+
+namespace zolvane {
+
+// What a run's journal tells of it, read back after the window that made it
+// has gone (its format: journal_records.h).
+struct RecordedRun {
+    std::filesystem::path folder;                        // the run's folder, as the window had it
+    std::optional<std::filesystem::path> output_folder;  // where a copying run put its copies
+    std::chrono::system_clock::time_point started;
+    std::uint64_t sequence = 0;  // higher for every later run
+    std::size_t total = 0;       // items in its plan
+    // Items carried out: recorded so, or found at their targets as the run
+    // left them where it stopped before recording them.
+    std::size_t done = 0;
+    bool finished = false;  // it ended, through its last item or stopped by the user
+    bool undone = false;    // it was taken back already
+    // A write failed during the run: the file does not tell all it did, and
+    // no undo may be offered from it.
+    bool lost = false;
+    // What an undo may take back, in plan order; items whose outcome the run
+    // never recorded are marked unconfirmed. Items an undo took back already
+    // are not among them.
+    std::vector<DoneItem> done_items;
+};
+
+struct OpenedJournal;
+
+// The journal of one run: written ahead of every item as the run goes, so
+// that after a kill at any moment it names every item that may have been
+// carried out, and marked when the run has been taken back. One per run, in
+// the state folder; the newest ten are kept, and of those never more than
+// 256 MiB together, the newest always.
+//
+// A run's batch of items is announced (with each rename's source identity
+// and each copy's original) and synced to disk before its first item;
+// outcomes follow in the next write. A copy's identity is written, not
+// synced, before it takes its name: a kill cannot lose it, and a power cut
+// that loses it loses the unsynced copy's contents as well, whose remains an
+// undo then keeps. Should a write fail, the journal marks itself lost, so
+// that no later window offers part of the run as if it were whole, and says
+// so (lost()); the run goes on, and this window can still take it back.
+class RunJournal {
+public:
+    RunJournal(const RunJournal&) = delete;
+    RunJournal& operator=(const RunJournal&) = delete;
+
+    // A fresh journal for a run of `plan` in `run_folder`, its whole plan on
+    // disk before this returns. Held for the run: no one else takes it for
+    // an interrupted run, or undoes it, until finish().
+    [[nodiscard]] static std::unique_ptr<RunJournal> begin(const StateFolder& state,
+                                                           const std::filesystem::path& run_folder,
+                                                           const RenamePlan& plan, std::error_code& ec);
+
+    // Where the batch that starts at item `first` ends: small at first, so a
+    // short run waits for no more than a few items, then growing.
+    [[nodiscard]] std::size_t batch_end(std::size_t first) const noexcept;
+    // Items [first, first + sources.size()) are about to be carried out;
+    // each rename's entry is the identity of its source, or none. Returns
+    // once that is on disk.
+    void before_items(std::size_t first, std::span<const std::optional<FileIdentity>> sources);
+    // The copy of item `index` is complete and about to take its name.
+    void before_publish(std::size_t index, const FileIdentity& copy);
+    void after_item(std::size_t index, const ItemResult& result);
+    // A stop came before item `index`: it and the rest of its batch were
+    // never attempted.
+    void stopped_at(std::size_t index);
+    // The run has ended: every item had its turn, or a stop came.
+    void finish();
+    // A write failed: what came after it is not in the journal.
+    [[nodiscard]] bool lost() const noexcept { return _lost; }
+    // The run will not happen after all: the file goes.
+    void discard(const StateFolder& state) noexcept;
+
+    enum class Claim { claimed, busy, undone_already, failed };
+    // Takes the journal for an undo, so that no other window undoes the same
+    // run meanwhile; `undone_already` when another one has done it.
+    [[nodiscard]] Claim claim_for_undo();
+    // Item `index` of the plan is back where the run found it; recorded in
+    // batches as the undo goes, so that a later undo leaves it alone.
+    void taken_back(std::size_t index);
+    // Records the undo done and lets the journal go.
+    void mark_undone();
+    // Lets the journal go, what was taken back recorded.
+    void release() noexcept;
+
+    [[nodiscard]] const std::filesystem::path& path() const noexcept { return _file.path(); }
+
+private:
+    friend std::optional<OpenedJournal> open_newest_journal(const StateFolder& state);
+    RunJournal() = default;
+
+    void _append(const std::string& bytes, bool sync);
+    void _flush_outcomes(std::string& out);
+    void _flush_back(bool sync);
+    void _mark_lost();
+
+    carry_detail::JournalFile _file;
+    std::uint64_t _size = 0;
+    std::size_t _total = 0;
+    bool _lost = false;
+    // Outcomes not yet written, for items [_outcomes_first, ...).
+    std::size_t _outcomes_first = 0;
+    std::size_t _outcomes_count = 0;
+    std::string _outcomes;
+    // What was recorded ahead for the current batch, and for the copy just published.
+    std::size_t _batch_first = 0;
+    std::vector<std::optional<FileIdentity>> _batch;
+    std::optional<FileIdentity> _published;
+    std::size_t _published_index = 0;
+    std::string _back;  // items taken back, not yet written
+    std::size_t _back_count = 0;
+};
+
+// Reads a journal's bytes, trusting none of them: a name or folder that the
+// run could not have had, or a number out of range, makes the journal bad.
+// A record cut short or failing its checksum ends the reading and what came
+// before stands (`intact`: how many bytes that is); anything else wrong gives
+// an empty result and `why` says what.
+[[nodiscard]] std::optional<RecordedRun> read_journal(std::string_view bytes, std::string& why,
+                                                      std::size_t* intact = nullptr);
+
+// The newest journal in the state folder and what it tells, checked against
+// the disk where the run stopped before recording outcomes. None when the
+// newest is in use by another window or lost its record of the run. A
+// journal that cannot be read is skipped with one line on standard error,
+// and the next newest is read.
+struct OpenedJournal {
+    std::unique_ptr<RunJournal> journal;
+    RecordedRun run;
+};
+[[nodiscard]] std::optional<OpenedJournal> open_newest_journal(const StateFolder& state);
+
+// Counts among the done the unconfirmed items whose targets hold what the run
+// would have left there.
+void settle_unconfirmed(RecordedRun& run);
+
+}  // namespace zolvane

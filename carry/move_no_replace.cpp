@@ -1,0 +1,146 @@
+#include "carry/carry_out.h"
+
+#include "carry/carry_ways.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "base/windows_path.h"
+#else
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace zolvane {
+
+#ifdef _WIN32
+
+std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst)
+{
+    if (!planning::windows_can_hold(dst.filename().native())) {
+        return {ERROR_INVALID_NAME, std::system_category()};
+    }
+    // Without MOVEFILE_REPLACE_EXISTING the call itself refuses a taken name.
+    if (MoveFileExW(planning::system_path(src).c_str(), planning::system_path(dst).c_str(), 0)) {
+        return {};
+    }
+    return {static_cast<int>(GetLastError()), std::system_category()};
+}
+
+#else
+
+namespace {
+
+std::error_code _errno_code(int e) { return {e, std::generic_category()}; }
+
+int _exclusive_rename(const char* src, const char* dst)
+{
+#if defined(__APPLE__)
+    return renamex_np(src, dst, RENAME_EXCL);
+#elif defined(RENAME_NOREPLACE)
+    return renameat2(AT_FDCWD, src, AT_FDCWD, dst, RENAME_NOREPLACE);
+#else
+    // C libraries older than glibc 2.28 have the system call but no wrapper.
+    constexpr unsigned rename_noreplace = 1U;
+    return static_cast<int>(syscall(SYS_renameat2, AT_FDCWD, src, AT_FDCWD, dst, rename_noreplace));
+#endif
+}
+
+// The kernel or the file system does not know the no-replace flag.
+bool _flag_refused(const std::error_code& ec)
+{
+    const int e = ec.value();
+    return e == EINVAL || e == ENOSYS || e == EOPNOTSUPP || e == ENOTSUP;
+}
+
+// The file system (or the source) cannot take a second hard link.
+bool _links_impossible(const std::error_code& ec)
+{
+    const int e = ec.value();
+    return e == EPERM || e == EOPNOTSUPP || e == ENOTSUP || e == EXDEV || e == EMLINK;
+}
+
+// For file systems that know neither the no-replace flag nor hard links
+// (FAT, some FUSE and network ones): an exclusive create reserves the name
+// with an empty placeholder, so that no one else's entry can be there when
+// the plain rename replaces it. What remains open is someone removing the
+// placeholder and putting their own entry there in the instant before the
+// rename; nothing this side of the file system can close that.
+std::error_code _reserve_then_rename(const char* from, const char* to)
+{
+    const int fd = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        return _errno_code(errno);
+    }
+    struct stat placeholder {};
+    const bool identified = fstat(fd, &placeholder) == 0;
+    close(fd);
+    if (!identified) {
+        const int e = errno;
+        unlink(to);
+        return _errno_code(e);
+    }
+    if (std::rename(from, to) == 0) {
+        return {};
+    }
+    const int e = errno;
+    // Only the very placeholder made above goes, and only while it is empty.
+    struct stat now {};
+    if (lstat(to, &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == placeholder.st_dev &&
+        now.st_ino == placeholder.st_ino && now.st_size == 0) {
+        unlink(to);
+    }
+    return _errno_code(e);
+}
+
+}  // namespace
+
+namespace carry_detail {
+
+std::error_code move_no_replace_by(MoveWay way, const std::filesystem::path& src, const std::filesystem::path& dst)
+{
+    const char* from = src.c_str();
+    const char* to = dst.c_str();
+    switch (way) {
+    case MoveWay::exclusive_rename: return _exclusive_rename(from, to) == 0 ? std::error_code{} : _errno_code(errno);
+    case MoveWay::link_then_unlink:
+        // linkat without AT_SYMLINK_FOLLOW links a symbolic link itself, as
+        // rename would move it.
+        if (linkat(AT_FDCWD, from, AT_FDCWD, to, 0) != 0) {
+            return _errno_code(errno);
+        }
+        if (unlink(from) != 0) {
+            const int e = errno;
+            unlink(to);  // the link just made, so the file keeps one name
+            return _errno_code(e);
+        }
+        return {};
+    case MoveWay::reserve_then_rename: return _reserve_then_rename(from, to);
+    }
+    return _errno_code(EINVAL);
+}
+
+}  // namespace carry_detail
+
+std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst)
+{
+    using carry_detail::MoveWay;
+    std::error_code ec = carry_detail::move_no_replace_by(MoveWay::exclusive_rename, src, dst);
+    if (!ec || !_flag_refused(ec)) {
+        return ec;
+    }
+    ec = carry_detail::move_no_replace_by(MoveWay::link_then_unlink, src, dst);
+    if (!ec || !_links_impossible(ec)) {
+        return ec;
+    }
+    return carry_detail::move_no_replace_by(MoveWay::reserve_then_rename, src, dst);
+}
+
+#endif
+
+}  // namespace zolvane

@@ -1,0 +1,215 @@
+#include "carry/take_back.h"
+
+#include <algorithm>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "base/error_text.h"
+#include "carry/run_watch.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "base/windows_path.h"
+#else
+#include <cerrno>
+
+#include <unistd.h>
+#endif
+
+namespace zolvane {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CarryCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "zolvane.carry"; }
+    std::string message(int value) const override
+    {
+        switch (static_cast<CarryError>(value)) {
+        case CarryError::changed_since_run: return "changed since the run; kept";
+        case CarryError::original_gone: return "original is gone; the copy was kept";
+        }
+        return "unknown carrier error";
+    }
+};
+
+std::error_code _remove_file(const fs::path& path)
+{
+#ifdef _WIN32
+    // A copy carries its source's read-only attribute, which DeleteFileW
+    // refuses; the attribute comes back if the file stays after all.
+    const std::wstring long_path = planning::system_path(path);
+    const DWORD attributes = GetFileAttributesW(long_path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return {static_cast<int>(GetLastError()), std::system_category()};
+    }
+    const bool read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (read_only && !SetFileAttributesW(long_path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
+        return {static_cast<int>(GetLastError()), std::system_category()};
+    }
+    if (DeleteFileW(long_path.c_str())) {
+        return {};
+    }
+    const std::error_code ec{static_cast<int>(GetLastError()), std::system_category()};
+    if (read_only) {
+        SetFileAttributesW(long_path.c_str(), attributes);
+    }
+    return ec;
+#else
+    return ::unlink(path.c_str()) == 0 ? std::error_code{} : std::error_code{errno, std::generic_category()};
+#endif
+}
+
+bool _holds(const DoneItem& done, const FileIdentity& now)
+{
+    if (done.item.op == "rename") {
+        return same_file(now, done.made) && (surely_same_file(now, done.made) || unchanged_but_moved(now, done.made));
+    }
+    return done.item.op == "copy" && unchanged_file(now, done.made);
+}
+
+// A copy's original under its old name, the very file the run copied, not
+// written to since.
+bool _original_there(const DoneItem& done)
+{
+    FileIdentity now;
+    return done.original != FileIdentity{} && !identify(done.item.src, now, LinkWay::followed) &&
+           unchanged_file(now, done.original);
+}
+
+bool _absent(const std::error_code& ec)
+{
+#ifdef _WIN32
+    if (ec.category() == std::system_category()) {
+        return ec.value() == ERROR_FILE_NOT_FOUND || ec.value() == ERROR_PATH_NOT_FOUND ||
+               ec.value() == ERROR_NOT_READY || ec.value() == ERROR_BAD_NETPATH || ec.value() == ERROR_INVALID_DRIVE;
+    }
+#endif
+    return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
+}
+
+// What an undo leaves behind is there already: the target is gone, and a
+// moved file stands at its old name again (a copy's original is where it was).
+bool _found_back(const DoneItem& done)
+{
+    FileIdentity now;
+    if (done.item.op == "copy") {
+        return _original_there(done);
+    }
+    return !identify(done.item.src, now) && _holds(done, now);
+}
+
+enum class Outcome { back, found_back, passed_over, failed };
+
+// Between the look and the move or removal lies a moment in which someone
+// could still swap the entry; no portable call removes or renames a name only
+// while it holds a given file.
+Outcome _take_back(const DoneItem& done, std::error_code& ec)
+{
+    const RenamePlanItem& item = done.item;
+    if (item.op != "rename" && item.op != "copy") {
+        ec = std::make_error_code(std::errc::invalid_argument);
+        return Outcome::failed;
+    }
+    FileIdentity now;
+    if ((ec = identify(item.dst, now))) {
+        if (done.unconfirmed) {
+            return Outcome::passed_over;
+        }
+        return _absent(ec) && _found_back(done) ? Outcome::found_back : Outcome::failed;
+    }
+    if (!_holds(done, now)) {
+        ec = make_error_code(CarryError::changed_since_run);
+        return done.unconfirmed ? Outcome::passed_over : Outcome::failed;
+    }
+    if (item.op == "copy" && !_original_there(done)) {
+        ec = make_error_code(CarryError::original_gone);
+        return Outcome::failed;
+    }
+    ec = item.op == "rename" ? move_no_replace(item.dst, item.src) : _remove_file(item.dst);
+    return ec ? Outcome::failed : Outcome::back;
+}
+
+// The first folder of the run that is not there; empty when all are.
+std::filesystem::path _missing_folder(const std::vector<DoneItem>& done)
+{
+    std::vector<fs::path> seen;
+    for (const DoneItem& item : done) {
+        for (const fs::path* path : {&item.item.src, &item.item.dst}) {
+            fs::path folder = path->parent_path();
+            if (std::find(seen.begin(), seen.end(), folder) != seen.end()) {
+                continue;
+            }
+            FileIdentity identity;
+            if (const std::error_code ec = identify(folder, identity, LinkWay::followed); ec && _absent(ec)) {
+                return folder;
+            }
+            seen.push_back(std::move(folder));
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+bool still_as_run_left(const DoneItem& done)
+{
+    FileIdentity now;
+    return !identify(done.item.dst, now) && _holds(done, now);
+}
+
+const std::error_category& carry_category() noexcept
+{
+    static const CarryCategory category;
+    return category;
+}
+
+std::error_code make_error_code(CarryError error) noexcept { return {static_cast<int>(error), carry_category()}; }
+
+RunReport take_back_run(const std::vector<DoneItem>& done, const RunControl& control)
+{
+    RunReport report;
+    try {
+        report.missing_folder = _missing_folder(done);
+    } catch (const std::bad_alloc&) {
+        report.missing_folder = fs::path();
+    }
+    if (!report.missing_folder.empty()) {
+        return report;
+    }
+    carry_detail::RunWatch watch(control, done.size());
+    for (auto it = done.rbegin(); it != done.rend(); ++it) {
+        watch.begin(it->item);
+        if (watch.stop_requested()) {
+            report.stopped = true;
+            break;
+        }
+        Outcome outcome = Outcome::failed;
+        std::error_code ec;
+        try {
+            outcome = _take_back(*it, ec);
+        } catch (const std::bad_alloc&) {
+            ec = std::make_error_code(std::errc::not_enough_memory);
+        }
+        switch (outcome) {
+        case Outcome::back: ++report.applied; break;
+        case Outcome::found_back:
+        case Outcome::passed_over: ++report.passed_over; break;
+        case Outcome::failed: report.failures.push_back({it->item.dst, it->item.src, error_text(ec), ec}); break;
+        }
+        if ((outcome == Outcome::back || outcome == Outcome::found_back) && control.journal != nullptr) {
+            control.journal->taken_back(it->index);
+        }
+        watch.end();
+    }
+    watch.finish();
+    // Listed in plan order, as the run's own failures and its preview are.
+    std::reverse(report.failures.begin(), report.failures.end());
+    return report;
+}
+
+}  // namespace zolvane

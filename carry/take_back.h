@@ -1,0 +1,48 @@
+#pragma once
+
+#include <system_error>
+#include <vector>
+
+#include "carry/carry_out.h"
+
+namespace zolvane {
+
+// The carrier's own failures, beside the operating system's.
+enum class CarryError {
+    changed_since_run = 1,  // the name no longer holds the file the run left there
+    original_gone = 2,      // a copy's original is not there as it was: the copy is all that is left
+};
+
+[[nodiscard]] const std::error_category& carry_category() noexcept;
+[[nodiscard]] std::error_code make_error_code(CarryError error) noexcept;
+
+// Whether the target of an item still holds what the run left there: for a
+// move, that very file (its contents may have changed, unless nothing tells
+// a newcomer under a reused number apart, and then its size and modification
+// time must be as they were too); for a copy, exactly the file the run made,
+// not written to since.
+[[nodiscard]] bool still_as_run_left(const DoneItem& done);
+
+// Takes back what a run carried out, last item first: a moved file goes back
+// to its old name with the same no-replace move, while still_as_run_left. A
+// copy is removed only while still_as_run_left and its original is still
+// under its name, the same file and unchanged; else it stays and fails with
+// CarryError::original_gone, since it may be the only one left. Anything else
+// stays and fails with CarryError::changed_since_run. An unconfirmed item that
+// finds nothing of the run's, and an item found back already (its target
+// gone, its source as the run left it), are passed over. A failure names the
+// path the file has now as `src` and the name it was to get back as `dst`,
+// and never stops the other items; failures are listed in plan order.
+//
+// When a folder of the run is not there (a disk not plugged in), nothing is
+// touched and `missing_folder` names it. A stop asked for through `control`
+// ends the work between items: the first `applied + failures.size() +
+// passed_over` items counted from the back were dealt with, the others not
+// touched. The journal in `control`, when given, hears of every item back.
+[[nodiscard]] RunReport take_back_run(const std::vector<DoneItem>& done, const RunControl& control = {});
+
+}  // namespace zolvane
+
+template <>
+struct std::is_error_code_enum<zolvane::CarryError> : std::true_type {
+};
