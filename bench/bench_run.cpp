@@ -226,7 +226,7 @@ void BM_run_renames_with_journal(benchmark::State& state)
                 std::error_code ec;
                 const auto journal = zolvane::RunJournal::begin(state_folder, folder.path(), with_plan, ec);
                 zolvane::RunControl control = window_control();
-                control.journal = journal.get();
+                control.recorder = journal.get();
                 if (!journal || zolvane::carry_out_plan(with_plan, control).applied != with_plan.size()) {
                     state.SkipWithError("the journaled Run did not carry out every item");
                 }

@@ -10,7 +10,6 @@
 
 #include "base/error_text.h"
 #include "carry/carry_ways.h"
-#include "carry/journal/run_journal.h"
 #include "carry/run_watch.h"
 
 #ifdef _WIN32
@@ -390,11 +389,19 @@ std::optional<FileIdentity> _original(const RenamePlanItem& item)
     return identify(item.src, original, LinkWay::followed) ? std::nullopt : std::optional(original);
 }
 
-}  // namespace
+// A run without a record: one item at a time, its source read just before it.
+class NoRecord final : public RunRecorder {
+public:
+    std::size_t batch_end(std::size_t first) const noexcept override { return first + 1; }
+    void before_items(std::size_t, std::span<const std::optional<FileIdentity>>) override {}
+    void before_publish(std::size_t, const FileIdentity&) override {}
+    void after_item(std::size_t, const ItemResult&) override {}
+    void stopped_at(std::size_t) override {}
+    void finish() override {}
+    void taken_back(std::size_t) override {}
+};
 
-namespace carry_detail {
-std::function<void()> step_hook;
-}
+}  // namespace
 
 ItemResult carry_out_item(const RenamePlanItem& item)
 {
@@ -409,62 +416,49 @@ RunReport carry_out_plan(const RenamePlan& plan, const RunControl& control)
     RunResolver resolver;
     VolumeNames volumes;
     carry_detail::RunWatch watch(control, plan.size(), _copy_sizes(plan, control.stop));
-    RunJournal* const journal = control.journal;
+    NoRecord no_record;
+    RunRecorder& recorder = control.recorder != nullptr ? *control.recorder : no_record;
+    const bool recorded = control.recorder != nullptr;
     std::vector<RenamePlanItem> batch;
     std::vector<SourceStatus> statuses;
     std::vector<std::optional<FileIdentity>> ahead;
     for (std::size_t first = 0; first < plan.size() && !report.stopped;) {
-        const std::size_t last = journal != nullptr ? journal->batch_end(first) : plan.size();
-        if (journal != nullptr) {
-            // The batch's sources are read and recorded before any of them
-            // moves: what a rename's target holds after a kill is then known
-            // to be the run's, or not, whether its outcome was recorded or not.
-            // A copy's entry is its original.
-            batch.clear();
-            statuses.clear();
-            ahead.clear();
-            for (std::size_t k = first; k < last; ++k) {
-                batch.push_back(plan[k]);
-                const bool is_rename = batch.back().op == "rename";
-                statuses.push_back(is_rename ? _source_status(batch.back().src, true, volumes)
-                                             : SourceStatus{{}, false, _original(batch.back())});
-                ahead.push_back(statuses.back().identity);
-            }
-            journal->before_items(first, ahead);
-        }
+        const std::size_t last = recorder.batch_end(first);
+        // The batch's sources are read and recorded before any of them
+        // moves: what a rename's target holds after a kill is then known to
+        // be the run's, or not, whether its outcome was recorded or not. A
+        // copy's entry is its original.
+        batch.clear();
+        statuses.clear();
+        ahead.clear();
         for (std::size_t k = first; k < last; ++k) {
-            RenamePlanItem unbatched;
-            if (journal == nullptr) {
-                unbatched = plan[k];
-            }
-            const RenamePlanItem& item = journal != nullptr ? batch[k - first] : unbatched;
-            const SourceStatus* status = journal != nullptr ? &statuses[k - first] : nullptr;
+            batch.push_back(plan[k]);
+            const RenamePlanItem& item = batch.back();
+            statuses.push_back(item.op == "rename" ? _source_status(item.src, recorded, volumes)
+                                                   : SourceStatus{{}, false, _original(item)});
+            ahead.push_back(statuses.back().identity);
+        }
+        recorder.before_items(first, ahead);
+        for (std::size_t k = first; k < last; ++k) {
+            const RenamePlanItem& item = batch[k - first];
+            const SourceStatus& status = statuses[k - first];
             watch.begin(item);
-            std::optional<FileIdentity> original;
-            if (item.op == "copy") {
-                original = status != nullptr ? status->identity : _original(item);
-            }
             const ItemResult result = watch.stop_requested() ? ItemResult{ItemOutcome::stopped, {}, {}}
-                                                             : _carry_out(item, resolver, volumes, &watch, status);
-            _count(report, k, item, result, original.value_or(FileIdentity{}));
+                                                             : _carry_out(item, resolver, volumes, &watch, &status);
+            _count(report, k, item, result,
+                   item.op == "copy" ? status.identity.value_or(FileIdentity{}) : FileIdentity{});
             if (report.stopped) {
                 // The item in hand left nothing behind; it and the rest of
                 // its batch are recorded as never attempted.
-                if (journal != nullptr) {
-                    journal->stopped_at(k);
-                }
+                recorder.stopped_at(k);
                 break;
             }
-            if (journal != nullptr) {
-                journal->after_item(k, result);
-            }
+            recorder.after_item(k, result);
             watch.end();
         }
         first = last;
     }
-    if (journal != nullptr) {
-        journal->finish();
-    }
+    recorder.finish();
     watch.finish();
     return report;
 }

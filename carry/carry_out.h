@@ -12,6 +12,7 @@
 
 #include "base/plan_item.h"
 #include "carry/file_identity.h"
+#include "carry/run_recorder.h"
 
 namespace zolvane {
 
@@ -77,16 +78,17 @@ struct RunProgress {
 
 // A stop asked for through `stop` is honoured between items and, inside a
 // copy, between chunks. `progress` is called on the working thread at most
-// once per `interval`, and once more when the work ends.
-class RunJournal;
-
-// `journal`, when given, has every item of a run recorded ahead, and its
-// outcome after, so the run can be taken back after the window has gone.
+// once per `interval`, and once more when the work ends. `recorder`, when
+// given, hears of every item ahead and of its outcome after, so the run can
+// be taken back after the window has gone. `step`, when given, is called on
+// the working thread before every item and between the chunks of every copy:
+// tests hold or slow the work there.
 struct RunControl {
     std::stop_token stop{};
     std::function<void(const RunProgress&)> progress{};
     std::chrono::steady_clock::duration interval = std::chrono::milliseconds(50);
-    RunJournal* journal = nullptr;
+    RunRecorder* recorder = nullptr;
+    std::function<void()> step{};
 };
 
 // Moves src to dst within one folder; never replaces an existing entry at dst,

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <system_error>
 
 #include "carry/file_identity.h"
@@ -21,11 +20,6 @@ public:
     // records it now, so that after a kill at any moment it knows the file.
     virtual void publishing(const FileIdentity& copy) { (void)copy; }
 };
-
-// For tests that need long work: when set, called before every item of a run
-// or an undo and between the chunks of every copy, on the working thread.
-// Set it only while no work is going on.
-extern std::function<void()> step_hook;
 
 // The copy of copy_no_replace, watched between chunks.
 [[nodiscard]] std::error_code copy_watched(const std::filesystem::path& src, const std::filesystem::path& dst,

@@ -9,7 +9,6 @@
 #include "base/progress_pace.h"
 #include "carry/carry_out.h"
 #include "carry/carry_ways.h"
-#include "carry/journal/run_journal.h"
 
 namespace zolvane::carry_detail {
 
@@ -34,8 +33,8 @@ public:
     // Before each item, the item to be reported as the one in hand.
     void begin(const RenamePlanItem& item)
     {
-        if (step_hook) {
-            step_hook();
+        if (_control.step) {
+            _control.step();
         }
         _progress.current = &item;
         _report_if_due();
@@ -63,15 +62,15 @@ public:
     // A copy about to take its name: the run's journal records it first.
     void publishing(const FileIdentity& copy) override
     {
-        if (_control.journal != nullptr) {
-            _control.journal->before_publish(_progress.items_done, copy);
+        if (_control.recorder != nullptr) {
+            _control.recorder->before_publish(_progress.items_done, copy);
         }
     }
 
     bool go_on(std::uint64_t written) override
     {
-        if (step_hook) {
-            step_hook();
+        if (_control.step) {
+            _control.step();
         }
         // A source that grew since the sizes were taken must not count past
         // its share of the total.

@@ -201,8 +201,8 @@ RunReport take_back_run(const std::vector<DoneItem>& done, const RunControl& con
         case Outcome::passed_over: ++report.passed_over; break;
         case Outcome::failed: report.failures.push_back({it->item.dst, it->item.src, error_text(ec), ec}); break;
         }
-        if ((outcome == Outcome::back || outcome == Outcome::found_back) && control.journal != nullptr) {
-            control.journal->taken_back(it->index);
+        if ((outcome == Outcome::back || outcome == Outcome::found_back) && control.recorder != nullptr) {
+            control.recorder->taken_back(it->index);
         }
         watch.end();
     }

@@ -38,7 +38,7 @@ enum class CarryError {
 // touched and `missing_folder` names it. A stop asked for through `control`
 // ends the work between items: the first `applied + failures.size() +
 // passed_over` items counted from the back were dealt with, the others not
-// touched. The journal in `control`, when given, hears of every item back.
+// touched. The recorder in `control`, when given, hears of every item back.
 [[nodiscard]] RunReport take_back_run(const std::vector<DoneItem>& done, const RunControl& control = {});
 
 }  // namespace zolvane

@@ -65,6 +65,10 @@ public:
     // The plan a Run carries out: the last one a Preview built.
     [[nodiscard]] const RenamePlan& held_plan() const noexcept { return _plan; }
 
+    // Called on the worker before every item of a Run or an Undo Run and
+    // between the chunks of every copy: tests hold or slow the work there.
+    std::function<void()> carry_step;
+
     // Whether a Preview, Run or Undo Run is going on, its dialogs included.
     [[nodiscard]] bool busy() const noexcept { return _busy; }
 

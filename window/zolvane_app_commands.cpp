@@ -291,7 +291,7 @@ void ZolvaneApp::_carry_out_held_plan(std::shared_ptr<RunJournal> journal)
     auto job = [this, plan = std::move(_plan), journal = std::move(journal)](std::stop_token stop) mutable {
         RunOutcome outcome;
         RunControl control = _run_control(stop);
-        control.journal = journal.get();
+        control.recorder = journal.get();
         outcome.report = carry_out_plan(plan, control);
         outcome.journal_lost = journal && journal->lost();
         outcome.journal = std::move(journal);
@@ -342,7 +342,7 @@ void ZolvaneApp::_undo()
                 journal = std::move(_last_run_journal)](std::stop_token stop) mutable {
         RunOutcome outcome;
         RunControl control = _run_control(stop);
-        control.journal = journal.get();
+        control.recorder = journal.get();
         outcome.report = take_back_run(done, control);
         // The run stays offered until an undo has brought something back
         // and gone through to its end.

@@ -98,11 +98,13 @@ void ZolvaneApp::_post_progress(Progress progress)
 
 RunControl ZolvaneApp::_run_control(std::stop_token stop)
 {
-    return {std::move(stop), [this](const RunProgress& p) {
-                // Only the name: the folder is the one the form shows.
-                _post_progress({p.items_done, p.items_total, p.bytes_done, p.bytes_total,
-                                p.current != nullptr ? name_text(p.current->src) : QString()});
-            }};
+    RunControl control{std::move(stop), [this](const RunProgress& p) {
+                           // Only the name: the folder is the one the form shows.
+                           _post_progress({p.items_done, p.items_total, p.bytes_done, p.bytes_total,
+                                           p.current != nullptr ? name_text(p.current->src) : QString()});
+                       }};
+    control.step = carry_step;
+    return control;
 }
 
 void ZolvaneApp::_show_progress()

@@ -15,6 +15,7 @@
 #include "carry/carry_out.h"
 #include "carry/file_identity.h"
 #include "carry/journal/journal_file.h"
+#include "carry/run_recorder.h"
 #include "carry/state_folder.h"
 
 namespace zolvane {
@@ -57,7 +58,7 @@ struct OpenedJournal;
 // undo then keeps. Should a write fail, the journal marks itself lost, so
 // that no later window offers part of the run as if it were whole, and says
 // so (lost()); the run goes on, and this window can still take it back.
-class RunJournal {
+class RunJournal final : public RunRecorder {
 public:
     RunJournal(const RunJournal&) = delete;
     RunJournal& operator=(const RunJournal&) = delete;
@@ -71,19 +72,19 @@ public:
 
     // Where the batch that starts at item `first` ends: small at first, so a
     // short run waits for no more than a few items, then growing.
-    [[nodiscard]] std::size_t batch_end(std::size_t first) const noexcept;
+    [[nodiscard]] std::size_t batch_end(std::size_t first) const noexcept override;
     // Items [first, first + sources.size()) are about to be carried out;
     // each rename's entry is the identity of its source, or none. Returns
     // once that is on disk.
-    void before_items(std::size_t first, std::span<const std::optional<FileIdentity>> sources);
+    void before_items(std::size_t first, std::span<const std::optional<FileIdentity>> sources) override;
     // The copy of item `index` is complete and about to take its name.
-    void before_publish(std::size_t index, const FileIdentity& copy);
-    void after_item(std::size_t index, const ItemResult& result);
+    void before_publish(std::size_t index, const FileIdentity& copy) override;
+    void after_item(std::size_t index, const ItemResult& result) override;
     // A stop came before item `index`: it and the rest of its batch were
     // never attempted.
-    void stopped_at(std::size_t index);
+    void stopped_at(std::size_t index) override;
     // The run has ended: every item had its turn, or a stop came.
-    void finish();
+    void finish() override;
     // A write failed: what came after it is not in the journal.
     [[nodiscard]] bool lost() const noexcept { return _lost; }
     // The run will not happen after all: the file goes.
@@ -95,7 +96,7 @@ public:
     [[nodiscard]] Claim claim_for_undo();
     // Item `index` of the plan is back where the run found it; recorded in
     // batches as the undo goes, so that a later undo leaves it alone.
-    void taken_back(std::size_t index);
+    void taken_back(std::size_t index) override;
     // Records the undo done and lets the journal go.
     void mark_undone();
     // Lets the journal go, what was taken back recorded.

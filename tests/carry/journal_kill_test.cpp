@@ -56,7 +56,7 @@ std::optional<OpenedJournal> killed_run(const fs::path& state_path, const fs::pa
         if (!journal) {
             ::_exit(3);
         }
-        (void)carry_out_plan(plan, {.journal = journal.get()});
+        (void)carry_out_plan(plan, {.recorder = journal.get()});
         ::_exit(0);
     }
     if (delay) {
@@ -222,13 +222,13 @@ TEST(KilledUndo, TheNextUndoFinishesItWithoutAFailure)
                 ::_exit(3);
             }
             std::size_t steps = 0;
-            carry_detail::step_hook = [&] {
+            RunControl control;
+            control.recorder = opened->journal.get();
+            control.step = [&] {
                 if (++steps == kill_at) {
                     ::kill(::getpid(), SIGKILL);
                 }
             };
-            RunControl control;
-            control.journal = opened->journal.get();
             (void)take_back_run(opened->run.done_items, control);
             ::_exit(0);
         }

@@ -20,15 +20,6 @@ namespace fs = std::filesystem;
 using testing::TempFolder;
 using Names = std::vector<std::string>;
 
-// Sets the carrier's step hook for one test and takes it away again.
-class StepHook {
-public:
-    explicit StepHook(std::function<void()> hook) { carry_detail::step_hook = std::move(hook); }
-    StepHook(const StepHook&) = delete;
-    StepHook& operator=(const StepHook&) = delete;
-    ~StepHook() { carry_detail::step_hook = nullptr; }
-};
-
 struct Report {
     std::size_t items_done;
     std::size_t items_total;
@@ -38,10 +29,12 @@ struct Report {
     fs::path current;
 };
 
-// A control that records every report, asked for at every step.
+// A control that records every report, asked for at every step; `step`,
+// when set, is the control's step.
 struct Recorder {
     std::stop_source stop;
     std::vector<Report> reports;
+    std::function<void()> step;
 
     RunControl control()
     {
@@ -50,7 +43,7 @@ struct Recorder {
                     reports.push_back({p.items_done, p.items_total, p.bytes_done, p.bytes_total, p.current != nullptr,
                                        p.current != nullptr ? p.current->src : fs::path()});
                 },
-                std::chrono::steady_clock::duration::zero()};
+                std::chrono::steady_clock::duration::zero(), nullptr, step};
     }
 };
 
@@ -139,11 +132,11 @@ TEST_F(RunControlTest, StopBetweenItemsLeavesTheLaterOnesUntouched)
     Recorder recorder;
     int steps = 0;
     // The stop comes while the second item is about to begin.
-    const StepHook hook([&] {
+    recorder.step = [&] {
         if (++steps == 2) {
             recorder.stop.request_stop();
         }
-    });
+    };
     const RunReport report = carry_out_plan({{dir / "a.txt", dir / "x.txt", "rename"},
                                              {dir / "b.txt", dir / "y.txt", "rename"},
                                              {dir / "c.txt", dir / "z.txt", "rename"}},
@@ -158,11 +151,11 @@ TEST_F(RunControlTest, StopBetweenItemsLeavesTheLaterOnesUntouched)
     // Undo stopped after its first item: the last done comes back first.
     steps = 0;
     Recorder first_only;
-    const StepHook undo_hook([&] {
+    first_only.step = [&] {
         if (++steps == 1) {
             first_only.stop.request_stop();
         }
-    });
+    };
     const RunReport none = take_back_run(report.done, first_only.control());
     EXPECT_TRUE(none.stopped);
     EXPECT_EQ(none.applied + none.failures.size(), 0u);
@@ -179,11 +172,11 @@ TEST_F(RunControlTest, StopInsideACopyDropsItAndKeepsTheDoneOnes)
     // system that reports no chunks of a copy (Wine's CopyFileExW calls no
     // progress routine) gets there only before c.
     const auto inside_b = [&](const Report& r) { return r.bytes_done > 1000 && r.bytes_done < 1000 + big.size(); };
-    const StepHook hook([&] {
+    recorder.step = [&] {
         if (!recorder.reports.empty() && recorder.reports.back().current == dir / "b.txt") {
             recorder.stop.request_stop();
         }
-    });
+    };
     const RunReport report = carry_out_plan(copies(), recorder.control());
     const bool chunks_reported = std::any_of(recorder.reports.begin(), recorder.reports.end(), inside_b);
 #ifndef _WIN32

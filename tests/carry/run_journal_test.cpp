@@ -44,7 +44,7 @@ protected:
         if (!journal) {
             return {};
         }
-        return carry_out_plan(plan, {.journal = journal.get()});
+        return carry_out_plan(plan, {.recorder = journal.get()});
     }
 
     // Runs `plan` with a journal and a stop asked for at step `stop_at` (the
@@ -59,16 +59,14 @@ protected:
         }
         std::stop_source stop;
         int steps = 0;
-        carry_detail::step_hook = [&] {
+        RunControl control{stop.get_token()};
+        control.recorder = journal.get();
+        control.step = [&] {
             if (++steps == stop_at) {
                 stop.request_stop();
             }
         };
-        RunControl control{stop.get_token()};
-        control.journal = journal.get();
-        RunReport report = carry_out_plan(plan, control);
-        carry_detail::step_hook = nullptr;
-        return report;
+        return carry_out_plan(plan, control);
     }
 
     // The single journal in the state folder, as bytes.
@@ -507,7 +505,7 @@ TEST_F(RunJournalTest, JournalOfARunInProgressIsNotOffered)
 
     EXPECT_FALSE(open_newest_journal(state));
 
-    (void)carry_out_plan(plan, {.journal = journal.get()});
+    (void)carry_out_plan(plan, {.recorder = journal.get()});
     const std::optional<OpenedJournal> opened = open_newest_journal(state);
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->run.finished);
@@ -614,7 +612,7 @@ TEST(UndoOfACopy, KeepsTheCopyUnlessItsOriginalIsThereUnchanged)
             std::error_code ec;
             std::unique_ptr<RunJournal> journal = RunJournal::begin(state, dir.path(), plan, ec);
             ASSERT_TRUE(journal);
-            const RunReport run = carry_out_plan(plan, {.journal = journal.get()});
+            const RunReport run = carry_out_plan(plan, {.recorder = journal.get()});
             ASSERT_EQ(run.applied, 1U);
             journal.reset();
 
@@ -722,7 +720,7 @@ TEST_F(RunJournalTest, UndoWithTheRunsFolderMissingTouchesNothingAndStaysOffered
     ASSERT_TRUE(opened);
     ASSERT_EQ(opened->journal->claim_for_undo(), RunJournal::Claim::claimed);
     RunControl control;
-    control.journal = opened->journal.get();
+    control.recorder = opened->journal.get();
     const RunReport missing = take_back_run(opened->run.done_items, control);
     opened->journal->release();
 
@@ -750,15 +748,14 @@ TEST_F(RunJournalTest, UndoRecordsWhatCameBack)
     ASSERT_EQ(opened->journal->claim_for_undo(), RunJournal::Claim::claimed);
     std::stop_source stop;
     int steps = 0;
-    carry_detail::step_hook = [&] {
+    RunControl control{stop.get_token()};
+    control.recorder = opened->journal.get();
+    control.step = [&] {
         if (++steps == 3) {
             stop.request_stop();
         }
     };
-    RunControl control{stop.get_token()};
-    control.journal = opened->journal.get();
     const RunReport first = take_back_run(opened->run.done_items, control);
-    carry_detail::step_hook = nullptr;
     opened->journal->release();
     ASSERT_TRUE(first.stopped);
     ASSERT_EQ(first.applied, 2U);

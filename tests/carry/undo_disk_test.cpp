@@ -101,7 +101,7 @@ TEST(UndoOnDisk, RemountedDiskIsStillTheSameDisk)
     std::error_code ec;
     std::unique_ptr<RunJournal> journal = RunJournal::begin(state, folder, plan, ec);
     ASSERT_TRUE(journal);
-    ASSERT_EQ(carry_out_plan(plan, {.journal = journal.get()}).applied, 20U);
+    ASSERT_EQ(carry_out_plan(plan, {.recorder = journal.get()}).applied, 20U);
     journal.reset();
     struct stat before {};
     ASSERT_EQ(::stat(folder.c_str(), &before), 0);
@@ -150,7 +150,7 @@ TEST(UndoOnDisk, JournalThatFillsItsDiskIsNeverTakenForAWholeRun)
         std::error_code ec;
         const std::unique_ptr<RunJournal> journal = RunJournal::begin(state, dir.path(), older, ec);
         ASSERT_TRUE(journal);
-        ASSERT_EQ(carry_out_plan(older, {.journal = journal.get()}).applied, 1U);
+        ASSERT_EQ(carry_out_plan(older, {.recorder = journal.get()}).applied, 1U);
     }
     ASSERT_TRUE(open_newest_journal(state));
     RenamePlan plan;
@@ -163,7 +163,7 @@ TEST(UndoOnDisk, JournalThatFillsItsDiskIsNeverTakenForAWholeRun)
     std::unique_ptr<RunJournal> journal = RunJournal::begin(state, dir.path(), plan, ec);
     ASSERT_TRUE(journal) << ec.message();
 
-    const RunReport report = carry_out_plan(plan, {.journal = journal.get()});
+    const RunReport report = carry_out_plan(plan, {.recorder = journal.get()});
 
     EXPECT_EQ(report.applied, 20000U);
     EXPECT_TRUE(journal->lost());

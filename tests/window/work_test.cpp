@@ -44,9 +44,9 @@ Names names_in(const fs::path& folder)
 class Gate {
 public:
     // `at` decides, at each step, whether this is the step to hold.
-    explicit Gate(std::function<bool()> at)
+    Gate(ZolvaneApp& app, std::function<bool()> at) : _app(app)
     {
-        carry_detail::step_hook = [this, at = std::move(at)] {
+        _app.carry_step = [this, at = std::move(at)] {
             if (_held || !at()) {
                 return;
             }
@@ -62,7 +62,7 @@ public:
     ~Gate()
     {
         open();
-        carry_detail::step_hook = nullptr;
+        _app.carry_step = nullptr;
     }
 
     // Turns the event loop until the carrier waits at the gate.
@@ -78,6 +78,7 @@ public:
     void open() { _open = true; }
 
 private:
+    ZolvaneApp& _app;
     bool _held = false;  // the worker's alone
     std::atomic<bool> _reached{false};
     std::atomic<bool> _open{false};
@@ -118,7 +119,7 @@ TEST_F(WorkTest, LongRunKeepsTheWindowAnsweringAndProgressOnlyGrows)
     }
     plan_prefix(source);
     // Slow items: the whole run lasts about a second.
-    carry_detail::step_hook = [] { std::this_thread::sleep_for(std::chrono::milliseconds(25)); };
+    app->carry_step = [] { std::this_thread::sleep_for(std::chrono::milliseconds(25)); };
 
     std::vector<qint64> gaps;
     QElapsedTimer since_tick;
@@ -138,7 +139,7 @@ TEST_F(WorkTest, LongRunKeepsTheWindowAnsweringAndProgressOnlyGrows)
     QTimer::singleShot(600, [&] { pick("lang_combo", lang_english); });
     wait_until_idle();
     ticker.stop();
-    carry_detail::step_hook = nullptr;
+    app->carry_step = nullptr;
 
     ASSERT_FALSE(gaps.empty());
     EXPECT_LT(*std::max_element(gaps.begin(), gaps.end()), 100) << "the event loop stood still";
@@ -195,7 +196,7 @@ TEST_F(WorkTest, StopDuringACopyOfLargeFilesKeepsTheDoneOnesAndLeavesNothingElse
         // Held inside the second copy: the first is published, the second
         // has begun and written its first chunk.
         int steps_after_first = 0;
-        Gate gate([&] { return fs::exists(out / "2024_a.bin") && ++steps_after_first == 2; });
+        Gate gate(*app, [&] { return fs::exists(out / "2024_a.bin") && ++steps_after_first == 2; });
         press("apply_btn");
         ASSERT_TRUE(gate.wait_reached());
         press("stop_btn");
@@ -239,7 +240,7 @@ TEST_F(WorkTest, StopDuringAnUndoKeepsTheRestForTheNextUndo)
     // The undo goes from the last item back; it is held before its second.
     int steps = 0;
     {
-        Gate gate([&] { return ++steps == 2; });
+        Gate gate(*app, [&] { return ++steps == 2; });
         press("undo_btn");
         ASSERT_TRUE(gate.wait_reached());
         press("stop_btn");
@@ -315,7 +316,7 @@ TEST_F(WorkTest, ClosingDuringARunAsksFirst)
         dialogs.shown.clear();
         dialogs.answer_yes = true;
         int steps = 0;
-        Gate gate([&] { return ++steps == 2; });
+        Gate gate(*app, [&] { return ++steps == 2; });
         press("apply_btn");
         ASSERT_TRUE(gate.wait_reached());
 
