@@ -73,17 +73,15 @@ ZolvaneApp::ZolvaneApp(QWidget* window, Dialogs& dialogs) : _window(window), _di
     _watch_window();
     _refresh_i18n();
     _update_mode_ui();
-    _take_up_last_journal();
+    _worker = std::make_unique<Worker>(main_frame);
+    _take_up_last_run();
 }
 
 ZolvaneApp::~ZolvaneApp()
 {
     // The worker works on its own copies but reports to the widgets: it ends,
     // at its next safe point, before they go.
-    if (_worker.joinable()) {
-        _worker.request_stop();
-        _worker.join();
-    }
+    _worker.reset();
     // The widgets report edits into the fields; they must go first.
     delete _content.data();
 }

@@ -7,7 +7,6 @@
 #include <optional>
 #include <stop_token>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <QDateTime>
@@ -17,9 +16,10 @@
 #include "base/plan_item.h"
 #include "window/bound_value.h"
 #include "carry/carry_out.h"
-#include "carry/journal/run_journal.h"
+#include "carry/last_run.h"
 #include "window/catalogue.h"
 #include "window/toolkit_texts.h"
+#include "window/worker.h"
 
 class QCheckBox;
 class QComboBox;
@@ -38,7 +38,8 @@ class Dialogs;
 // The one window: the form, the held plan and the Preview, Clear Preview,
 // Run and Undo Run commands. Builds its widgets into `window`; `dialogs` must outlive it.
 // Preview, Run and Undo Run work on one worker thread that the window owns;
-// the window keeps answering and can stop them.
+// the window keeps answering and can stop them. At start the worker reads the
+// newest journal; Undo Run becomes available once it has.
 class ZolvaneApp {
 public:
     ZolvaneApp(QWidget* window, Dialogs& dialogs);
@@ -68,6 +69,10 @@ public:
     // Called on the worker before every item of a Run or an Undo Run and
     // between the chunks of every copy: tests hold or slow the work there.
     std::function<void()> carry_step;
+
+    // Whether the worker has read the newest journal since the start: Undo
+    // Run is offered from then on.
+    [[nodiscard]] bool start_up_done() const noexcept { return _start_up_done; }
 
     // Whether a Preview, Run or Undo Run is going on, its dialogs included.
     [[nodiscard]] bool busy() const noexcept { return _busy; }
@@ -142,15 +147,17 @@ private:
     void _apply();
     // Begins the journal, asks, then carries the held plan out.
     void _run_held_plan();
-    void _carry_out_held_plan(std::shared_ptr<RunJournal> journal);
+    void _carry_out_held_plan();
     void _undo();
     void _stop();
-    // At start: the newest journal's run becomes the one Undo Run takes back.
-    void _take_up_last_journal();
+    // At start, on the worker and with the form free: the newest journal's
+    // run becomes the one Undo Run takes back.
+    void _take_up_last_run();
+    void _update_undo();
 
-    // Work on the worker: `job` runs there with a stop token, `done` runs
-    // here with its result. The result travels by a queued call, so the
-    // worker writes nothing the window reads.
+    // Work on the worker, the form busy meanwhile: `job` runs there with a
+    // stop token, `done` runs here with its result. The result travels by a
+    // queued call, so the worker writes nothing the window reads.
     template <typename Result>
     void _in_background(Work work, std::function<Result(std::stop_token)> job, std::function<void(Result)> done);
     // Called on the worker: hands a report to the window's thread.
@@ -180,22 +187,21 @@ private:
     ToolkitTexts _toolkit_texts;
     QPointer<QFrame> _content;  // owns every widget; removed before the fields go
     RenamePlan _plan;
-    // What the last Run carried out, for Undo Run: this window's own, or the
-    // one the newest journal told of at start.
-    std::vector<DoneItem> _last_run;
-    // Its journal, where one could be kept (else Undo Run lasts as long as
-    // the window), its folder and when it began.
-    std::shared_ptr<RunJournal> _last_run_journal;
-    QString _last_run_folder;
-    QDateTime _last_run_time;
+    // The last Run, for Undo Run: this window's own, or the one the newest
+    // journal told of at start. Handed to the worker while it works on it,
+    // and back: null meanwhile.
+    std::shared_ptr<LastRun> _last_run = std::make_shared<LastRun>();
 
+    bool _start_up_done = false;
     bool _busy = false;
     QPointer<QWidget> _focus_before_work;
     bool _close_when_done = false;
     Work _work = Work::preview;
     Progress _progress;
-    unsigned _job = 0;     // counts jobs, so a late timer knows its job has ended
-    std::jthread _worker;  // the one worker; joined before anything it could use goes
+    unsigned _job = 0;  // counts jobs, so a late timer knows its job has ended
+    // The one worker; made once the widgets are, and ended before anything
+    // it could use goes.
+    std::unique_ptr<Worker> _worker;
 };
 
 }  // namespace zolvane

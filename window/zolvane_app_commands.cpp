@@ -15,9 +15,7 @@
 #include "planning/plan_ways.h"
 #include "planning/rename_plan.h"
 #include "carry/carry_out.h"
-#include "carry/journal/run_journal.h"
-#include "carry/state_folder.h"
-#include "carry/take_back.h"
+#include "carry/last_run.h"
 #include "window/dialogs.h"
 #include "window/failure_message.h"
 #include "window/form_text.h"
@@ -46,27 +44,36 @@ struct PlanOutcome {
     bool stopped = false;
 };
 
-// A Run or an undo on the worker: the report and what the worker was given,
-// handed back.
+// A Run or an undo on the worker: its report, and what the worker was
+// given, handed back.
 struct RunOutcome {
     RunReport report;
     RenamePlan plan;
-    std::vector<DoneItem> done;
-    std::shared_ptr<RunJournal> journal;
-    bool journal_lost = false;  // a write failed: the journal no longer offers this run
+    std::shared_ptr<LastRun> last_run;
+    LastRun::Undo undo = LastRun::Undo::done;
 };
 
-// A Run's journal, begun on the worker before the question, and the plan it
-// was begun for, handed back.
+// A Run's journal, begun on the worker before the question, and what the
+// worker was given, handed back.
 struct JournalStart {
     RenamePlan plan;
-    std::shared_ptr<StateFolder> state;
-    std::shared_ptr<RunJournal> journal;
+    std::shared_ptr<LastRun> last_run;
+    bool kept = false;  // a journal could be begun
+};
+
+// The run of the newest journal, read at start.
+struct TakenUp {
+    std::shared_ptr<LastRun> last_run;
+    std::optional<LastRun::Interrupted> interrupted;
 };
 
 // The time of a run as the user's locale writes it, whatever the window's
 // language.
-QString run_time_text(const QDateTime& time) { return QLocale().toString(time, QLocale::ShortFormat); }
+QString run_time_text(std::chrono::system_clock::time_point time)
+{
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(ms), QLocale::ShortFormat);
+}
 
 }  // namespace
 
@@ -128,22 +135,16 @@ void ZolvaneApp::_in_background(Work work, std::function<Result(std::stop_token)
             _show_progress();
         }
     });
-    if (_worker.joinable()) {
-        _worker.join();  // ended already: its last act was to hand its result over
-    }
-    _worker = std::jthread([this, job = std::move(job), done = std::move(done)](std::stop_token stop) mutable {
+    _worker->post([this, job = std::move(job), done = std::move(done)](std::stop_token stop) -> Worker::Finish {
         // Shared, because a queued call may copy what it carries.
         auto result = std::make_shared<Result>(job(stop));
-        QMetaObject::invokeMethod(
-            main_frame,
-            [this, result, done = std::move(done)] {
-                progress_frame->hide();
-                if (_close_if_asked()) {
-                    return;
-                }
-                done(std::move(*result));
-            },
-            Qt::QueuedConnection);
+        return [this, result, done] {
+            progress_frame->hide();
+            if (_close_if_asked()) {
+                return;
+            }
+            done(std::move(*result));
+        };
     });
 }
 
@@ -254,131 +255,98 @@ void ZolvaneApp::_run_held_plan()
     // (the whole plan written) on the worker before the question, so that the
     // question can say when it could not be.
     const QString folder = trimmed_text(folder_var.get());
-    auto job = [plan = std::move(_plan), folder = path_from_text(folder)](std::stop_token) mutable {
-        JournalStart start;
-        start.plan = std::move(plan);
-        auto state = std::make_shared<StateFolder>();
-        const std::filesystem::path state_path = default_state_folder();
-        if (!state_path.empty() && !state->open(state_path, StateFolder::Missing::create) && state->writable()) {
-            std::error_code ec;
-            start.journal = RunJournal::begin(*state, folder, start.plan, ec);
-            start.state = std::move(state);
-        }
-        return start;
+    auto job = [plan = std::move(_plan), last_run = std::move(_last_run),
+                folder = path_from_text(folder)](std::stop_token) mutable {
+        const bool kept = last_run->prepare(folder, plan);
+        return JournalStart{std::move(plan), std::move(last_run), kept};
     };
     auto done = [this, folder](JournalStart start) {
         _plan = std::move(start.plan);
+        _last_run = std::move(start.last_run);
         _set_busy(false);
         QString question = _t("confirm_msg", {{"n", QString::number(_plan.size())}, {"src", elided_middle(folder)}});
-        if (!start.journal) {
+        if (!start.kept) {
             question = _t("undo_memory_only") + "\n\n" + question;
         }
         if (!_dialogs.ask_yes_no(_t("confirm_title"), question)) {
-            if (start.journal) {
-                start.journal->discard(*start.state);
-            }
+            // Dropped on the worker, behind anything still going on there.
+            _worker->post([last_run = _last_run](std::stop_token) {
+                last_run->cancel();
+                return Worker::Finish();
+            });
             return;
         }
-        _carry_out_held_plan(std::move(start.journal));
+        _carry_out_held_plan();
     };
     _in_background<JournalStart>(Work::run, std::move(job), std::move(done));
 }
 
-void ZolvaneApp::_carry_out_held_plan(std::shared_ptr<RunJournal> journal)
+void ZolvaneApp::_carry_out_held_plan()
 {
-    const QString folder = trimmed_text(folder_var.get());
-    // The worker owns the plan while it carries it out, and hands it back.
-    auto job = [this, plan = std::move(_plan), journal = std::move(journal)](std::stop_token stop) mutable {
+    // The worker owns the plan and the last run while it works, and hands
+    // them back.
+    auto job = [this, plan = std::move(_plan), last_run = std::move(_last_run)](std::stop_token stop) mutable {
         RunOutcome outcome;
-        RunControl control = _run_control(stop);
-        control.recorder = journal.get();
-        outcome.report = carry_out_plan(plan, control);
-        outcome.journal_lost = journal && journal->lost();
-        outcome.journal = std::move(journal);
+        outcome.report = last_run->carry_out(plan, _run_control(stop));
         outcome.plan = std::move(plan);
+        outcome.last_run = std::move(last_run);
         return outcome;
     };
-    auto done = [this, folder, started = QDateTime::currentDateTime()](RunOutcome outcome) {
+    auto done = [this](RunOutcome outcome) {
         _plan = std::move(outcome.plan);
+        _last_run = std::move(outcome.last_run);
         const std::size_t total = _plan.size();
-        _last_run = std::move(outcome.report.done);
-        _last_run_journal = _last_run.empty() ? nullptr : std::move(outcome.journal);
-        _last_run_folder = folder;
-        _last_run_time = started;
-        RunReport report = std::move(outcome.report);
-        const QString note = outcome.journal_lost ? _t("journal_lost_msg") : QString();
-        _preview([this, report = std::move(report), total, note] { _show_summary(report, total, "done_msg", note); });
+        const QString note = _last_run->journal_lost() ? _t("journal_lost_msg") : QString();
+        _preview([this, report = std::move(outcome.report), total, note] {
+            _show_summary(report, total, "done_msg", note);
+        });
     };
     _in_background<RunOutcome>(Work::run, std::move(job), std::move(done));
 }
 
 void ZolvaneApp::_undo()
 {
-    if (_last_run.empty()) {
+    if (!_last_run || !_last_run->offered()) {
         return;
     }
-    const QString question = _t("confirm_undo_msg", {{"n", QString::number(_last_run.size())},
-                                                     {"src", elided_middle(_last_run_folder)},
-                                                     {"when", run_time_text(_last_run_time)}});
+    const std::size_t total = _last_run->items();
+    const QString folder = path_text(_last_run->folder());
+    const QString question = _t(
+        "confirm_undo_msg",
+        {{"n", QString::number(total)}, {"src", elided_middle(folder)}, {"when", run_time_text(_last_run->started())}});
     if (!_dialogs.ask_yes_no(_t("confirm_title"), question)) {
         return;
     }
-    // Another window may have read the same journal at its start.
-    if (_last_run_journal) {
-        switch (_last_run_journal->claim_for_undo()) {
-        case RunJournal::Claim::claimed:
-        case RunJournal::Claim::failed: break;
-        case RunJournal::Claim::busy: _dialogs.show_info(_t("undo"), _t("undo_busy_msg")); return;
-        case RunJournal::Claim::undone_already:
-            _last_run.clear();
-            _last_run_journal.reset();
-            undo_btn->setEnabled(false);
+    auto job = [this, last_run = std::move(_last_run)](std::stop_token stop) mutable {
+        RunOutcome outcome;
+        LastRun::UndoResult result = last_run->take_back(_run_control(stop));
+        outcome.report = std::move(result.report);
+        outcome.undo = result.undo;
+        outcome.last_run = std::move(last_run);
+        return outcome;
+    };
+    auto done = [this, total, folder](RunOutcome outcome) {
+        _last_run = std::move(outcome.last_run);
+        switch (outcome.undo) {
+        case LastRun::Undo::done: break;
+        case LastRun::Undo::busy:
+            _set_busy(false);
+            _dialogs.show_info(_t("undo"), _t("undo_busy_msg"));
+            return;
+        case LastRun::Undo::undone_already:
+            _set_busy(false);
             _dialogs.show_info(_t("undo"), _t("undo_already_msg"));
             return;
         }
-    }
-
-    auto job = [this, done = std::move(_last_run),
-                journal = std::move(_last_run_journal)](std::stop_token stop) mutable {
-        RunOutcome outcome;
-        RunControl control = _run_control(stop);
-        control.recorder = journal.get();
-        outcome.report = take_back_run(done, control);
-        // The run stays offered until an undo has brought something back
-        // and gone through to its end.
-        if (journal && !outcome.report.stopped && outcome.report.applied > 0) {
-            journal->mark_undone();
-        } else if (journal) {
-            journal->release();
-        }
-        outcome.done = std::move(done);
-        outcome.journal = std::move(journal);
-        return outcome;
-    };
-    auto done = [this](RunOutcome outcome) {
-        const std::size_t total = outcome.done.size();
         if (!outcome.report.missing_folder.empty()) {
             // Nothing was touched: the same run stays for a later try.
-            _last_run = std::move(outcome.done);
-            _last_run_journal = std::move(outcome.journal);
             _set_busy(false);
-            _dialogs.show_info(_t("undo"), _t("undo_folder_missing_msg", {{"src", elided_middle(_last_run_folder)}}));
+            _dialogs.show_info(_t("undo"), _t("undo_folder_missing_msg", {{"src", elided_middle(folder)}}));
             return;
         }
-        // Once only: what failed to come back stays as the summary lists it,
-        // unless nothing came back at all. A stop keeps what was not reached
-        // yet, which is the front: the undo goes from the last item back.
-        _last_run = std::move(outcome.done);
-        const std::size_t reached =
-            outcome.report.applied + outcome.report.failures.size() + outcome.report.passed_over;
-        if (outcome.report.stopped) {
-            _last_run.resize(total - reached);
-        } else if (outcome.report.applied > 0) {
-            _last_run.clear();
-        }
-        _last_run_journal = _last_run.empty() ? nullptr : std::move(outcome.journal);
-        RunReport report = std::move(outcome.report);
-        auto summary = [this, report = std::move(report), total] { _show_summary(report, total, "undo_done_msg"); };
+        auto summary = [this, report = std::move(outcome.report), total] {
+            _show_summary(report, total, "undo_done_msg");
+        };
         // A window started afresh, undoing a Run of before, has no folder
         // yet: there is nothing to preview.
         if (trimmed_text(folder_var.get()).isEmpty()) {
@@ -390,32 +358,27 @@ void ZolvaneApp::_undo()
     _in_background<RunOutcome>(Work::run, std::move(job), std::move(done));
 }
 
-void ZolvaneApp::_take_up_last_journal()
+void ZolvaneApp::_take_up_last_run()
 {
-    StateFolder state;
-    const std::filesystem::path state_path = default_state_folder();
-    if (state_path.empty() || state.open(state_path, StateFolder::Missing::leave)) {
-        return;
-    }
-    std::optional<OpenedJournal> opened = open_newest_journal(state);
-    if (!opened || opened->run.undone || opened->run.done == 0) {
-        return;
-    }
-    RecordedRun& run = opened->run;
-    _last_run = std::move(run.done_items);
-    _last_run_journal = std::move(opened->journal);
-    _last_run_folder = path_text(run.folder);
-    _last_run_time = QDateTime::fromMSecsSinceEpoch(
-        std::chrono::duration_cast<std::chrono::milliseconds>(run.started.time_since_epoch()).count());
-    undo_btn->setEnabled(true);
-    if (!run.finished) {
-        // Once the window is up, not before it.
-        QTimer::singleShot(0, main_frame, [this, done = run.done, total = run.total] {
-            _dialogs.show_info(_t("interrupted_title"), _t("interrupted_msg", {{"src", elided_middle(_last_run_folder)},
-                                                                               {"ok", QString::number(done)},
-                                                                               {"total", QString::number(total)}}));
-        });
-    }
+    // The form stays free: a Preview asked for meanwhile waits on the worker
+    // behind this, and Undo Run is offered once this is done.
+    _worker->post([this, last_run = std::move(_last_run)](std::stop_token) -> Worker::Finish {
+        auto taken = std::make_shared<TakenUp>();
+        taken->interrupted = last_run->take_up_newest();
+        taken->last_run = last_run;
+        return [this, taken] {
+            _last_run = std::move(taken->last_run);
+            _start_up_done = true;
+            _update_undo();
+            if (taken->interrupted) {
+                const QString folder = path_text(_last_run->folder());
+                _dialogs.show_info(_t("interrupted_title"),
+                                   _t("interrupted_msg", {{"src", elided_middle(folder)},
+                                                          {"ok", QString::number(taken->interrupted->done)},
+                                                          {"total", QString::number(taken->interrupted->total)}}));
+            }
+        };
+    });
 }
 
 void ZolvaneApp::_show_summary(const RunReport& report, std::size_t total, std::string_view done_key,

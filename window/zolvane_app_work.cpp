@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "window/close_guard.h"
 #include "window/dialogs.h"
 #include "window/path_text.h"
 
@@ -44,25 +45,6 @@ QString size_text(std::uint64_t bytes, const QString& lang)
 // The bar counts in items; bytes, where there are any, say more about a copy
 // of a few large files.
 constexpr int bar_steps = 1000;
-
-// Hands the window's close to a judge that may refuse it.
-class CloseGuard final : public QObject {
-public:
-    CloseGuard(QObject* owner, std::function<bool()> allow) : QObject(owner), _allow(std::move(allow)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Close && !_allow()) {
-            event->ignore();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<bool()> _allow;
-};
 
 }  // namespace
 
@@ -154,7 +136,7 @@ void ZolvaneApp::_set_busy(bool busy)
           static_cast<QWidget*>(apply_btn), static_cast<QWidget*>(clear_btn)}) {
         field->setEnabled(!busy);
     }
-    undo_btn->setEnabled(!busy && !_last_run.empty());
+    _update_undo();
     preview_text->setReadOnly(busy);
     stop_btn->setEnabled(busy);
     // Over the form only: the language, Stop and the progress line stay
@@ -178,10 +160,12 @@ void ZolvaneApp::_set_busy(bool busy)
     }
 }
 
+void ZolvaneApp::_update_undo() { undo_btn->setEnabled(!_busy && _last_run && _last_run->offered()); }
+
 void ZolvaneApp::_stop()
 {
     if (_busy) {
-        _worker.request_stop();
+        _worker->request_stop();
     }
 }
 
@@ -209,7 +193,7 @@ bool ZolvaneApp::_allow_close()
         return true;
     }
     _close_when_done = true;
-    _worker.request_stop();
+    _worker->request_stop();
     return false;
 }
 
@@ -221,8 +205,8 @@ void ZolvaneApp::_stop_for_session_end()
     // The session may end the process soon after: wait here for the next
     // safe point, so that no item is left half-done.
     _close_when_done = true;
-    _worker.request_stop();
-    _worker.join();
+    _worker->request_stop();
+    _worker->wait_idle();
 }
 
 }  // namespace zolvane

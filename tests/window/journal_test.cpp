@@ -55,10 +55,7 @@ struct OtherWindow {
     {
         app = std::make_unique<ZolvaneApp>(&window, dialogs);
         window.show();
-        // The message about an interrupted Run comes once the window is up.
-        for (int round = 0; round < 4; ++round) {
-            QApplication::processEvents();
-        }
+        wait_for_start_up(*app);
     }
 
     bool undo_enabled() const { return app->undo_btn->isEnabled(); }

@@ -69,6 +69,18 @@ inline void use_state_home(const std::filesystem::path& home)
 #endif
 }
 
+// Turns the event loop until the window has read the newest journal, and
+// shown what it says, for at most a minute.
+inline void wait_for_start_up(const ZolvaneApp& app)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!app.start_up_done() && clock.elapsed() < 60'000) {
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    EXPECT_TRUE(app.start_up_done()) << "the newest journal was never read";
+}
+
 // A shown window built on fake dialogs, driven through its widgets.
 class WindowTest : public ::testing::Test {
 protected:
@@ -83,6 +95,7 @@ protected:
                     app->main_frame->cursor().shape() == Qt::WaitCursor);
         };
         window.show();
+        wait_for_start_up(*app);
     }
 
     template <typename W = QWidget>
