@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QPushButton>
+#include <QTimer>
 
 #include <fcntl.h>
 #ifdef __linux__
@@ -366,6 +367,63 @@ TEST_F(JournalWindowTest, BadJournalsAreSkippedWithoutADialog)
 
 // Two windows at once each journal their own Runs; two may offer the same
 // Run's undo, and only the first to ask carries it out.
+// A journal of a million items takes a while to read. The window comes up
+// with its form free and its event loop turning meanwhile, and offers Undo
+// Run once the worker has read it.
+TEST_F(JournalWindowTest, NewestJournalIsReadWithoutHoldingUpTheWindow)
+{
+    constexpr std::size_t items = 1'000'000;
+    {
+        RenamePlan plan;
+        plan.reserve(items, items * 20);
+        const std::uint32_t folder_id = plan.folder_id((folder.path() / "").native());
+        const std::uint32_t rename = plan.op_id("rename");
+        for (std::size_t k = 0; k < items; ++k) {
+            const std::string number = std::to_string(k);
+            plan.push_names(folder_id, "f" + number, folder_id, "g" + number, rename);
+        }
+        StateFolder state;
+        ASSERT_FALSE(state.open(state_folder(), StateFolder::Missing::create));
+        std::error_code ec;
+        const std::unique_ptr<RunJournal> journal = RunJournal::begin(state, folder.path(), plan, ec);
+        ASSERT_TRUE(journal) << ec.message();
+        for (std::size_t first = 0; first < items;) {
+            const std::size_t last = journal->batch_end(first);
+            const std::vector<std::optional<FileIdentity>> sources(last - first);
+            journal->before_items(first, sources);
+            for (std::size_t k = first; k < last; ++k) {
+                journal->after_item(k, {ItemOutcome::done, {}, {}});
+            }
+            first = last;
+        }
+        journal->finish();
+        ASSERT_FALSE(journal->lost());
+    }
+
+    QWidget window;
+    FakeDialogs dialogs;
+    ZolvaneApp app(&window, dialogs);
+    window.show();
+    EXPECT_FALSE(app.start_up_done());
+    EXPECT_FALSE(app.busy());
+    EXPECT_TRUE(app.preview_btn->isEnabled());
+    EXPECT_FALSE(app.undo_btn->isEnabled());
+    bool turned = false;
+    QTimer::singleShot(0, [&turned] { turned = true; });
+    while (!turned) {
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    EXPECT_FALSE(app.start_up_done()) << "the journal was read before the event loop turned";
+
+    wait_for_start_up(app);
+    EXPECT_TRUE(app.undo_btn->isEnabled());
+    EXPECT_TRUE(dialogs.shown.empty());
+    dialogs.answer_yes = false;
+    app.undo_btn->click();
+    ASSERT_EQ(dialogs.shown.size(), 1U);
+    EXPECT_TRUE(dialogs.shown[0].message.contains("1000000")) << dialogs.shown[0].message.toStdString();
+}
+
 TEST_F(JournalWindowTest, TwoWindowsNeverUndoTheSameRun)
 {
     TempFolder other_folder;
