@@ -351,7 +351,7 @@ void _count(RunReport& report, std::size_t index, const RenamePlanItem& item, co
     switch (result.outcome) {
     case ItemOutcome::done:
         ++report.applied;
-        report.done.push_back({item, result.made, false, index, original});
+        report.done.push_back({index, result.made, false, original});
         break;
     case ItemOutcome::skipped: break;
     case ItemOutcome::failed:

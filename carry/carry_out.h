@@ -36,15 +36,14 @@ struct RunFailure {
     std::error_code error{};
 };
 
-// An item a run carried out, and the file it left at the target: the moved
-// file or the finished copy.
+// An item a run carried out, by its place in the run's plan, and the file it
+// left at the target: the moved file or the finished copy.
 struct DoneItem {
-    RenamePlanItem item;
+    std::size_t index = 0;
     FileIdentity made;
     // Read back from the journal of a run that stopped before recording this
     // item's outcome: it may never have been carried out.
     bool unconfirmed = false;
-    std::size_t index = 0;  // its place in the run's plan
     // Of a copy: its source as the run found it, which must still be there,
     // unchanged, before the copy may go.
     FileIdentity original{};

@@ -32,6 +32,7 @@ std::optional<LastRun::Interrupted> LastRun::take_up_newest()
         return std::nullopt;
     }
     RecordedRun& run = opened->run;
+    _plan = std::move(run.plan);
     _done = std::move(run.done_items);
     _journal = std::move(opened->journal);
     _folder = std::move(run.folder);
@@ -72,11 +73,19 @@ RunReport LastRun::carry_out(const RenamePlan& plan, RunControl control)
     // before it is no longer the last either.
     _done = std::move(report.done);
     report.done.clear();
+    _plan = _done.empty() ? RenamePlan() : plan;
     _journal = _done.empty() ? nullptr : std::move(_prepared);
     _prepared.reset();
     _folder = std::move(_prepared_folder);
     _started = started;
     return report;
+}
+
+void LastRun::_forget() noexcept
+{
+    _plan.clear();
+    _done.clear();
+    _journal.reset();
 }
 
 LastRun::UndoResult LastRun::take_back(RunControl control)
@@ -92,14 +101,13 @@ LastRun::UndoResult LastRun::take_back(RunControl control)
         case RunJournal::Claim::failed: break;
         case RunJournal::Claim::busy: result.undo = Undo::busy; return result;
         case RunJournal::Claim::undone_already:
-            _done.clear();
-            _journal.reset();
+            _forget();
             result.undo = Undo::undone_already;
             return result;
         }
     }
     control.recorder = _journal.get();
-    result.report = take_back_run(_done, control);
+    result.report = take_back_run(_plan, _done, control);
     const RunReport& report = result.report;
     // The run stays offered until an undo has brought something back and
     // gone through to its end.
@@ -122,7 +130,7 @@ LastRun::UndoResult LastRun::take_back(RunControl control)
         _done.clear();
     }
     if (_done.empty()) {
-        _journal.reset();
+        _forget();
     }
     return result;
 }

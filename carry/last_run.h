@@ -80,6 +80,7 @@ public:
 
 private:
     [[nodiscard]] bool _open_state(StateFolder::Missing missing);
+    void _forget() noexcept;
 
     std::optional<std::filesystem::path> _state_path;
     StateFolder _state;
@@ -87,8 +88,9 @@ private:
     std::filesystem::path _prepared_folder;
     bool _journal_lost = false;
 
-    // The last run: what an undo may take back, in plan order, its journal
-    // where one is kept, its folder and when it began.
+    // The last run: its plan, what an undo may take back of it, in plan
+    // order, its journal where one is kept, its folder and when it began.
+    RenamePlan _plan;
     std::vector<DoneItem> _done;
     std::unique_ptr<RunJournal> _journal;
     std::filesystem::path _folder;

@@ -64,20 +64,20 @@ std::error_code _remove_file(const fs::path& path)
 #endif
 }
 
-bool _holds(const DoneItem& done, const FileIdentity& now)
+bool _holds(const RenamePlanItem& item, const DoneItem& done, const FileIdentity& now)
 {
-    if (done.item.op == "rename") {
+    if (item.op == "rename") {
         return same_file(now, done.made) && (surely_same_file(now, done.made) || unchanged_but_moved(now, done.made));
     }
-    return done.item.op == "copy" && unchanged_file(now, done.made);
+    return item.op == "copy" && unchanged_file(now, done.made);
 }
 
 // A copy's original under its old name, the very file the run copied, not
 // written to since.
-bool _original_there(const DoneItem& done)
+bool _original_there(const RenamePlanItem& item, const DoneItem& done)
 {
     FileIdentity now;
-    return done.original != FileIdentity{} && !identify(done.item.src, now, LinkWay::followed) &&
+    return done.original != FileIdentity{} && !identify(item.src, now, LinkWay::followed) &&
            unchanged_file(now, done.original);
 }
 
@@ -94,13 +94,13 @@ bool _absent(const std::error_code& ec)
 
 // What an undo leaves behind is there already: the target is gone, and a
 // moved file stands at its old name again (a copy's original is where it was).
-bool _found_back(const DoneItem& done)
+bool _found_back(const RenamePlanItem& item, const DoneItem& done)
 {
     FileIdentity now;
-    if (done.item.op == "copy") {
-        return _original_there(done);
+    if (item.op == "copy") {
+        return _original_there(item, done);
     }
-    return !identify(done.item.src, now) && _holds(done, now);
+    return !identify(item.src, now) && _holds(item, done, now);
 }
 
 enum class Outcome { back, found_back, passed_over, failed };
@@ -108,9 +108,8 @@ enum class Outcome { back, found_back, passed_over, failed };
 // Between the look and the move or removal lies a moment in which someone
 // could still swap the entry; no portable call removes or renames a name only
 // while it holds a given file.
-Outcome _take_back(const DoneItem& done, std::error_code& ec)
+Outcome _take_back(const RenamePlanItem& item, const DoneItem& done, std::error_code& ec)
 {
-    const RenamePlanItem& item = done.item;
     if (item.op != "rename" && item.op != "copy") {
         ec = std::make_error_code(std::errc::invalid_argument);
         return Outcome::failed;
@@ -120,13 +119,13 @@ Outcome _take_back(const DoneItem& done, std::error_code& ec)
         if (done.unconfirmed) {
             return Outcome::passed_over;
         }
-        return _absent(ec) && _found_back(done) ? Outcome::found_back : Outcome::failed;
+        return _absent(ec) && _found_back(item, done) ? Outcome::found_back : Outcome::failed;
     }
-    if (!_holds(done, now)) {
+    if (!_holds(item, done, now)) {
         ec = make_error_code(CarryError::changed_since_run);
         return done.unconfirmed ? Outcome::passed_over : Outcome::failed;
     }
-    if (item.op == "copy" && !_original_there(done)) {
+    if (item.op == "copy" && !_original_there(item, done)) {
         ec = make_error_code(CarryError::original_gone);
         return Outcome::failed;
     }
@@ -135,20 +134,15 @@ Outcome _take_back(const DoneItem& done, std::error_code& ec)
 }
 
 // The first folder of the run that is not there; empty when all are.
-std::filesystem::path _missing_folder(const std::vector<DoneItem>& done)
+std::filesystem::path _missing_folder(const RenamePlan& plan)
 {
-    std::vector<fs::path> seen;
-    for (const DoneItem& item : done) {
-        for (const fs::path* path : {&item.item.src, &item.item.dst}) {
-            fs::path folder = path->parent_path();
-            if (std::find(seen.begin(), seen.end(), folder) != seen.end()) {
-                continue;
-            }
-            FileIdentity identity;
-            if (const std::error_code ec = identify(folder, identity, LinkWay::followed); ec && _absent(ec)) {
-                return folder;
-            }
-            seen.push_back(std::move(folder));
+    for (std::uint32_t id = 0; id < plan.folder_count(); ++id) {
+        // The plan keeps a folder's text as it runs into a name: with its
+        // separator at the end.
+        const fs::path folder = fs::path(plan.folder(id)).parent_path();
+        FileIdentity identity;
+        if (const std::error_code ec = identify(folder, identity, LinkWay::followed); ec && _absent(ec)) {
+            return folder;
         }
     }
     return {};
@@ -156,10 +150,14 @@ std::filesystem::path _missing_folder(const std::vector<DoneItem>& done)
 
 }  // namespace
 
-bool still_as_run_left(const DoneItem& done)
+bool still_as_run_left(const RenamePlan& plan, const DoneItem& done)
 {
+    if (done.index >= plan.size()) {
+        return false;
+    }
+    const RenamePlanItem item = plan[done.index];
     FileIdentity now;
-    return !identify(done.item.dst, now) && _holds(done, now);
+    return !identify(item.dst, now) && _holds(item, done, now);
 }
 
 const std::error_category& carry_category() noexcept
@@ -170,11 +168,11 @@ const std::error_category& carry_category() noexcept
 
 std::error_code make_error_code(CarryError error) noexcept { return {static_cast<int>(error), carry_category()}; }
 
-RunReport take_back_run(const std::vector<DoneItem>& done, const RunControl& control)
+RunReport take_back_run(const RenamePlan& plan, const std::vector<DoneItem>& done, const RunControl& control)
 {
     RunReport report;
     try {
-        report.missing_folder = _missing_folder(done);
+        report.missing_folder = _missing_folder(plan);
     } catch (const std::bad_alloc&) {
         report.missing_folder = fs::path();
     }
@@ -183,7 +181,8 @@ RunReport take_back_run(const std::vector<DoneItem>& done, const RunControl& con
     }
     carry_detail::RunWatch watch(control, done.size());
     for (auto it = done.rbegin(); it != done.rend(); ++it) {
-        watch.begin(it->item);
+        const RenamePlanItem item = it->index < plan.size() ? plan[it->index] : RenamePlanItem{};
+        watch.begin(item);
         if (watch.stop_requested()) {
             report.stopped = true;
             break;
@@ -191,7 +190,7 @@ RunReport take_back_run(const std::vector<DoneItem>& done, const RunControl& con
         Outcome outcome = Outcome::failed;
         std::error_code ec;
         try {
-            outcome = _take_back(*it, ec);
+            outcome = _take_back(item, *it, ec);
         } catch (const std::bad_alloc&) {
             ec = std::make_error_code(std::errc::not_enough_memory);
         }
@@ -199,7 +198,7 @@ RunReport take_back_run(const std::vector<DoneItem>& done, const RunControl& con
         case Outcome::back: ++report.applied; break;
         case Outcome::found_back:
         case Outcome::passed_over: ++report.passed_over; break;
-        case Outcome::failed: report.failures.push_back({it->item.dst, it->item.src, error_text(ec), ec}); break;
+        case Outcome::failed: report.failures.push_back({item.dst, item.src, error_text(ec), ec}); break;
         }
         if ((outcome == Outcome::back || outcome == Outcome::found_back) && control.recorder != nullptr) {
             control.recorder->taken_back(it->index);

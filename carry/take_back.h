@@ -21,9 +21,10 @@ enum class CarryError {
 // a newcomer under a reused number apart, and then its size and modification
 // time must be as they were too); for a copy, exactly the file the run made,
 // not written to since.
-[[nodiscard]] bool still_as_run_left(const DoneItem& done);
+[[nodiscard]] bool still_as_run_left(const RenamePlan& plan, const DoneItem& done);
 
-// Takes back what a run carried out, last item first: a moved file goes back
+// Takes back what a run of `plan` carried out, `done` naming its items by
+// their place in the plan, last item first: a moved file goes back
 // to its old name with the same no-replace move, while still_as_run_left. A
 // copy is removed only while still_as_run_left and its original is still
 // under its name, the same file and unchanged; else it stays and fails with
@@ -39,7 +40,8 @@ enum class CarryError {
 // ends the work between items: the first `applied + failures.size() +
 // passed_over` items counted from the back were dealt with, the others not
 // touched. The recorder in `control`, when given, hears of every item back.
-[[nodiscard]] RunReport take_back_run(const std::vector<DoneItem>& done, const RunControl& control = {});
+[[nodiscard]] RunReport take_back_run(const RenamePlan& plan, const std::vector<DoneItem>& done,
+                                      const RunControl& control = {});
 
 }  // namespace zolvane
 

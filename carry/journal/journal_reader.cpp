@@ -79,7 +79,7 @@ struct ItemState {
     FileIdentity original;
 };
 
-bool _read_plan(RecordReader& in, RecordedRun& run, std::vector<RenamePlanItem>& items, std::string& why)
+bool _read_plan(RecordReader& in, RecordedRun& run, std::vector<bool>& copies, std::string& why)
 {
     why = "its plan is damaged";
     std::int64_t seconds = 0;
@@ -112,67 +112,72 @@ bool _read_plan(RecordReader& in, RecordedRun& run, std::vector<RenamePlanItem>&
     if (!in.number(folder_count) || folder_count > in.left()) {
         return false;
     }
-    std::vector<PathText> heads;
+    std::vector<std::uint32_t> ids;   // per folder: its number in the plan
     std::vector<std::uint8_t> kinds;  // per folder: 1 the run's, 2 the output folder, or both
-    heads.reserve(static_cast<std::size_t>(folder_count));
+    PathText head;
     for (std::uint64_t i = 0; i < folder_count; ++i) {
-        fs::path head;
-        if (!in.path(head)) {
+        if (!in.text(head)) {
             return false;
         }
-        if (head.native() != run_head && head.native() != output_head) {
+        if (head != run_head && head != output_head) {
             why = "it names a folder that is not the run's";
             return false;
         }
-        kinds.push_back(
-            static_cast<std::uint8_t>((head.native() == run_head ? 1 : 0) | (head.native() == output_head ? 2 : 0)));
-        heads.push_back(head.native());
+        kinds.push_back(static_cast<std::uint8_t>((head == run_head ? 1 : 0) | (head == output_head ? 2 : 0)));
+        ids.push_back(run.plan.folder_id(head));
     }
     std::uint64_t count = 0;
     if (!in.number(count) || count > in.left() / 5) {
         return false;
     }
-    items.reserve(static_cast<std::size_t>(count));
+    run.plan.reserve(static_cast<std::size_t>(count), in.left());
+    copies.reserve(static_cast<std::size_t>(count));
+    const std::uint32_t rename_op = run.plan.op_id("rename");
+    const std::uint32_t copy_op = run.plan.op_id("copy");
     // `kind`: which of the run's folders the place lies in.
-    const auto place = [&](fs::path& path, std::uint8_t& kind) {
+    const auto place = [&](std::uint32_t& id, PathText& name, std::uint8_t& kind) {
         std::uint64_t folder = 0;
-        fs::path name;
-        if (!in.number(folder) || folder > heads.size() || folder == 0 || !in.path(name)) {
+        if (!in.number(folder) || folder > ids.size() || folder == 0 || !in.text(name)) {
             return false;
         }
-        if (!_plain_name(name.native())) {
+        if (!_plain_name(name)) {
             why = "it names a file outside the run's folders";
             return false;
         }
-        path = fs::path(heads[static_cast<std::size_t>(folder - 1)] + name.native());
+        id = ids[static_cast<std::size_t>(folder - 1)];
         kind = kinds[static_cast<std::size_t>(folder - 1)];
         return true;
     };
+    PathText src_name;
+    PathText dst_name;
     for (std::uint64_t k = 0; k < count; ++k) {
-        RenamePlanItem item;
         std::uint8_t op = 0;
         if (!in.u8(op)) {
             return false;
         }
+        bool is_copy = false;
         switch (static_cast<ItemOp>(op)) {
-        case ItemOp::rename: item.op = "rename"; break;
-        case ItemOp::copy: item.op = "copy"; break;
+        case ItemOp::rename: break;
+        case ItemOp::copy: is_copy = true; break;
         default: return false;
         }
+        std::uint32_t src_folder = 0;
+        std::uint32_t dst_folder = 0;
         std::uint8_t src_kind = 0;
         std::uint8_t dst_kind = 0;
-        if (!place(item.src, src_kind) || !place(item.dst, dst_kind)) {
+        if (!place(src_folder, src_name, src_kind) || !place(dst_folder, dst_name, dst_kind)) {
             return false;
         }
         // A rename stays in the run's folder; a copy goes from it to the
         // output folder.
-        if ((src_kind & 1) == 0 || (dst_kind & (item.op == "copy" ? 2 : 1)) == 0) {
+        if ((src_kind & 1) == 0 || (dst_kind & (is_copy ? 2 : 1)) == 0) {
             why = "it names a file outside the run's folders";
             return false;
         }
-        items.push_back(std::move(item));
+        run.plan.push_names(src_folder, src_name, dst_folder, dst_name, is_copy ? copy_op : rename_op);
+        copies.push_back(is_copy);
     }
-    run.total = items.size();
+    run.total = run.plan.size();
     return in.left() == 0;
 }
 
@@ -302,7 +307,6 @@ std::optional<RecordedRun> read_journal(std::string_view bytes, std::string& why
     }
 
     RecordedRun run;
-    std::vector<RenamePlanItem> items;
     std::vector<ItemState> states;
     std::vector<bool> copies;
     bool has_plan = false;
@@ -340,14 +344,10 @@ std::optional<RecordedRun> read_journal(std::string_view bytes, std::string& why
                 why = "it does not begin with its plan";
                 return std::nullopt;
             }
-            if (!_read_plan(in, run, items, why)) {
+            if (!_read_plan(in, run, copies, why)) {
                 return std::nullopt;
             }
-            states.resize(items.size());
-            copies.reserve(items.size());
-            for (const RenamePlanItem& item : items) {
-                copies.push_back(item.op == "copy");
-            }
+            states.resize(run.plan.size());
             has_plan = true;
             continue;
         }
@@ -363,7 +363,7 @@ std::optional<RecordedRun> read_journal(std::string_view bytes, std::string& why
         *intact = bytes.size() - rest.size();
     }
 
-    for (std::size_t k = 0; k < items.size(); ++k) {
+    for (std::size_t k = 0; k < states.size(); ++k) {
         const ItemState& state = states[k];
         const bool is_copy = copies[k];
         const bool has_identity = (state.flags & (is_copy ? ItemState::published : ItemState::ahead_identity)) != 0;
@@ -372,8 +372,7 @@ std::optional<RecordedRun> read_journal(std::string_view bytes, std::string& why
             if (state.outcome == RecordedOutcome::done) {
                 ++run.done;
                 if ((state.flags & ItemState::back) == 0) {
-                    run.done_items.push_back(
-                        {std::move(items[k]), has_identity ? state.identity : FileIdentity{}, false, k, original});
+                    run.done_items.push_back({k, has_identity ? state.identity : FileIdentity{}, false, original});
                 }
             }
             continue;
@@ -382,7 +381,7 @@ std::optional<RecordedRun> read_journal(std::string_view bytes, std::string& why
         // target. A copy counts only once it was about to take its name; a
         // rename by its source, which keeps its identity under the new name.
         if ((state.flags & ItemState::announced) != 0 && has_identity && (state.flags & ItemState::back) == 0) {
-            run.done_items.push_back({std::move(items[k]), state.identity, true, k, original});
+            run.done_items.push_back({k, state.identity, true, original});
         }
     }
     return run;
@@ -391,7 +390,7 @@ std::optional<RecordedRun> read_journal(std::string_view bytes, std::string& why
 void settle_unconfirmed(RecordedRun& run)
 {
     for (const DoneItem& done : run.done_items) {
-        if (done.unconfirmed && still_as_run_left(done)) {
+        if (done.unconfirmed && still_as_run_left(run.plan, done)) {
             ++run.done;
         }
     }

@@ -198,6 +198,16 @@ bool RecordReader::bytes(std::string_view& value)
 
 bool RecordReader::path(std::filesystem::path& value)
 {
+    std::filesystem::path::string_type text;
+    if (!this->text(text)) {
+        return false;
+    }
+    value = std::filesystem::path(std::move(text));
+    return true;
+}
+
+bool RecordReader::text(std::filesystem::path::string_type& text)
+{
     std::string_view raw;
     if (!bytes(raw)) {
         return false;
@@ -205,7 +215,7 @@ bool RecordReader::path(std::filesystem::path& value)
     if (raw.size() % sizeof(PathUnit) != 0) {
         return _fail();
     }
-    std::filesystem::path::string_type text;
+    text.clear();
     text.reserve(raw.size() / sizeof(PathUnit));
     for (std::size_t at = 0; at < raw.size(); at += sizeof(PathUnit)) {
         std::make_unsigned_t<PathUnit> bits = 0;
@@ -214,7 +224,6 @@ bool RecordReader::path(std::filesystem::path& value)
         }
         text.push_back(static_cast<PathUnit>(bits));
     }
-    value = std::filesystem::path(std::move(text));
     return true;
 }
 

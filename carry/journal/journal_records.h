@@ -122,6 +122,8 @@ public:
     bool number(std::uint64_t& value);
     bool bytes(std::string_view& value);
     bool path(std::filesystem::path& value);
+    // A path's text, as path() reads it, without making a path of it.
+    bool text(std::filesystem::path::string_type& value);
     bool identity(FileIdentity& value);
 
     [[nodiscard]] bool ok() const noexcept { return _ok; }

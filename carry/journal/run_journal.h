@@ -36,6 +36,8 @@ struct RecordedRun {
     // A write failed during the run: the file does not tell all it did, and
     // no undo may be offered from it.
     bool lost = false;
+    // The run's plan, as it was recorded before the run began.
+    RenamePlan plan;
     // What an undo may take back, in plan order; items whose outcome the run
     // never recorded are marked unconfirmed. Items an undo took back already
     // are not among them.

@@ -89,9 +89,9 @@ TEST_F(CarryOutTest, RecordsEachItemCarriedOutWithTheFileItLeft)
     const RunReport report = carry_out_plan(plan);
 
     ASSERT_EQ(report.done.size(), 2U);
-    EXPECT_EQ(report.done[0].item, plan[1]);
+    EXPECT_EQ(report.done[0].index, 1U);
     EXPECT_TRUE(surely_same_file(report.done[0].made, moved) && unchanged_but_moved(report.done[0].made, moved));
-    EXPECT_EQ(report.done[1].item, plan[3]);
+    EXPECT_EQ(report.done[1].index, 3U);
     FileIdentity copy;
     ASSERT_FALSE(identify(dir / "out" / "b.txt", copy));
     EXPECT_EQ(report.done[1].made, copy);

@@ -101,7 +101,7 @@ std::size_t found_unconfirmed(const RecordedRun& run)
 {
     std::size_t found = 0;
     for (const DoneItem& item : run.done_items) {
-        found += item.unconfirmed && still_as_run_left(item) ? 1 : 0;
+        found += item.unconfirmed && still_as_run_left(run.plan, item) ? 1 : 0;
     }
     return found;
 }
@@ -123,7 +123,7 @@ TEST(KilledRun, EveryRenamedFileGoesBackUnderItsOldName)
             met_unconfirmed = met_unconfirmed || found_unconfirmed(opened->run) > 0;
             EXPECT_EQ(opened->run.total, plan_size);
             ASSERT_EQ(opened->journal->claim_for_undo(), RunJournal::Claim::claimed);
-            const RunReport undo = take_back_run(opened->run.done_items);
+            const RunReport undo = take_back_run(opened->run.plan, opened->run.done_items);
             EXPECT_TRUE(undo.failures.empty()) << undo.failures.front().description;
             EXPECT_EQ(undo.applied, opened->run.done);
             opened->journal->mark_undone();
@@ -167,11 +167,12 @@ TEST(KilledRun, EveryCompleteCopyIsRemovedAndNoSourceTouched)
                 // Named in the moment before its outcome was written: the
                 // name changed its change time, which nothing recorded, so
                 // an undo cannot vouch for it and keeps it.
-                if (item.unconfirmed && testing::entry_exists(item.item.dst)) {
-                    kept.push_back(testing::utf8_name(item.item.dst));
+                const fs::path target = opened->run.plan[item.index].dst;
+                if (item.unconfirmed && testing::entry_exists(target)) {
+                    kept.push_back(testing::utf8_name(target));
                 }
             }
-            const RunReport undo = take_back_run(opened->run.done_items);
+            const RunReport undo = take_back_run(opened->run.plan, opened->run.done_items);
             EXPECT_TRUE(undo.failures.empty()) << undo.failures.front().description;
             EXPECT_EQ(undo.applied, opened->run.done);
         }
@@ -229,7 +230,7 @@ TEST(KilledUndo, TheNextUndoFinishesItWithoutAFailure)
                     ::kill(::getpid(), SIGKILL);
                 }
             };
-            (void)take_back_run(opened->run.done_items, control);
+            (void)take_back_run(opened->run.plan, opened->run.done_items, control);
             ::_exit(0);
         }
         int status = 0;
@@ -240,7 +241,7 @@ TEST(KilledUndo, TheNextUndoFinishesItWithoutAFailure)
         std::optional<OpenedJournal> opened = open_newest_journal(state);
         ASSERT_TRUE(opened);
         ASSERT_EQ(opened->journal->claim_for_undo(), RunJournal::Claim::claimed);
-        const RunReport undo = take_back_run(opened->run.done_items);
+        const RunReport undo = take_back_run(opened->run.plan, opened->run.done_items);
 
         EXPECT_TRUE(undo.failures.empty()) << undo.failures.front().description;
         EXPECT_EQ(undo.applied + undo.passed_over, opened->run.done_items.size());

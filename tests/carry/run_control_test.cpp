@@ -117,7 +117,7 @@ TEST_F(RunControlTest, ProgressOnlyGrowsAndEndsAtTheTotal)
         EXPECT_TRUE(recorder.reports.front().has_current);
 
         Recorder undo;
-        const RunReport back = take_back_run(report.done, undo.control());
+        const RunReport back = take_back_run(plan, report.done, undo.control());
         EXPECT_EQ(back.applied, 3u);
         ASSERT_FALSE(undo.reports.empty());
         expect_growing(undo.reports);
@@ -137,10 +137,10 @@ TEST_F(RunControlTest, StopBetweenItemsLeavesTheLaterOnesUntouched)
             recorder.stop.request_stop();
         }
     };
-    const RunReport report = carry_out_plan({{dir / "a.txt", dir / "x.txt", "rename"},
-                                             {dir / "b.txt", dir / "y.txt", "rename"},
-                                             {dir / "c.txt", dir / "z.txt", "rename"}},
-                                            recorder.control());
+    const RenamePlan plan = {{dir / "a.txt", dir / "x.txt", "rename"},
+                             {dir / "b.txt", dir / "y.txt", "rename"},
+                             {dir / "c.txt", dir / "z.txt", "rename"}};
+    const RunReport report = carry_out_plan(plan, recorder.control());
     EXPECT_TRUE(report.stopped);
     EXPECT_EQ(report.applied, 1u);
     EXPECT_TRUE(report.failures.empty());
@@ -156,7 +156,7 @@ TEST_F(RunControlTest, StopBetweenItemsLeavesTheLaterOnesUntouched)
             first_only.stop.request_stop();
         }
     };
-    const RunReport none = take_back_run(report.done, first_only.control());
+    const RunReport none = take_back_run(plan, report.done, first_only.control());
     EXPECT_TRUE(none.stopped);
     EXPECT_EQ(none.applied + none.failures.size(), 0u);
     EXPECT_EQ(dir.names(), (Names{"b.txt", "c.txt", "out", "x.txt"}));

@@ -162,15 +162,16 @@ TEST(TakeBackRun, UndoesWhatIsStillTheRunsAndKeepsWhatChanged)
         testing::write_file(dir / "b.txt", "b\n");
         testing::write_file(dir / "c.txt", "c\n");
         fs::create_directory(dir / "out");
-        const RunReport run = carry_out_plan({
+        const RenamePlan plan = {
             {dir / "a.txt", dir / "x_a.txt", "rename"},
             {dir / "b.txt", dir / "out" / "y_b.txt", "copy"},
             {dir / "c.txt", dir / "x_c.txt", "rename"},
-        });
+        };
+        const RunReport run = carry_out_plan(plan);
         ASSERT_EQ(run.done.size(), 3U);
         row.change(dir);
 
-        const RunReport undo = take_back_run(run.done);
+        const RunReport undo = take_back_run(plan, run.done);
 
         // A failing item never stops the others: c.txt always comes back.
         EXPECT_EQ(failure_lines(undo), row.failures);
@@ -243,7 +244,8 @@ TEST(TakeBackRun, KeepsANewcomerThatReusedTheNumberOfTheRunsFile)
         testing::write_file(dir / "a.txt", "a\n");
         fs::create_directory(dir / "out");
         const RenamePlanItem item = row.item(dir);
-        const RunReport run = carry_out_plan({item});
+        const RenamePlan plan = {item};
+        const RunReport run = carry_out_plan(plan);
         ASSERT_EQ(run.done.size(), 1U);
 
         struct stat left {};
@@ -259,7 +261,7 @@ TEST(TakeBackRun, KeepsANewcomerThatReusedTheNumberOfTheRunsFile)
             std::cout << "note: the file system did not reuse the inode number\n";
         }
 
-        const RunReport undo = take_back_run(run.done);
+        const RunReport undo = take_back_run(plan, run.done);
 
         EXPECT_EQ(failure_lines(undo), std::vector<std::string>{"p_a.txt -> a.txt: changed since the run; kept [own]"});
         EXPECT_EQ(undo.applied, 0U);
@@ -291,14 +293,15 @@ TEST(TakeBackRun, WithoutBirthTimeOrGenerationARenameNeedsItsSizeAndTimeUnchange
         SCOPED_TRACE(row.label);
         TempFolder dir;
         testing::write_file(dir / "a.txt", "a\n");
-        RunReport run = carry_out_plan({{dir / "a.txt", dir / "p_a.txt", "rename"}});
+        const RenamePlan plan = {{dir / "a.txt", dir / "p_a.txt", "rename"}};
+        RunReport run = carry_out_plan(plan);
         ASSERT_EQ(run.done.size(), 1U);
         run.done[0].made.details = 0;  // as such a file system would have recorded it
         if (row.edit) {
             testing::write_file(dir / "p_a.txt", "a, edited\n");
         }
 
-        const RunReport undo = take_back_run(run.done);
+        const RunReport undo = take_back_run(plan, run.done);
 
         EXPECT_EQ(failure_lines(undo), row.failures);
         EXPECT_EQ(dir.names(), row.names);
@@ -316,18 +319,21 @@ TEST(TakeBackRun, UnconfirmedItemsThatFindNothingOfTheRunsArePassedOver)
     testing::write_file(dir / "c.txt", "c\n");
     FileIdentity b_before;
     ASSERT_FALSE(identify(dir / "b.txt", b_before));
-    const RunReport run = carry_out_plan({{dir / "a.txt", dir / "p_a.txt", "rename"}});
+    const RenamePlan plan = {{dir / "a.txt", dir / "p_a.txt", "rename"},
+                             {dir / "b.txt", dir / "p_b.txt", "rename"},
+                             {dir / "c.txt", dir / "p_c.txt", "rename"}};
+    const RunReport run = carry_out_plan(RenamePlan{plan[0]});
     ASSERT_EQ(run.done.size(), 1U);
     testing::write_file(dir / "p_c.txt", "someone else's\n");
     FileIdentity c_before;
     ASSERT_FALSE(identify(dir / "c.txt", c_before));
     const std::vector<DoneItem> done = {
-        {run.done[0].item, run.done[0].made, true},
-        {{dir / "b.txt", dir / "p_b.txt", "rename"}, b_before, true},  // never moved
-        {{dir / "c.txt", dir / "p_c.txt", "rename"}, c_before, true},  // someone else's at the target
+        {0, run.done[0].made, true},
+        {1, b_before, true},  // never moved
+        {2, c_before, true},  // someone else's at the target
     };
 
-    const RunReport undo = take_back_run(done);
+    const RunReport undo = take_back_run(plan, done);
 
     EXPECT_TRUE(undo.failures.empty());
     EXPECT_EQ(undo.applied, 1U);

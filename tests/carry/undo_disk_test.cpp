@@ -118,7 +118,7 @@ TEST(UndoOnDisk, RemountedDiskIsStillTheSameDisk)
     std::optional<OpenedJournal> opened = open_newest_journal(state);
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->run.done, 20U);
-    const RunReport undo = take_back_run(opened->run.done_items);
+    const RunReport undo = take_back_run(opened->run.plan, opened->run.done_items);
     EXPECT_EQ(undo.applied, 20U);
     EXPECT_TRUE(undo.failures.empty());
     for (std::size_t i = 0; i < 20; ++i) {

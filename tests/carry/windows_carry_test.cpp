@@ -472,13 +472,14 @@ TEST_F(WindowsCarryTest, RenameAndCopyWorkInAFolderDeeperThan260Characters)
     testing::write_by_system(deep / "taken.jpg", "theirs\n");
     testing::write_by_system(deep / "Same.jpg", "same\n");
 
-    const RunReport report = carry_out_plan({
+    const RenamePlan plan = {
         {deep / "photo.jpg", deep / "2024_photo.jpg", "rename"},
         {deep / "2024_photo.jpg", deep / "out" / "2024_photo.jpg", "copy"},
         {deep / "Same.jpg", deep / "SAME.JPG", "rename"},
         {deep / "Same.jpg", deep / "taken.jpg", "rename"},
         {deep / "Same.jpg", deep / "out" / "x.", "copy"},
-    });
+    };
+    const RunReport report = carry_out_plan(plan);
 
     EXPECT_EQ(report.applied, 2U);
     ASSERT_EQ(report.failures.size(), 2U);
@@ -490,7 +491,7 @@ TEST_F(WindowsCarryTest, RenameAndCopyWorkInAFolderDeeperThan260Characters)
     EXPECT_EQ(testing::read_by_system(deep / "out" / "2024_photo.jpg"), "photo\n");
     EXPECT_EQ(testing::read_by_system(deep / "taken.jpg"), "theirs\n");
 
-    const RunReport undone = take_back_run(report.done);
+    const RunReport undone = take_back_run(plan, report.done);
 
     EXPECT_EQ(undone.applied, 2U);
     EXPECT_TRUE(undone.failures.empty()) << undone.failures.front().description;
