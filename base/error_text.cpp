@@ -55,4 +55,24 @@ std::string error_text(const std::error_code& ec)
     return without_trailing_break(ec.message());
 }
 
+bool means_absent(const std::error_code& ec)
+{
+#ifdef _WIN32
+    // The category first: mingw's library reports a missing entry as the C
+    // library's ENOENT, whose value 2 is also ERROR_FILE_NOT_FOUND's.
+    if (ec.category() == std::system_category()) {
+        switch (ec.value()) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_NOT_READY:
+        case ERROR_BAD_NETPATH:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_INVALID_NAME:
+        case ERROR_CANT_RESOLVE_FILENAME: return true;
+        }
+    }
+#endif
+    return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
+}
+
 }  // namespace zolvane

@@ -81,17 +81,6 @@ bool _original_there(const RenamePlanItem& item, const DoneItem& done)
            unchanged_file(now, done.original);
 }
 
-bool _absent(const std::error_code& ec)
-{
-#ifdef _WIN32
-    if (ec.category() == std::system_category()) {
-        return ec.value() == ERROR_FILE_NOT_FOUND || ec.value() == ERROR_PATH_NOT_FOUND ||
-               ec.value() == ERROR_NOT_READY || ec.value() == ERROR_BAD_NETPATH || ec.value() == ERROR_INVALID_DRIVE;
-    }
-#endif
-    return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
-}
-
 // What an undo leaves behind is there already: the target is gone, and a
 // moved file stands at its old name again (a copy's original is where it was).
 bool _found_back(const RenamePlanItem& item, const DoneItem& done)
@@ -119,7 +108,7 @@ Outcome _take_back(const RenamePlanItem& item, const DoneItem& done, std::error_
         if (done.unconfirmed) {
             return Outcome::passed_over;
         }
-        return _absent(ec) && _found_back(item, done) ? Outcome::found_back : Outcome::failed;
+        return means_absent(ec) && _found_back(item, done) ? Outcome::found_back : Outcome::failed;
     }
     if (!_holds(item, done, now)) {
         ec = make_error_code(CarryError::changed_since_run);
@@ -141,7 +130,7 @@ std::filesystem::path _missing_folder(const RenamePlan& plan)
         // separator at the end.
         const fs::path folder = fs::path(plan.folder(id)).parent_path();
         FileIdentity identity;
-        if (const std::error_code ec = identify(folder, identity, LinkWay::followed); ec && _absent(ec)) {
+        if (const std::error_code ec = identify(folder, identity, LinkWay::followed); ec && means_absent(ec)) {
             return folder;
         }
     }

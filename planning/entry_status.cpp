@@ -19,22 +19,8 @@ namespace zolvane::planning {
 #ifdef _WIN32
 
 namespace {
-bool means_absent(const std::error_code& ec)
-{
-    // The category first: mingw's library reports a missing entry as the C
-    // library's ENOENT, whose value 2 is also ERROR_FILE_NOT_FOUND's.
-    if (ec.category() == std::system_category()) {
-        switch (ec.value()) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_NOT_READY:
-        case ERROR_INVALID_NAME:
-        case ERROR_CANT_RESOLVE_FILENAME: return true;
-        }
-    }
-    return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory ||
-           ec == std::errc::too_many_symbolic_link_levels;
-}
+// A dangling link reads as absent too.
+bool _absent(const std::error_code& ec) { return means_absent(ec) || ec == std::errc::too_many_symbolic_link_levels; }
 
 // The attributes of what a link points to: opening the entry follows it.
 DWORD followed_attributes(const std::wstring& long_path)
@@ -63,7 +49,7 @@ EntryKind entry_kind(const std::filesystem::path& path)
     }
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const std::error_code ec(static_cast<int>(GetLastError()), std::system_category());
-        if (means_absent(ec)) return EntryKind::absent;
+        if (_absent(ec)) return EntryKind::absent;
         throw FileSystemError(error_text(ec), path);
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryKind::folder;
