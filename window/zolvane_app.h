@@ -18,6 +18,7 @@
 #include "carry/carry_out.h"
 #include "carry/last_run.h"
 #include "window/catalogue.h"
+#include "window/progress_line.h"
 #include "window/toolkit_texts.h"
 #include "window/worker.h"
 
@@ -127,14 +128,6 @@ private:
 
     // What the worker needs to build a plan: the form as it was read.
     struct PlanRequest;
-    // How far the work has come, as the worker last reported it.
-    struct Progress {
-        std::size_t done = 0;
-        std::size_t total = 0;
-        std::uint64_t bytes_done = 0;
-        std::uint64_t bytes_total = 0;
-        QString current;
-    };
     enum class Work { preview, run };
 
     [[nodiscard]] std::optional<std::int64_t> _parse_scope_chars() const;
@@ -161,7 +154,7 @@ private:
     template <typename Result>
     void _in_background(Work work, std::function<Result(std::stop_token)> job, std::function<void(Result)> done);
     // Called on the worker: hands a report to the window's thread.
-    void _post_progress(Progress progress);
+    void _post_progress(WorkProgress progress);
     // A run's control whose reports reach the window.
     [[nodiscard]] RunControl _run_control(std::stop_token stop);
     void _set_busy(bool busy);
@@ -197,7 +190,7 @@ private:
     QPointer<QWidget> _focus_before_work;
     bool _close_when_done = false;
     Work _work = Work::preview;
-    Progress _progress;
+    WorkProgress _progress;
     unsigned _job = 0;  // counts jobs, so a late timer knows its job has ended
     // The one worker; made once the widgets are, and ended before anything
     // it could use goes.

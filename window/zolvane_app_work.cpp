@@ -13,7 +13,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,28 +21,13 @@
 #include "window/close_guard.h"
 #include "window/dialogs.h"
 #include "window/path_text.h"
+#include "window/progress_line.h"
 
 namespace zolvane {
 
 namespace {
 
-// Sizes as the system's file manager shows them: Explorer counts in steps of
-// 1024 and calls them KB, MB, GB; the file managers of macOS and of the
-// Linux desktops count in steps of 1000.
-QString size_text(std::uint64_t bytes, const QString& lang)
-{
-#ifdef Q_OS_WIN
-    constexpr QLocale::DataSizeFormats format = QLocale::DataSizeTraditionalFormat;
-#else
-    constexpr QLocale::DataSizeFormats format = QLocale::DataSizeSIFormat;
-#endif
-    const QLocale locale(lang == lang_chinese ? QLocale::Chinese : QLocale::English,
-                         lang == lang_chinese ? QLocale::China : QLocale::UnitedStates);
-    return locale.formattedDataSize(static_cast<qint64>(bytes), 1, format);
-}
-
-// The bar counts in items; bytes, where there are any, say more about a copy
-// of a few large files.
+// The bar's steps: fine enough for a million files.
 constexpr int bar_steps = 1000;
 
 }  // namespace
@@ -62,7 +46,7 @@ void ZolvaneApp::_watch_window()
 #endif
 }
 
-void ZolvaneApp::_post_progress(Progress progress)
+void ZolvaneApp::_post_progress(WorkProgress progress)
 {
     QMetaObject::invokeMethod(
         main_frame,
@@ -91,30 +75,15 @@ RunControl ZolvaneApp::_run_control(std::stop_token stop)
 
 void ZolvaneApp::_show_progress()
 {
-    const Progress& p = _progress;
-    const QString lang = lang_var.get();
-    QString line;
-    if (_work == Work::preview) {
-        line = _t("progress_preview", {{"n", QString::number(p.done)}, {"total", QString::number(p.total)}});
-    } else {
-        line = _t("progress_run", {{"n", QString::number(p.done)}, {"total", QString::number(p.total)}});
-        if (p.bytes_total > 0) {
-            line += QStringLiteral("  ") + _t("progress_bytes", {{"done", size_text(p.bytes_done, lang)},
-                                                                 {"total", size_text(p.bytes_total, lang)}});
-        }
-        if (!p.current.isEmpty()) {
-            line += QStringLiteral("  ") + elided_middle(p.current);
-        }
-    }
-    progress_label->setText(line);
-    if (p.total == 0 || (_work == Work::preview && p.done == 0)) {
+    const bool preview = _work == Work::preview;
+    progress_label->setText(progress_line(_progress, preview, lang_var.get()));
+    const std::optional<int> value = progress_value(_progress, preview, bar_steps);
+    if (!value) {
         progress_bar->setRange(0, 0);  // moving to and fro: how much is still unknown
         return;
     }
     progress_bar->setRange(0, bar_steps);
-    const double share = p.bytes_total > 0 ? static_cast<double>(p.bytes_done) / static_cast<double>(p.bytes_total)
-                                           : static_cast<double>(p.done) / static_cast<double>(p.total);
-    progress_bar->setValue(static_cast<int>(share * bar_steps));
+    progress_bar->setValue(*value);
 }
 
 void ZolvaneApp::_set_busy(bool busy)
