@@ -308,14 +308,29 @@ BENCHMARK(BM_run_copies)
     ->Unit(benchmark::kMillisecond);
 
 // What Run does with a folder of 100,000 files (the plan it carries out,
-// then the fresh Preview of what a further run would do) against perl's
-// rename (Debian package "rename"), which checks and renames the same files
-// with no preview at all. Each gets a folder of its own with the same names,
-// made afresh for each iteration; the two take turns at going first.
-int run_perl_rename(const fs::path& folder)
+// then the fresh Preview of what a further run would do) against the floor
+// of that work: the plainest loop that lists the folder and renames each
+// file, looking first that the new name is free, with no preview at all.
+// Each gets a folder of its own with the same names, made afresh for each
+// iteration; the two take turns at going first.
+bool floor_prefix(const fs::path& folder)
 {
-    const std::string command = "cd '" + folder.string() + "' && ls -U | file-rename 's/^/2024_/'";
-    return std::system(command.c_str());
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename());
+    }
+    for (const fs::path& name : names) {
+        const fs::path to = folder / ("2024_" + name.native());
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(to, ec))) {
+            return false;
+        }
+        fs::rename(folder / name, to, ec);
+        if (ec) {
+            return false;
+        }
+    }
+    return true;
 }
 
 zolvane::RenamePlan plan_prefix(const fs::path& folder)
@@ -332,21 +347,17 @@ std::size_t renamed_count(const fs::path& folder)
     return count;
 }
 
-void BM_plan_and_run_against_perl_rename(benchmark::State& state)
+void BM_plan_and_run_against_the_floor(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    if (std::system("command -v file-rename >/dev/null") != 0) {
-        state.SkipWithError("file-rename (Debian package rename) is not installed");
-        return;
-    }
     double ours_total = 0;
-    double perl_total = 0;
-    bool perl_first = false;
+    double floor_total = 0;
+    bool floor_first = false;
     for (auto _ : state) {
         BenchFolder ours;
-        BenchFolder perl;
+        BenchFolder plain;
         make_files(ours.path(), "IMG_", count, "");
-        make_files(perl.path(), "IMG_", count, "");
+        make_files(plain.path(), "IMG_", count, "");
         const auto run_ours = [&] {
             ours_total += timed([&] {
                 const zolvane::RenamePlan plan = plan_prefix(ours.path());
@@ -356,26 +367,26 @@ void BM_plan_and_run_against_perl_rename(benchmark::State& state)
                 benchmark::DoNotOptimize(plan_prefix(ours.path()));
             });
         };
-        const auto run_perl = [&] {
-            perl_total += timed([&] {
-                if (run_perl_rename(perl.path()) != 0) {
-                    state.SkipWithError("perl rename failed");
+        const auto run_floor = [&] {
+            floor_total += timed([&] {
+                if (!floor_prefix(plain.path())) {
+                    state.SkipWithError("the plain loop failed");
                 }
             });
         };
-        in_turn(run_ours, run_perl, perl_first);
+        in_turn(run_ours, run_floor, floor_first);
         if (renamed_count(ours.path()) != static_cast<std::size_t>(count) ||
-            renamed_count(perl.path()) != static_cast<std::size_t>(count)) {
+            renamed_count(plain.path()) != static_cast<std::size_t>(count)) {
             state.SkipWithError("not every file was renamed");
         }
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["ours_ms"] = ours_total * 1e3 / n;
-    state.counters["perl_rename_ms"] = perl_total * 1e3 / n;
-    state.counters["ratio_to_perl_rename"] = ours_total / perl_total;
+    state.counters["floor_ms"] = floor_total * 1e3 / n;
+    state.counters["ratio_to_floor"] = ours_total / floor_total;
     state.SetItemsProcessed(static_cast<int64_t>(count) * state.iterations());
 }
-BENCHMARK(BM_plan_and_run_against_perl_rename)->Arg(100'000)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plan_and_run_against_the_floor)->Arg(100'000)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
