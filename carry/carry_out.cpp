@@ -324,10 +324,10 @@ ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver, VolumeN
                       carry_detail::RunWatch* watch, const SourceStatus* status = nullptr)
 {
     try {
-        if (item.op == "rename") {
+        if (item.op == Op::rename) {
             return _rename(item, resolver, status != nullptr ? *status : _source_status(item.src, false, volumes));
         }
-        if (item.op == "copy") {
+        if (item.op == Op::copy) {
             FileIdentity made;
             if (watch == nullptr) {
                 return _result_of(copy_no_replace(item.src, item.dst, made), made);
@@ -368,7 +368,7 @@ std::vector<std::uint64_t> _copy_sizes(const RenamePlan& plan, const std::stop_t
 {
     std::vector<std::uint64_t> sizes;
     for (std::size_t k = 0; k < plan.size() && !stop.stop_requested(); ++k) {
-        if (plan.op(k) != "copy") {
+        if (plan.op(k) != Op::copy) {
             continue;
         }
         if (sizes.empty()) {
@@ -425,7 +425,7 @@ RunReport carry_out_plan(const RenamePlan& plan, const RunControl& control)
             ahead.clear();
             for (std::size_t k = first; k < last; ++k) {
                 batch.push_back(plan[k]);
-                const bool is_rename = batch.back().op == "rename";
+                const bool is_rename = batch.back().op == Op::rename;
                 statuses.push_back(is_rename ? _source_status(batch.back().src, true, volumes)
                                              : SourceStatus{{}, false, _original(batch.back())});
                 ahead.push_back(statuses.back().identity);
@@ -441,7 +441,7 @@ RunReport carry_out_plan(const RenamePlan& plan, const RunControl& control)
             const SourceStatus* status = journal != nullptr ? &statuses[k - first] : nullptr;
             watch.begin(item);
             std::optional<FileIdentity> original;
-            if (item.op == "copy") {
+            if (item.op == Op::copy) {
                 original = status != nullptr ? status->identity : _original(item);
             }
             const ItemResult result = watch.stop_requested() ? ItemResult{ItemOutcome::stopped, {}, {}}

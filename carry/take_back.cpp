@@ -66,10 +66,10 @@ std::error_code _remove_file(const fs::path& path)
 
 bool _holds(const DoneItem& done, const FileIdentity& now)
 {
-    if (done.item.op == "rename") {
+    if (done.item.op == Op::rename) {
         return same_file(now, done.made) && (surely_same_file(now, done.made) || unchanged_but_moved(now, done.made));
     }
-    return done.item.op == "copy" && unchanged_file(now, done.made);
+    return done.item.op == Op::copy && unchanged_file(now, done.made);
 }
 
 // A copy's original under its old name, the very file the run copied, not
@@ -97,7 +97,7 @@ bool _absent(const std::error_code& ec)
 bool _found_back(const DoneItem& done)
 {
     FileIdentity now;
-    if (done.item.op == "copy") {
+    if (done.item.op == Op::copy) {
         return _original_there(done);
     }
     return !identify(done.item.src, now) && _holds(done, now);
@@ -111,7 +111,7 @@ enum class Outcome { back, found_back, passed_over, failed };
 Outcome _take_back(const DoneItem& done, std::error_code& ec)
 {
     const RenamePlanItem& item = done.item;
-    if (item.op != "rename" && item.op != "copy") {
+    if (item.op != Op::rename && item.op != Op::copy) {
         ec = std::make_error_code(std::errc::invalid_argument);
         return Outcome::failed;
     }
@@ -126,11 +126,11 @@ Outcome _take_back(const DoneItem& done, std::error_code& ec)
         ec = make_error_code(CarryError::changed_since_run);
         return done.unconfirmed ? Outcome::passed_over : Outcome::failed;
     }
-    if (item.op == "copy" && !_original_there(done)) {
+    if (item.op == Op::copy && !_original_there(done)) {
         ec = make_error_code(CarryError::original_gone);
         return Outcome::failed;
     }
-    ec = item.op == "rename" ? move_no_replace(item.dst, item.src) : _remove_file(item.dst);
+    ec = item.op == Op::rename ? move_no_replace(item.dst, item.src) : _remove_file(item.dst);
     return ec ? Outcome::failed : Outcome::back;
 }
 

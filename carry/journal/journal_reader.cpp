@@ -155,8 +155,8 @@ bool _read_plan(RecordReader& in, RecordedRun& run, std::vector<RenamePlanItem>&
             return false;
         }
         switch (static_cast<ItemOp>(op)) {
-        case ItemOp::rename: item.op = "rename"; break;
-        case ItemOp::copy: item.op = "copy"; break;
+        case ItemOp::rename: item.op = Op::rename; break;
+        case ItemOp::copy: item.op = Op::copy; break;
         default: return false;
         }
         std::uint8_t src_kind = 0;
@@ -166,7 +166,7 @@ bool _read_plan(RecordReader& in, RecordedRun& run, std::vector<RenamePlanItem>&
         }
         // A rename stays in the run's folder; a copy goes from it to the
         // output folder.
-        if ((src_kind & 1) == 0 || (dst_kind & (item.op == "copy" ? 2 : 1)) == 0) {
+        if ((src_kind & 1) == 0 || (dst_kind & (item.op == Op::copy ? 2 : 1)) == 0) {
             why = "it names a file outside the run's folders";
             return false;
         }
@@ -346,7 +346,7 @@ std::optional<RecordedRun> read_journal(std::string_view bytes, std::string& why
             states.resize(items.size());
             copies.reserve(items.size());
             for (const RenamePlanItem& item : items) {
-                copies.push_back(item.op == "copy");
+                copies.push_back(item.op == Op::copy);
             }
             has_plan = true;
             continue;

@@ -163,9 +163,9 @@ TEST(TakeBackRun, UndoesWhatIsStillTheRunsAndKeepsWhatChanged)
         testing::write_file(dir / "c.txt", "c\n");
         fs::create_directory(dir / "out");
         const RunReport run = carry_out_plan({
-            {dir / "a.txt", dir / "x_a.txt", "rename"},
-            {dir / "b.txt", dir / "out" / "y_b.txt", "copy"},
-            {dir / "c.txt", dir / "x_c.txt", "rename"},
+            {dir / "a.txt", dir / "x_a.txt", Op::rename},
+            {dir / "b.txt", dir / "out" / "y_b.txt", Op::copy},
+            {dir / "c.txt", dir / "x_c.txt", Op::rename},
         });
         ASSERT_EQ(run.done.size(), 3U);
         row.change(dir);
@@ -227,10 +227,10 @@ TEST(TakeBackRun, KeepsANewcomerThatReusedTheNumberOfTheRunsFile)
         bool same_size_and_times;
     };
     const auto rename_item = [](const TempFolder& dir) {
-        return RenamePlanItem{dir / "a.txt", dir / "p_a.txt", "rename"};
+        return RenamePlanItem{dir / "a.txt", dir / "p_a.txt", Op::rename};
     };
     const auto copy_item = [](const TempFolder& dir) {
-        return RenamePlanItem{dir / "a.txt", dir / "out" / "p_a.txt", "copy"};
+        return RenamePlanItem{dir / "a.txt", dir / "out" / "p_a.txt", Op::copy};
     };
     const Row rows[] = {
         {"renamed file replaced by a new one", rename_item, "a new file\n", false},
@@ -264,7 +264,7 @@ TEST(TakeBackRun, KeepsANewcomerThatReusedTheNumberOfTheRunsFile)
         EXPECT_EQ(failure_lines(undo), std::vector<std::string>{"p_a.txt -> a.txt: changed since the run; kept [own]"});
         EXPECT_EQ(undo.applied, 0U);
         EXPECT_EQ(testing::read_file(item.dst), row.newcomer);
-        if (item.op == "rename") {
+        if (item.op == Op::rename) {
             EXPECT_FALSE(testing::entry_exists(dir / "a.txt"));
         } else {
             EXPECT_EQ(testing::read_file(dir / "a.txt"), "a\n");
@@ -291,7 +291,7 @@ TEST(TakeBackRun, WithoutBirthTimeOrGenerationARenameNeedsItsSizeAndTimeUnchange
         SCOPED_TRACE(row.label);
         TempFolder dir;
         testing::write_file(dir / "a.txt", "a\n");
-        RunReport run = carry_out_plan({{dir / "a.txt", dir / "p_a.txt", "rename"}});
+        RunReport run = carry_out_plan({{dir / "a.txt", dir / "p_a.txt", Op::rename}});
         ASSERT_EQ(run.done.size(), 1U);
         run.done[0].made.details = 0;  // as such a file system would have recorded it
         if (row.edit) {
@@ -316,15 +316,15 @@ TEST(TakeBackRun, UnconfirmedItemsThatFindNothingOfTheRunsArePassedOver)
     testing::write_file(dir / "c.txt", "c\n");
     FileIdentity b_before;
     ASSERT_FALSE(identify(dir / "b.txt", b_before));
-    const RunReport run = carry_out_plan({{dir / "a.txt", dir / "p_a.txt", "rename"}});
+    const RunReport run = carry_out_plan({{dir / "a.txt", dir / "p_a.txt", Op::rename}});
     ASSERT_EQ(run.done.size(), 1U);
     testing::write_file(dir / "p_c.txt", "someone else's\n");
     FileIdentity c_before;
     ASSERT_FALSE(identify(dir / "c.txt", c_before));
     const std::vector<DoneItem> done = {
         {run.done[0].item, run.done[0].made, true},
-        {{dir / "b.txt", dir / "p_b.txt", "rename"}, b_before, true},  // never moved
-        {{dir / "c.txt", dir / "p_c.txt", "rename"}, c_before, true},  // someone else's at the target
+        {{dir / "b.txt", dir / "p_b.txt", Op::rename}, b_before, true},  // never moved
+        {{dir / "c.txt", dir / "p_c.txt", Op::rename}, c_before, true},  // someone else's at the target
     };
 
     const RunReport undo = take_back_run(done);

@@ -193,9 +193,9 @@ void leave_interrupted_run(const fs::path& state_path, const fs::path& folder, s
     StateFolder state;
     ASSERT_FALSE(state.open(state_path, StateFolder::Missing::create));
     const RenamePlan plan = {
-        {folder / "a.jpg", folder / "x_a.jpg", "rename"},
-        {folder / "b.txt", folder / "x_b.txt", "rename"},
-        {folder / "c", folder / "x_c", "rename"},
+        {folder / "a.jpg", folder / "x_a.jpg", Op::rename},
+        {folder / "b.txt", folder / "x_b.txt", Op::rename},
+        {folder / "c", folder / "x_c", Op::rename},
     };
     std::error_code ec;
     const std::unique_ptr<RunJournal> journal = RunJournal::begin(state, folder, plan, ec);
