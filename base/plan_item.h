@@ -14,11 +14,18 @@
 
 namespace zolvane {
 
-// One planned operation. `op` is "rename" (move within the folder) or "copy".
+// What an item does with its source: moves it within its folder, or copies
+// it to the output folder.
+enum class Op : std::uint8_t { rename, copy };
+
+// "rename" or "copy", where the operation is shown or written as text.
+[[nodiscard]] constexpr std::string_view op_text(Op op) noexcept { return op == Op::copy ? "copy" : "rename"; }
+
+// One planned operation.
 struct RenamePlanItem {
     std::filesystem::path src;
     std::filesystem::path dst;
-    std::string op;
+    Op op = Op::rename;
 
     friend bool operator==(const RenamePlanItem&, const RenamePlanItem&) = default;
 };
@@ -128,7 +135,7 @@ public:
     // building the paths; and its operation.
     [[nodiscard]] native_view src_name(std::size_t k) const noexcept;
     [[nodiscard]] native_view dst_name(std::size_t k) const noexcept;
-    [[nodiscard]] std::string_view op(std::size_t k) const noexcept;
+    [[nodiscard]] Op op(std::size_t k) const noexcept { return _items[k].op; }
     // The folder texts an item's paths begin with (each ending where a name
     // begins), by number: a plan keeps each folder once.
     [[nodiscard]] std::uint32_t src_folder_id(std::size_t k) const noexcept { return _items[k].src_folder; }
@@ -140,12 +147,11 @@ public:
     }
 
     // The planner's way in: the folder texts (each ending where a name
-    // begins, as `folder / ""` gives it) and the operation are registered
-    // once, then each item is two names.
+    // begins, as `folder / ""` gives it) are registered once, then each item
+    // is two names and its operation.
     [[nodiscard]] std::uint32_t folder_id(std::filesystem::path::string_type head);
-    [[nodiscard]] std::uint32_t op_id(std::string_view op);
     void push_names(std::uint32_t src_folder, native_view src_name, std::uint32_t dst_folder, native_view dst_name,
-                    std::uint32_t op);
+                    Op op);
 
     friend bool operator==(const RenamePlan& a, const RenamePlan& b);
 
@@ -156,11 +162,10 @@ private:
         std::uint32_t dst_len;
         std::uint32_t src_folder;
         std::uint32_t dst_folder;
-        std::uint32_t op;
+        Op op;
     };
 
     std::vector<std::filesystem::path::string_type> _folders;
-    std::vector<std::string> _ops;
     TableText<std::filesystem::path::value_type> _names;
     TableVector<Item> _items;
 };
@@ -219,17 +224,8 @@ inline std::uint32_t RenamePlan::folder_id(std::filesystem::path::string_type he
     return static_cast<std::uint32_t>(_folders.size() - 1);
 }
 
-inline std::uint32_t RenamePlan::op_id(std::string_view op)
-{
-    for (std::size_t k = 0; k < _ops.size(); ++k) {
-        if (_ops[k] == op) return static_cast<std::uint32_t>(k);
-    }
-    _ops.emplace_back(op);
-    return static_cast<std::uint32_t>(_ops.size() - 1);
-}
-
 inline void RenamePlan::push_names(std::uint32_t src_folder, native_view src_name, std::uint32_t dst_folder,
-                                   native_view dst_name, std::uint32_t op)
+                                   native_view dst_name, Op op)
 {
     const std::uint64_t at = _names.size();
     _names.append(src_name.data(), src_name.size()).append(dst_name.data(), dst_name.size());
@@ -247,8 +243,7 @@ inline void RenamePlan::push_back(const RenamePlanItem& item)
     const std::size_t dst_at = plan_detail::name_start(dst);
     const std::uint32_t src_folder = folder_id(src.substr(0, src_at));
     const std::uint32_t dst_folder = folder_id(dst.substr(0, dst_at));
-    push_names(src_folder, native_view(src).substr(src_at), dst_folder, native_view(dst).substr(dst_at),
-               op_id(item.op));
+    push_names(src_folder, native_view(src).substr(src_at), dst_folder, native_view(dst).substr(dst_at), item.op);
 }
 
 inline RenamePlan::native_view RenamePlan::src_name(std::size_t k) const noexcept
@@ -263,8 +258,6 @@ inline RenamePlan::native_view RenamePlan::dst_name(std::size_t k) const noexcep
     return native_view(_names).substr(item.at + item.src_len, item.dst_len);
 }
 
-inline std::string_view RenamePlan::op(std::size_t k) const noexcept { return _ops[_items[k].op]; }
-
 inline RenamePlanItem RenamePlan::operator[](std::size_t k) const
 {
     const Item& item = _items[k];
@@ -272,7 +265,7 @@ inline RenamePlanItem RenamePlan::operator[](std::size_t k) const
     src.append(src_name(k));
     std::filesystem::path::string_type dst = _folders[item.dst_folder];
     dst.append(dst_name(k));
-    return RenamePlanItem{std::filesystem::path(std::move(src)), std::filesystem::path(std::move(dst)), _ops[item.op]};
+    return RenamePlanItem{std::filesystem::path(std::move(src)), std::filesystem::path(std::move(dst)), item.op};
 }
 
 inline RenamePlanItem RenamePlan::at(std::size_t k) const

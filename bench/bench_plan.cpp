@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "bench/bench_fixture.h"
-#include "planning/plan_ways.h"
 #include "planning/rename_plan.h"
 
 namespace {
@@ -102,8 +101,8 @@ zolvane::RenamePlan plan_prefix(const fs::path& folder)
 
 zolvane::RenamePlan plan_prefix_by(const fs::path& folder, ListingOrder order)
 {
-    return zolvane::planning::build_rename_plan_by({.listing = {.sorted_by = order}}, folder, "前面追加", "2024_", "",
-                                                   true, "全部", {}, {}, "");
+    return zolvane::plan_renames(
+        {.folder = folder, .mode = zolvane::Mode::prefix, .new_name = "2024_", .order = order});
 }
 
 double seconds_of(auto&& work)

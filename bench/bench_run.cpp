@@ -174,7 +174,7 @@ void BM_run_renames(benchmark::State& state)
         zolvane::RenamePlan plan;
         plan.reserve(ours_src.size());
         for (std::size_t i = 0; i < ours_src.size(); ++i) {
-            plan.push_back({ours_src[i], ours_dst[i], "rename"});
+            plan.push_back({ours_src[i], ours_dst[i], zolvane::Op::rename});
         }
 
         const double ours = take_turns(
@@ -210,7 +210,7 @@ void BM_run_renames_with_journal(benchmark::State& state)
             zolvane::RenamePlan plan;
             plan.reserve(sources.size());
             for (std::size_t i = 0; i < sources.size(); ++i) {
-                plan.push_back({sources[i], targets[i], "rename"});
+                plan.push_back({sources[i], targets[i], zolvane::Op::rename});
             }
             return plan;
         };
@@ -286,7 +286,7 @@ void BM_run_copies(benchmark::State& state)
         zolvane::RenamePlan plan;
         plan.reserve(sources.size());
         for (std::size_t i = 0; i < sources.size(); ++i) {
-            plan.push_back({sources[i], ours_dst[i], "copy"});
+            plan.push_back({sources[i], ours_dst[i], zolvane::Op::copy});
         }
 
         const double ours = take_turns(

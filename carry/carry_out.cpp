@@ -323,10 +323,10 @@ ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver, VolumeN
                       carry_detail::RunWatch* watch, const SourceStatus* status = nullptr)
 {
     try {
-        if (item.op == "rename") {
+        if (item.op == Op::rename) {
             return _rename(item, resolver, status != nullptr ? *status : _source_status(item.src, false, volumes));
         }
-        if (item.op == "copy") {
+        if (item.op == Op::copy) {
             FileIdentity made;
             if (watch == nullptr) {
                 return _result_of(copy_no_replace(item.src, item.dst, made), made);
@@ -367,7 +367,7 @@ std::vector<std::uint64_t> _copy_sizes(const RenamePlan& plan, const std::stop_t
 {
     std::vector<std::uint64_t> sizes;
     for (std::size_t k = 0; k < plan.size() && !stop.stop_requested(); ++k) {
-        if (plan.op(k) != "copy") {
+        if (plan.op(k) != Op::copy) {
             continue;
         }
         if (sizes.empty()) {
@@ -434,8 +434,8 @@ RunReport carry_out_plan(const RenamePlan& plan, const RunControl& control)
         for (std::size_t k = first; k < last; ++k) {
             batch.push_back(plan[k]);
             const RenamePlanItem& item = batch.back();
-            statuses.push_back(item.op == "rename" ? _source_status(item.src, recorded, volumes)
-                                                   : SourceStatus{{}, false, _original(item)});
+            statuses.push_back(item.op == Op::rename ? _source_status(item.src, recorded, volumes)
+                                                     : SourceStatus{{}, false, _original(item)});
             ahead.push_back(statuses.back().identity);
         }
         recorder.before_items(first, ahead);
@@ -446,7 +446,7 @@ RunReport carry_out_plan(const RenamePlan& plan, const RunControl& control)
             const ItemResult result = watch.stop_requested() ? ItemResult{ItemOutcome::stopped, {}, {}}
                                                              : _carry_out(item, resolver, volumes, &watch, &status);
             _count(report, k, item, result,
-                   item.op == "copy" ? status.identity.value_or(FileIdentity{}) : FileIdentity{});
+                   item.op == Op::copy ? status.identity.value_or(FileIdentity{}) : FileIdentity{});
             if (report.stopped) {
                 // The item in hand left nothing behind; it and the rest of
                 // its batch are recorded as never attempted.

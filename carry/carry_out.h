@@ -106,8 +106,9 @@ struct RunControl {
 [[nodiscard]] std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,
                                               FileIdentity& made);
 
-// One item: "rename" is skipped when src and dst resolve to the same path;
-// any op other than "rename" or "copy" fails with std::errc::invalid_argument.
+// One item: a rename is skipped when src and dst resolve to the same path;
+// an op that is neither Op::rename nor Op::copy fails with
+// std::errc::invalid_argument.
 [[nodiscard]] ItemResult carry_out_item(const RenamePlanItem& item);
 
 // Every item in order; a failing item never stops the later ones, a stop

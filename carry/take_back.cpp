@@ -66,10 +66,10 @@ std::error_code _remove_file(const fs::path& path)
 
 bool _holds(const RenamePlanItem& item, const DoneItem& done, const FileIdentity& now)
 {
-    if (item.op == "rename") {
+    if (item.op == Op::rename) {
         return same_file(now, done.made) && (surely_same_file(now, done.made) || unchanged_but_moved(now, done.made));
     }
-    return item.op == "copy" && unchanged_file(now, done.made);
+    return item.op == Op::copy && unchanged_file(now, done.made);
 }
 
 // A copy's original under its old name, the very file the run copied, not
@@ -86,7 +86,7 @@ bool _original_there(const RenamePlanItem& item, const DoneItem& done)
 bool _found_back(const RenamePlanItem& item, const DoneItem& done)
 {
     FileIdentity now;
-    if (item.op == "copy") {
+    if (item.op == Op::copy) {
         return _original_there(item, done);
     }
     return !identify(item.src, now) && _holds(item, done, now);
@@ -99,7 +99,7 @@ enum class Outcome { back, found_back, passed_over, failed };
 // while it holds a given file.
 Outcome _take_back(const RenamePlanItem& item, const DoneItem& done, std::error_code& ec)
 {
-    if (item.op != "rename" && item.op != "copy") {
+    if (item.op != Op::rename && item.op != Op::copy) {
         ec = std::make_error_code(std::errc::invalid_argument);
         return Outcome::failed;
     }
@@ -114,11 +114,11 @@ Outcome _take_back(const RenamePlanItem& item, const DoneItem& done, std::error_
         ec = make_error_code(CarryError::changed_since_run);
         return done.unconfirmed ? Outcome::passed_over : Outcome::failed;
     }
-    if (item.op == "copy" && !_original_there(item, done)) {
+    if (item.op == Op::copy && !_original_there(item, done)) {
         ec = make_error_code(CarryError::original_gone);
         return Outcome::failed;
     }
-    ec = item.op == "rename" ? move_no_replace(item.dst, item.src) : _remove_file(item.dst);
+    ec = item.op == Op::rename ? move_no_replace(item.dst, item.src) : _remove_file(item.dst);
     return ec ? Outcome::failed : Outcome::back;
 }
 

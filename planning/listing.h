@@ -50,8 +50,8 @@ struct ListingWays {
     EntryTypeWay entry_type = EntryTypeWay::from_listing;
     OrderWay order = OrderWay::bytes_where_utf8;
     bool keep_names = false;  // keep ListedNames where the file system allows
-    // Not a way but the order asked for; it travels with the ways so that
-    // the planner's entry points keep their parameters.
+    // Not a way but the order asked for; the planner sets it from its
+    // settings.
     ListingOrder sorted_by = ListingOrder::name;
 };
 

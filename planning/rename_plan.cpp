@@ -19,12 +19,6 @@
 namespace zolvane::planning {
 namespace {
 
-constexpr std::string_view mode_replace_all = "完全替换";
-constexpr std::string_view mode_prefix = "前面追加";
-constexpr std::string_view mode_suffix = "后面追加";
-constexpr std::string_view mode_partial = "部分替换";
-constexpr std::string_view mode_date = "拍摄日期";
-
 bool _earlier(const TakenTime& a, const TakenTime& b)
 {
     return std::tie(a.year, a.month, a.day, a.hour, a.minute, a.second, a.millisecond) <
@@ -42,17 +36,17 @@ std::filesystem::path _file_path(const std::filesystem::path& folder, std::strin
 
 // Every file's moment, read through `dates`, in listing order.
 std::vector<TakenTime> _read_moments(const std::filesystem::path& folder, const FolderListing& files,
-                                     const DateNaming* dates, const PlanControl& control)
+                                     const DateNaming& dates, const PlanControl& control)
 {
     std::vector<TakenTime> moments(files.size());
-    if (dates == nullptr || !dates->read) return moments;
+    if (!dates.read) return moments;
     ProgressPace pace(control.interval);
     for (std::size_t k = 0; k < files.size(); ++k) {
         if (k % 64 == 0) {
             if (control.stop.stop_requested()) throw PlanStopped();
             if (control.progress && pace.due()) control.progress({k, files.size()});
         }
-        moments[k] = dates->read(_file_path(folder, files.name(k)));
+        moments[k] = dates.read(_file_path(folder, files.name(k)));
     }
     return moments;
 }
@@ -94,9 +88,8 @@ std::string encoded_format(const std::u32string& format)
 // decode the name.
 class PlanWriter {
 public:
-    PlanWriter(const std::filesystem::path& source_folder, const std::filesystem::path& target_folder,
-               std::string_view op, NameRule rule, CheckWay check, const FolderListing& listing, bool in_place,
-               const PlanControl& control)
+    PlanWriter(const std::filesystem::path& source_folder, const std::filesystem::path& target_folder, Op op,
+               NameRule rule, CheckWay check, const FolderListing& listing, bool in_place, const PlanControl& control)
         : _target(target_folder, check, in_place && listing.listed_names() ? &*listing.listed_names() : nullptr),
           _control(control), _pace(control.interval), _total(listing.size()), _occupied(rule)
     {
@@ -106,11 +99,10 @@ public:
 #ifndef _WIN32
         _src_folder = _plan.folder_id((source_folder / std::filesystem::path()).native());
         _dst_folder = _plan.folder_id((target_folder / std::filesystem::path()).native());
-        _op = _plan.op_id(op);
 #else
         _source_folder = source_folder;
-        _op_text = op;
 #endif
+        _op = op;
     }
 
     // Each item is settled one call later: the lookups of its name among the
@@ -148,14 +140,14 @@ private:
         _pending = false;
         const std::string_view source = _pending_source;
         const std::string_view name = _pending_name;
-        if (!is_safe_name(name)) throw PlanError("invalid_name:" + std::string(name));
+        if (!is_safe_name(name)) throw PlanError(PlanFailure::invalid_name, std::string(name));
         const HashedName wanted(name, _pending_hash);
         const std::string target = unique_name(wanted, _target, _occupied);
         _occupied.insert_name(target == name ? wanted : HashedName(target));
 #ifndef _WIN32
         _plan.push_names(_src_folder, source, _dst_folder, target, _op);
 #else
-        _plan.push_back(RenamePlanItem{joined_name(_source_folder, source), _target.path_of(target), _op_text});
+        _plan.push_back(RenamePlanItem{joined_name(_source_folder, source), _target.path_of(target), _op});
 #endif
     }
 
@@ -170,44 +162,43 @@ private:
     std::uint64_t _pending_hash = 0;
     OccupiedSet _occupied;
     RenamePlan _plan;
+    Op _op = Op::rename;
 #ifndef _WIN32
     std::uint32_t _src_folder = 0;
     std::uint32_t _dst_folder = 0;
-    std::uint32_t _op = 0;
 #else
     std::filesystem::path _source_folder;
-    std::string _op_text;
 #endif
 };
 
-}  // namespace
-
-RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& folder, std::string_view mode,
-                                std::string_view new_name, std::string_view replace_old, bool case_sensitive,
-                                std::string_view scope, std::optional<std::int64_t> scope_chars,
-                                const std::optional<std::filesystem::path>& output_folder, std::string_view new_format,
-                                NameRule rule, const PlanControl& control)
+// `mode` is absent for a mode that build_rename_plan was given as a text it
+// does not know: such settings fail where that mode would first be used.
+RenamePlan _plan(const PlanWays& ways, const RenameSettings& settings, std::optional<Mode> mode,
+                 const PlanControl& control, NameRule rule)
 {
-    if (!is_folder(folder)) throw PlanError("invalid_folder");
-    if (output_folder && !is_folder(*output_folder)) throw PlanError("invalid_output_folder");
+    const std::filesystem::path& folder = settings.folder;
+    const std::optional<std::filesystem::path>& output_folder = settings.output_folder;
+    if (!is_folder(folder)) throw PlanError(PlanFailure::invalid_folder);
+    if (output_folder && !is_folder(*output_folder)) throw PlanError(PlanFailure::invalid_output_folder);
 
     // Renaming in place, the listing can answer for the targets too.
     ListingWays listing_ways = ways.listing;
+    listing_ways.sorted_by = settings.order;
     listing_ways.keep_names = ways.check == CheckWay::from_listing && !output_folder;
     FolderListing files = list_folder(folder, rule, listing_ways, &control);
     if (files.size() == 0) return {};
 
-    const std::u32string name_text = decode_text(new_name);
-    const bool names_whole_stem = mode == mode_replace_all || mode == mode_prefix || mode == mode_suffix;
-    if (names_whole_stem && trim(name_text).empty()) throw PlanError("missing_new_name");
-    const std::string_view date_format = ways.dates != nullptr ? std::string_view(ways.dates->format) : "";
-    if (mode == mode_date && !date_format_usable(date_format)) throw PlanError("bad_date_format");
+    const std::u32string name_text = decode_text(settings.new_name);
+    const bool names_whole_stem = mode == Mode::replace_all || mode == Mode::prefix || mode == Mode::suffix;
+    if (names_whole_stem && trim(name_text).empty()) throw PlanError(PlanFailure::missing_new_name);
+    const std::string_view date_format = settings.dates.format;
+    if (mode == Mode::date && !date_format_usable(date_format)) throw PlanError(PlanFailure::bad_date_format);
 
     // The moments are read once, for the order and for the names alike; by
     // the moment taken, equal moments keep the order of their names.
     std::vector<TakenTime> moments;
-    const bool by_taken = ways.listing.sorted_by == ListingOrder::taken;
-    if (by_taken || mode == mode_date) moments = _read_moments(folder, files, ways.dates, control);
+    const bool by_taken = settings.order == ListingOrder::taken;
+    if (by_taken || mode == Mode::date) moments = _read_moments(folder, files, settings.dates, control);
     if (by_taken) {
         std::vector<std::size_t> positions(files.size());
         for (std::size_t k = 0; k < positions.size(); ++k) positions[k] = k;
@@ -220,13 +211,13 @@ RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& fold
         moments = std::move(sorted);
     }
 
-    PlanWriter writer(folder, output_folder ? *output_folder : folder, output_folder ? "copy" : "rename", rule,
+    PlanWriter writer(folder, output_folder ? *output_folder : folder, output_folder ? Op::copy : Op::rename, rule,
                       ways.check, files, !output_folder, control);
 
-    const std::u32string format_text = decode_text(new_format);
+    const std::u32string format_text = decode_text(settings.new_format);
     const auto formats = _parse_format_list(format_text);
     if (formats && formats->size() < files.size()) {
-        throw PlanError("missing_formats:" + std::to_string(files.size() - formats->size()));
+        throw PlanError(PlanFailure::missing_formats, files.size() - formats->size());
     }
     // Each format as the bytes that follow the extension: "." and the
     // format, or nothing. Only the formats that are used are encoded.
@@ -236,12 +227,13 @@ RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& fold
     const std::string single_tail = formats ? std::string() : encoded_format(_normalize_single_format(format_text));
     const auto format_of = [&](std::size_t k) -> const std::string& { return formats ? format_tails[k] : single_tail; };
 
+    if (!mode) throw PlanError(PlanFailure::unknown_mode);
     std::string name;
-    if (mode == mode_replace_all) {
+    if (*mode == Mode::replace_all) {
         const auto keywords = _parse_keyword_list(name_text);
         if (keywords) {
             if (keywords->size() < files.size()) {
-                throw PlanError("missing_keywords:" + std::to_string(files.size() - keywords->size()));
+                throw PlanError(PlanFailure::missing_keywords, files.size() - keywords->size());
             }
             for (std::size_t k = 0; k < files.size(); ++k) {
                 const std::string_view source = files.name(k);
@@ -264,24 +256,24 @@ RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& fold
         return std::move(writer).take();
     }
 
-    const std::u32string old_text = decode_text(replace_old);
-    const std::u32string scope_text = decode_text(scope);
+    const std::u32string old_text = decode_text(settings.old_text);
+    if (*mode == Mode::partial && trim(old_text).empty()) throw PlanError(PlanFailure::missing_old_text);
+    const std::string_view new_name = settings.new_name;
     for (std::size_t k = 0; k < files.size(); ++k) {
         const std::string_view source = files.name(k);
         const auto [stem, extension] = split_stem_ext_bytes(source);
-        if (mode == mode_date) {
+        switch (*mode) {
+        case Mode::date:
             // The text before the date stands as typed.
             name.assign(new_name).append(format_date(date_format, moments[k]));
-        } else if (mode == mode_prefix) {
-            name.assign(new_name).append(stem);
-        } else if (mode == mode_suffix) {
-            name.assign(stem).append(new_name);
-        } else if (mode == mode_partial) {
-            if (trim(old_text).empty()) throw PlanError("missing_old_text");
-            name = encode_text(
-                _replace_in_scope(decode_text(stem), old_text, name_text, case_sensitive, scope_text, scope_chars));
-        } else {
-            throw PlanError("unknown_mode");
+            break;
+        case Mode::prefix: name.assign(new_name).append(stem); break;
+        case Mode::suffix: name.assign(stem).append(new_name); break;
+        case Mode::partial:
+            name = encode_text(_replace_in_scope(decode_text(stem), old_text, name_text, settings.case_sensitive,
+                                                 settings.scope, settings.scope_chars));
+            break;
+        case Mode::replace_all: break;  // planned above
         }
         name.append(extension).append(format_of(k));
         writer.add(source, name);
@@ -289,18 +281,60 @@ RenamePlan build_rename_plan_by(PlanWays ways, const std::filesystem::path& fold
     return std::move(writer).take();
 }
 
+// The modes and scopes as build_rename_plan takes them.
+std::optional<Mode> _mode_of_text(std::string_view mode)
+{
+    if (mode == "完全替换") return Mode::replace_all;
+    if (mode == "前面追加") return Mode::prefix;
+    if (mode == "后面追加") return Mode::suffix;
+    if (mode == "部分替换") return Mode::partial;
+    if (mode == "拍摄日期") return Mode::date;
+    return std::nullopt;
+}
+
+Scope _scope_of_text(std::string_view scope)
+{
+    if (scope == "全部") return Scope::all;
+    if (scope == "前面") return Scope::first;
+    if (scope == "后面") return Scope::last;
+    return Scope::middle;
+}
+
+}  // namespace
+
+RenamePlan plan_renames_by(PlanWays ways, const RenameSettings& settings, const PlanControl& control, NameRule rule)
+{
+    return _plan(ways, settings, settings.mode, control, rule);
+}
+
 }  // namespace zolvane::planning
 
 namespace zolvane {
 
+RenamePlan plan_renames(const RenameSettings& settings, const PlanControl& control, NameRule rule)
+{
+    return planning::plan_renames_by({}, settings, control, rule);
+}
+
 RenamePlan build_rename_plan(const std::filesystem::path& folder, std::string_view mode, std::string_view new_name,
                              std::string_view replace_old, bool case_sensitive, std::string_view scope,
                              std::optional<std::int64_t> scope_chars,
-                             const std::optional<std::filesystem::path>& output_folder, std::string_view new_format,
-                             NameRule rule, const PlanControl& control)
+                             const std::optional<std::filesystem::path>& output_folder, std::string_view new_format)
 {
-    return planning::build_rename_plan_by({}, folder, mode, new_name, replace_old, case_sensitive, scope, scope_chars,
-                                          output_folder, new_format, rule, control);
+    const std::optional<Mode> known = planning::_mode_of_text(mode);
+    RenameSettings settings;
+    settings.folder = folder;
+    settings.mode = known.value_or(Mode::replace_all);
+    settings.new_name = new_name;
+    settings.old_text = replace_old;
+    settings.case_sensitive = case_sensitive;
+    settings.scope = planning::_scope_of_text(scope);
+    settings.scope_chars = scope_chars;
+    settings.output_folder = output_folder;
+    settings.new_format = new_format;
+    // No date format is given here: the date mode refuses the files.
+    settings.dates.format.clear();
+    return planning::_plan({}, settings, known, {}, platform_name_rule());
 }
 
 }  // namespace zolvane

@@ -100,23 +100,22 @@ std::u32string _apply_case_insensitive_replace(std::u32string_view text, std::u3
 }
 
 std::u32string _replace_in_scope(std::u32string_view stem, std::u32string_view old_text, std::u32string_view new_text,
-                                 bool case_sensitive, std::u32string_view scope, std::optional<std::int64_t> count)
+                                 bool case_sensitive, Scope scope, std::optional<std::int64_t> count)
 {
     const auto replace = [&](std::u32string_view part) {
         return case_sensitive ? replace_exact(part, old_text, new_text)
                               : _apply_case_insensitive_replace(part, old_text, new_text);
     };
-    if (scope == U"全部" || !count || *count <= 0) return replace(stem);
+    if (scope == Scope::all || !count || *count <= 0) return replace(stem);
 
     const std::size_t n =
         static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(*count), stem.size()));
     std::size_t start = 0;
-    if (scope == U"前面") {
-        start = 0;
-    } else if (scope == U"后面") {
-        start = stem.size() - n;
-    } else {
-        start = (stem.size() - n) / 2;
+    switch (scope) {
+    case Scope::all:
+    case Scope::first: start = 0; break;
+    case Scope::last: start = stem.size() - n; break;
+    case Scope::middle: start = (stem.size() - n) / 2; break;
     }
     std::u32string out(stem.substr(0, start));
     out += replace(stem.substr(start, n));

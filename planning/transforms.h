@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "planning/rename_settings.h"
+
 namespace zolvane::planning {
 
 // Literal replacement of every non-overlapping occurrence, left to right;
@@ -16,11 +18,11 @@ namespace zolvane::planning {
                                                              std::u32string_view new_text);
 
 // Replaces only inside the first, the last or the middle `count` characters
-// of the stem; scope "全部", or an absent, zero or negative count, means the
-// whole stem. Any scope value other than "全部", "前面" and "后面" is the middle.
+// of the stem; Scope::all, or an absent, zero or negative count, means the
+// whole stem.
 [[nodiscard]] std::u32string _replace_in_scope(std::u32string_view stem, std::u32string_view old_text,
-                                               std::u32string_view new_text, bool case_sensitive,
-                                               std::u32string_view scope, std::optional<std::int64_t> count);
+                                               std::u32string_view new_text, bool case_sensitive, Scope scope,
+                                               std::optional<std::int64_t> count);
 
 // Comma-separated lists: at least two non-empty pieces, or absent.
 [[nodiscard]] std::optional<std::vector<std::u32string>> _parse_keyword_list(std::u32string_view raw);

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <string_view>
-
 #include <QString>
+
+#include "planning/plan_error.h"
 
 namespace zolvane {
 
-// The message shown in `lang` for a failure code of the form reader or the
-// planner. A text that is no known code (such as "unknown_mode") is shown as it
-// is.
-[[nodiscard]] QString failure_message(const QString& lang, std::string_view failure);
+// The message shown in `lang` for a failure of the form reader or the
+// planner. A code without a message of its own (unknown_mode) is shown as
+// what() gives it.
+[[nodiscard]] QString failure_message(const QString& lang, const PlanError& failure);
 
 }  // namespace zolvane

@@ -5,7 +5,7 @@
 #include <QChar>
 #include <QList>
 
-#include "planning/rename_plan.h"
+#include "planning/plan_error.h"
 #include "base/text.h"
 
 namespace zolvane {
@@ -51,7 +51,7 @@ std::optional<std::int64_t> parse_scope_count(const QString& text)
         }
         // General category Nd only: '²' has a digit value but is no decimal digit.
         if (!QChar::isDigit(c)) {
-            throw PlanError("scope_int");
+            throw PlanError(PlanFailure::scope_int);
         }
         const auto digit = static_cast<std::uint64_t>(QChar::digitValue(c));
         value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
@@ -60,10 +60,10 @@ std::optional<std::int64_t> parse_scope_count(const QString& text)
     }
     // A trailing underscore, or a sign with nothing behind it.
     if (!any_digit || !previous_was_digit) {
-        throw PlanError("scope_int");
+        throw PlanError(PlanFailure::scope_int);
     }
     if (negative && value != 0) {
-        throw PlanError("scope_negative");
+        throw PlanError(PlanFailure::scope_negative);
     }
     return static_cast<std::int64_t>(value);
 }

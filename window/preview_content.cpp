@@ -44,7 +44,7 @@ QString preview_content(const RenamePlan& plan, const QString& lang, const std::
     text.reserve(static_cast<qsizetype>(plan.size()) * 48);
     for (std::size_t k = 0; k < plan.size(); ++k) {
         const RenamePlanItem item = plan[k];
-        text += item.op == "copy" ? copy_tag : rename_tag;
+        text += item.op == Op::copy ? copy_tag : rename_tag;
         text += name_text(item.src);
         text += arrow;
         text += name_text(item.dst);
@@ -76,7 +76,7 @@ QString preview_content(const RenamePlan& plan, const QString& lang, const std::
     // Names are mostly short; one reservation saves most regrowth on big folders.
     text.reserve(plan.size() * 64);
     for (std::size_t k = 0; k < plan.size(); ++k) {
-        const QByteArray& tag = plan.op(k) == "copy" ? copy_bytes : rename_bytes;
+        const QByteArray& tag = plan.op(k) == Op::copy ? copy_bytes : rename_bytes;
         text.append(tag.constData(), static_cast<std::size_t>(tag.size()));
         append_name(text, plan.src_name(k));
         text.append("  ->  ");

@@ -1,7 +1,5 @@
 #include "window/zolvane_app.h"
 
-#include <algorithm>
-
 #include <QComboBox>
 #include <QCheckBox>
 #include <QFrame>
@@ -21,23 +19,13 @@ namespace zolvane {
 
 namespace {
 
-template <std::size_t N>
-std::string_view value_of(const std::array<KeyEntry, N>& entries, const QString& key)
-{
-    const auto entry =
-        std::find_if(entries.begin(), entries.end(), [&](const KeyEntry& e) { return utf8_text(e.key) == key; });
-    // Keys only ever come from these tables; an empty value would make the
-    // planner report the mode as unknown rather than guess.
-    return entry == entries.end() ? std::string_view() : entry->value;
-}
-
 // The key of the entry whose text in `lang` is `shown`. Each drop-down maps
 // only its own entries, so the English "Prefix" of both lists never meets.
-template <std::size_t N>
-QString key_of_shown(const std::array<KeyEntry, N>& entries, const QString& shown, const QString& lang,
+template <typename Value, std::size_t N>
+QString key_of_shown(const std::array<KeyEntry<Value>, N>& entries, const QString& shown, const QString& lang,
                      const QString& fallback)
 {
-    for (const KeyEntry& entry : entries) {
+    for (const KeyEntry<Value>& entry : entries) {
         if (zolvane::_t(lang, entry.catalogue_key) == shown) {
             return utf8_text(entry.key);
         }
@@ -47,8 +35,9 @@ QString key_of_shown(const std::array<KeyEntry, N>& entries, const QString& show
 
 // Gives each entry of `combo` its text in `lang`, and returns the text of
 // the entry whose key is `key` (the first entry's for an unknown key).
-template <std::size_t N>
-QString label_entries(QComboBox* combo, const std::array<KeyEntry, N>& entries, const QString& key, const QString& lang)
+template <typename Value, std::size_t N>
+QString label_entries(QComboBox* combo, const std::array<KeyEntry<Value>, N>& entries, const QString& key,
+                      const QString& lang)
 {
     QString shown = zolvane::_t(lang, entries.front().catalogue_key);
     for (std::size_t i = 0; i < N; ++i) {
@@ -90,10 +79,6 @@ QString ZolvaneApp::_t(std::string_view key, std::initializer_list<Placeholder> 
 {
     return zolvane::_t(lang_var.get(), key, values);
 }
-
-std::string_view ZolvaneApp::_mode_key_to_value(const QString& key) { return value_of(mode_entries, key); }
-
-std::string_view ZolvaneApp::_scope_key_to_value(const QString& key) { return value_of(scope_entries, key); }
 
 void ZolvaneApp::_refresh_i18n()
 {

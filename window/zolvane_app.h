@@ -170,9 +170,6 @@ private:
     void _watch_window();
     void _stop_for_session_end();
 
-    [[nodiscard]] static std::string_view _mode_key_to_value(const QString& key);
-    [[nodiscard]] static std::string_view _scope_key_to_value(const QString& key);
-
     [[nodiscard]] QString _t(std::string_view key, std::initializer_list<Placeholder> values = {}) const;
 
     QWidget* _window;

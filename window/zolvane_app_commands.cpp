@@ -12,13 +12,13 @@
 #include <QTimer>
 
 #include "photo_dates/read_taken_time.h"
-#include "planning/plan_ways.h"
 #include "planning/rename_plan.h"
 #include "carry/carry_out.h"
 #include "carry/last_run.h"
 #include "window/dialogs.h"
 #include "window/failure_message.h"
 #include "window/form_text.h"
+#include "window/mode_keys.h"
 #include "window/path_text.h"
 #include "window/preview_content.h"
 #include "window/run_summary.h"
@@ -31,9 +31,6 @@ namespace {
 constexpr int progress_delay = 300;  // ms
 
 std::string as_string(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
-
-// The planner's value of the mode that names files by the moment taken.
-constexpr std::string_view date_mode_value = "拍摄日期";
 
 // What a Preview on the worker ends with: the plan and its lines, the text
 // of its error box, or nothing when it was stopped.
@@ -78,17 +75,7 @@ QString run_time_text(std::chrono::system_clock::time_point time)
 }  // namespace
 
 struct ZolvaneApp::PlanRequest {
-    std::filesystem::path folder;
-    std::string_view mode;
-    std::string new_name;
-    std::string old_text;
-    bool case_sensitive = true;
-    std::string_view scope;
-    std::optional<std::int64_t> scope_chars;
-    std::optional<std::filesystem::path> output_folder;
-    std::string new_format;
-    planning::ListingOrder order = planning::ListingOrder::name;
-    std::string date_format;
+    RenameSettings settings;
 
     // `fell_back`, when given, tells per item of a plan named by the date
     // taken whether its date is only the file's date modified.
@@ -97,20 +84,14 @@ struct ZolvaneApp::PlanRequest {
         // Each file's moment is read once; where it came from is kept for
         // the preview's lines.
         std::unordered_map<std::filesystem::path::string_type, planning::DateSource> sources;
-        planning::DateNaming dates;
-        dates.format = date_format;
-        dates.read = [&sources](const std::filesystem::path& file) {
+        RenameSettings dated = settings;
+        dated.dates.read = [&sources](const std::filesystem::path& file) {
             const planning::TakenTime moment = photo_dates::read_taken_time(file);
             sources.emplace(file.native(), moment.source);
             return moment;
         };
-        planning::PlanWays ways;
-        ways.listing.sorted_by = order;
-        ways.dates = &dates;
-        RenamePlan plan =
-            planning::build_rename_plan_by(ways, folder, mode, new_name, old_text, case_sensitive, scope, scope_chars,
-                                           output_folder, new_format, platform_name_rule(), control);
-        if (fell_back != nullptr && mode == date_mode_value) {
+        RenamePlan plan = plan_renames(dated, control);
+        if (fell_back != nullptr && settings.mode == Mode::date) {
             fell_back->assign(plan.size(), false);
             for (std::size_t k = 0; k < plan.size(); ++k) {
                 const auto found = sources.find(plan[k].src.native());
@@ -155,24 +136,20 @@ ZolvaneApp::PlanRequest ZolvaneApp::_read_form() const
     // Read in this order: a bad scope count is reported before the planner
     // runs, whatever the mode and also while the partial row is hidden.
     PlanRequest request;
-    request.folder = path_from_text(trimmed_text(folder_var.get()));
-    request.mode = _mode_key_to_value(mode_key_var.get());
-    request.new_name = as_string(new_name_var.get().toUtf8());
-    request.old_text = as_string(old_text_var.get().toUtf8());
-    request.case_sensitive = case_sensitive_var.get();
-    request.scope = _scope_key_to_value(scope_key_var.get());
-    request.scope_chars = _parse_scope_chars();
+    RenameSettings& settings = request.settings;
+    settings = keyed_settings(as_string(mode_key_var.get().toUtf8()), as_string(scope_key_var.get().toUtf8()),
+                              as_string(order_key_var.get().toUtf8()));
+    settings.folder = path_from_text(trimmed_text(folder_var.get()));
+    settings.new_name = as_string(new_name_var.get().toUtf8());
+    settings.old_text = as_string(old_text_var.get().toUtf8());
+    settings.case_sensitive = case_sensitive_var.get();
+    settings.scope_chars = _parse_scope_chars();
     const QString output_text = trimmed_text(output_folder_var.get());
     if (!output_text.isEmpty()) {
-        request.output_folder = path_from_text(output_text);
+        settings.output_folder = path_from_text(output_text);
     }
-    request.new_format = as_string(trimmed_text(new_format_var.get()).toUtf8());
-    const QString order = order_key_var.get();
-    request.order = order == QLatin1String("natural")    ? planning::ListingOrder::natural
-                    : order == QLatin1String("modified") ? planning::ListingOrder::modified
-                    : order == QLatin1String("taken")    ? planning::ListingOrder::taken
-                                                         : planning::ListingOrder::name;
-    request.date_format = as_string(date_format_var.get().toUtf8());
+    settings.new_format = as_string(trimmed_text(new_format_var.get()).toUtf8());
+    settings.dates.format = as_string(date_format_var.get().toUtf8());
     return request;
 }
 
@@ -187,7 +164,7 @@ void ZolvaneApp::_preview(std::function<void()> next)
     } catch (const PlanError& failure) {
         // After a Run, the window is still busy with it.
         _set_busy(false);
-        _dialogs.show_error(_t("error_title"), failure_message(lang, failure.what()));
+        _dialogs.show_error(_t("error_title"), failure_message(lang, failure));
         if (next) {
             next();
         }
@@ -205,7 +182,7 @@ void ZolvaneApp::_preview(std::function<void()> next)
         } catch (const PlanStopped&) {
             outcome.stopped = true;
         } catch (const PlanError& failure) {
-            outcome.error = failure_message(lang, failure.what());
+            outcome.error = failure_message(lang, failure);
         } catch (const std::exception& failure) {
             // The file system's own text, description and path, as it comes.
             outcome.error = elided_middle(system_text(failure.what()));

@@ -132,8 +132,6 @@ bool _read_plan(RecordReader& in, RecordedRun& run, std::vector<bool>& copies, s
     }
     run.plan.reserve(static_cast<std::size_t>(count), in.left());
     copies.reserve(static_cast<std::size_t>(count));
-    const std::uint32_t rename_op = run.plan.op_id("rename");
-    const std::uint32_t copy_op = run.plan.op_id("copy");
     // `kind`: which of the run's folders the place lies in.
     const auto place = [&](std::uint32_t& id, PathText& name, std::uint8_t& kind) {
         std::uint64_t folder = 0;
@@ -174,7 +172,7 @@ bool _read_plan(RecordReader& in, RecordedRun& run, std::vector<bool>& copies, s
             why = "it names a file outside the run's folders";
             return false;
         }
-        run.plan.push_names(src_folder, src_name, dst_folder, dst_name, is_copy ? copy_op : rename_op);
+        run.plan.push_names(src_folder, src_name, dst_folder, dst_name, is_copy ? Op::copy : Op::rename);
         copies.push_back(is_copy);
     }
     run.total = run.plan.size();

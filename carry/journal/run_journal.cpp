@@ -55,7 +55,7 @@ PathText _journal_name(std::uint64_t sequence)
 std::optional<PathText> _output_folder(const RenamePlan& plan)
 {
     for (std::size_t k = 0; k < plan.size(); ++k) {
-        if (plan.op(k) == "copy") {
+        if (plan.op(k) == Op::copy) {
             return plan.folder(plan.dst_folder_id(k));
         }
     }
@@ -86,7 +86,7 @@ std::string _plan_record(Clock::time_point started, std::uint64_t sequence, cons
     }
     writer.number(plan.size());
     for (std::size_t k = 0; k < plan.size(); ++k) {
-        writer.u8(static_cast<std::uint8_t>(plan.op(k) == "copy" ? ItemOp::copy : ItemOp::rename));
+        writer.u8(static_cast<std::uint8_t>(plan.op(k) == Op::copy ? ItemOp::copy : ItemOp::rename));
         writer.number(std::uint64_t{plan.src_folder_id(k)} + 1);
         writer.text(plan.src_name(k));
         writer.number(std::uint64_t{plan.dst_folder_id(k)} + 1);

@@ -10,14 +10,14 @@ namespace {
 TEST(PlanItems, ComeBackExactlyAsGiven)
 {
     const RenamePlanItem items[] = {
-        {"/tmp/x/a.txt", "/tmp/x/b.txt", "rename"},
-        {"/tmp/x/c", "/tmp/out/c(1)", "copy"},
-        {"relative/a", "relative//b", "rename"},
-        {"a", "b", "rename"},
-        {"/", "/tmp/x/", "bogus"},
-        {"", "/tmp/x/.", "copy"},
-        {"/tmp/x/\xFF\xFE", "/tmp/x/..", "rename"},
-        {"/tmp/x/a.txt", "/tmp/x/b.txt", "rename"},
+        {"/tmp/x/a.txt", "/tmp/x/b.txt", Op::rename},
+        {"/tmp/x/c", "/tmp/out/c(1)", Op::copy},
+        {"relative/a", "relative//b", Op::rename},
+        {"a", "b", Op::rename},
+        {"/", "/tmp/x/", Op::copy},
+        {"", "/tmp/x/.", Op::copy},
+        {"/tmp/x/\xFF\xFE", "/tmp/x/..", Op::rename},
+        {"/tmp/x/a.txt", "/tmp/x/b.txt", Op::rename},
     };
     RenamePlan plan;
     for (const auto& item : items) plan.push_back(item);
@@ -40,6 +40,12 @@ TEST(PlanItems, ComeBackExactlyAsGiven)
     plan.clear();
     EXPECT_TRUE(plan.empty());
     EXPECT_EQ(plan, RenamePlan{});
+}
+
+TEST(PlanItems, OperationsReadAsTheirTexts)
+{
+    EXPECT_EQ(op_text(Op::rename), "rename");
+    EXPECT_EQ(op_text(Op::copy), "copy");
 }
 
 }  // namespace

@@ -57,8 +57,8 @@ TEST_F(CarryOutTest, CarriesOutEveryItemAndCountsThem)
     fs::create_directory(dir / "out");
 
     const RunReport report = carry_out_plan({
-        {dir / "a.txt", dir / "2024_a.txt", "rename"},
-        {dir / "b.txt", dir / "out" / "b.txt", "copy"},
+        {dir / "a.txt", dir / "2024_a.txt", Op::rename},
+        {dir / "b.txt", dir / "out" / "b.txt", Op::copy},
     });
 
     EXPECT_EQ(report.applied, 2U);
@@ -80,10 +80,10 @@ TEST_F(CarryOutTest, RecordsEachItemCarriedOutWithTheFileItLeft)
     FileIdentity moved;
     ASSERT_FALSE(identify(dir / "a.txt", moved));
     const RenamePlan plan = {
-        {dir / "same.txt", dir / "same.txt", "rename"},
-        {dir / "a.txt", dir / "2024_a.txt", "rename"},
-        {dir / "gone.txt", dir / "2024_gone.txt", "rename"},
-        {dir / "b.txt", dir / "out" / "b.txt", "copy"},
+        {dir / "same.txt", dir / "same.txt", Op::rename},
+        {dir / "a.txt", dir / "2024_a.txt", Op::rename},
+        {dir / "gone.txt", dir / "2024_gone.txt", Op::rename},
+        {dir / "b.txt", dir / "out" / "b.txt", Op::copy},
     };
 
     const RunReport report = carry_out_plan(plan);
@@ -119,7 +119,7 @@ TEST_F(CarryOutTest, RenameOntoItselfIsSkippedNotCounted)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
-        const RenamePlanItem item{row.src, row.dst, "rename"};
+        const RenamePlanItem item{row.src, row.dst, Op::rename};
 
         const ItemResult result = carry_out_item(item);
         const RunReport report = carry_out_plan({item});
@@ -136,10 +136,10 @@ TEST_F(CarryOutTest, RenameOntoItselfIsSkippedNotCounted)
     testing::write_file(dir / "real" / "b.txt", "b\n");
     RenamePlan plan;
     for (const Row& row : rows) {
-        plan.push_back({row.src, row.dst, "rename"});
+        plan.push_back({row.src, row.dst, Op::rename});
     }
-    plan.push_back({dir / "alias/b.txt", dir / "alias/c.txt", "rename"});
-    plan.push_back({dir / "real/c.txt", dir / "alias/c.txt", "rename"});
+    plan.push_back({dir / "alias/b.txt", dir / "alias/c.txt", Op::rename});
+    plan.push_back({dir / "real/c.txt", dir / "alias/c.txt", Op::rename});
 
     const RunReport report = carry_out_plan(plan);
 
@@ -162,18 +162,19 @@ TEST_F(CarryOutTest, FailuresCarryTheSystemsTextAndTouchNothing)
         const char* description;
     };
     const Row rows[] = {
-        {"rename onto a file", {dir / "a.txt", dir / "b.txt", "rename"}, "File exists"},
+        {"rename onto a file", {dir / "a.txt", dir / "b.txt", Op::rename}, "File exists"},
         // Resolving stops at the target's folder: a link there, even to the
         // source itself, is an entry in the way and not the same path.
-        {"rename onto a link to the source", {dir / "a.txt", dir / "to-a.txt", "rename"}, "File exists"},
-        {"rename of a missing source", {dir / "gone.txt", dir / "c.txt", "rename"}, "No such file or directory"},
+        {"rename onto a link to the source", {dir / "a.txt", dir / "to-a.txt", Op::rename}, "File exists"},
+        {"rename of a missing source", {dir / "gone.txt", dir / "c.txt", Op::rename}, "No such file or directory"},
         {"rename into a missing folder",
-         {dir / "a.txt", dir / "nowhere" / "c.txt", "rename"},
+         {dir / "a.txt", dir / "nowhere" / "c.txt", Op::rename},
          "No such file or directory"},
-        {"copy onto a file", {dir / "a.txt", dir / "b.txt", "copy"}, "File exists"},
-        {"copy of a folder", {dir / "folder", dir / "out" / "folder", "copy"}, "Is a directory"},
-        {"copy of a missing source", {dir / "gone.txt", dir / "out" / "c.txt", "copy"}, "No such file or directory"},
-        {"unknown operation", {dir / "a.txt", dir / "c.txt", "move"}, "Invalid argument"},
+        {"copy onto a file", {dir / "a.txt", dir / "b.txt", Op::copy}, "File exists"},
+        {"copy of a folder", {dir / "folder", dir / "out" / "folder", Op::copy}, "Is a directory"},
+        {"copy of a missing source", {dir / "gone.txt", dir / "out" / "c.txt", Op::copy}, "No such file or directory"},
+        // No Op names it; a value read from elsewhere could still hold it.
+        {"unknown operation", {dir / "a.txt", dir / "c.txt", static_cast<Op>(7)}, "Invalid argument"},
     };
     RenamePlan plan;
     std::vector<std::string> expected;
@@ -243,8 +244,8 @@ TEST_F(CarryOutTest, CopySourceThatIsNoLongerARegularFileFailsAtOnce)
         row.swap_in(src);
         const fs::path fine = dir / (std::string(row.name) + " after");
         testing::write_file(fine, "fine\n");
-        plan.push_back({src, dir / "out" / row.name, "copy"});
-        plan.push_back({fine, dir / "out" / fine.filename(), "copy"});
+        plan.push_back({src, dir / "out" / row.name, Op::copy});
+        plan.push_back({fine, dir / "out" / fine.filename(), Op::copy});
         expected.push_back(std::string(row.name) + " -> " + row.name + ": " + row.description);
     }
     expected.push_back("applied 4");
@@ -280,11 +281,11 @@ TEST_F(CarryOutTest, MissingSourceDoesNotStopLaterItems)
     }
 
     const RunReport report = carry_out_plan({
-        {dir / "a.txt", dir / "new-a.txt", "rename"},
-        {dir / "gone.txt", dir / "G.txt", "rename"},
-        {dir / "b.txt", dir / "new-b.txt", "rename"},
-        {dir / "lost.txt", dir / "L.txt", "rename"},
-        {dir / "c.txt", dir / "new-c.txt", "rename"},
+        {dir / "a.txt", dir / "new-a.txt", Op::rename},
+        {dir / "gone.txt", dir / "G.txt", Op::rename},
+        {dir / "b.txt", dir / "new-b.txt", Op::rename},
+        {dir / "lost.txt", dir / "L.txt", Op::rename},
+        {dir / "c.txt", dir / "new-c.txt", Op::rename},
     });
 
     EXPECT_EQ(report.applied, 3U);
@@ -303,7 +304,7 @@ TEST_F(CarryOutTest, TwentyFiveFailuresAreAllReportedInPlanOrder)
     std::vector<std::string> expected;
     for (int i = 1; i <= 25; ++i) {
         const std::string n = std::to_string(i);
-        plan.push_back({dir / ("gone-" + n + ".txt"), dir / ("new-" + n + ".txt"), "rename"});
+        plan.push_back({dir / ("gone-" + n + ".txt"), dir / ("new-" + n + ".txt"), Op::rename});
         expected.push_back("gone-" + n + ".txt -> new-" + n + ".txt: " + missing_text);
     }
 
@@ -330,10 +331,10 @@ TEST_F(CarryOutTest, DeniedAccessIsReportedAndChangesNothing)
     testing::write_file(dir / "secret.txt", "secret\n");
     fs::permissions(dir / "secret.txt", fs::perms::none);
     const RenamePlan plan = {
-        {dir / "open/x.txt", dir / "open/y.txt", "rename"},  // the child can act at all
-        {dir / "locked/a.txt", dir / "locked/b.txt", "rename"},
-        {dir / "locked/a.txt", dir / "locked/c.txt", "copy"},
-        {dir / "secret.txt", dir / "open/secret.txt", "copy"},
+        {dir / "open/x.txt", dir / "open/y.txt", Op::rename},  // the child can act at all
+        {dir / "locked/a.txt", dir / "locked/b.txt", Op::rename},
+        {dir / "locked/a.txt", dir / "locked/c.txt", Op::copy},
+        {dir / "secret.txt", dir / "open/secret.txt", Op::copy},
     };
 
     // Root ignores permission bits, so as root the child becomes nobody first.
@@ -371,8 +372,8 @@ TEST_F(CarryOutTest, NamesThatAreNotUtf8KeepTheirBytes)
     testing::write_file(dir / copied_from, "copied\n");
 
     const RunReport report = carry_out_plan({
-        {dir / renamed_from, dir / renamed_to, "rename"},
-        {dir / copied_from, dir / copied_to, "copy"},
+        {dir / renamed_from, dir / renamed_to, Op::rename},
+        {dir / copied_from, dir / copied_to, Op::copy},
     });
 
     EXPECT_EQ(report.applied, 2U);

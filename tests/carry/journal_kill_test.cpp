@@ -91,7 +91,7 @@ RenamePlan prefix_renames(const TempFolder& dir, std::vector<std::string>& names
     for (std::size_t i = 0; i < plan_size; ++i) {
         names.push_back(file_name(i));
         dir.write(names.back(), names.back());
-        plan.push_back({dir / names.back(), dir / ("p_" + names.back()), "rename"});
+        plan.push_back({dir / names.back(), dir / ("p_" + names.back()), Op::rename});
     }
     return plan;
 }
@@ -154,7 +154,7 @@ TEST(KilledRun, EveryCompleteCopyIsRemovedAndNoSourceTouched)
             dir.write(names.back(), names.back());
             sources.emplace_back();
             ASSERT_FALSE(identify(dir / names.back(), sources.back()));
-            plan.push_back({dir / names.back(), out / ("p_" + names.back()), "copy"});
+            plan.push_back({dir / names.back(), out / ("p_" + names.back()), Op::copy});
         }
         StateFolder state;
 

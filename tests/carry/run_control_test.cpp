@@ -80,9 +80,9 @@ protected:
 
     RenamePlan copies() const
     {
-        return {{dir / "a.txt", dir / "out" / "a.txt", "copy"},
-                {dir / "b.txt", dir / "out" / "b.txt", "copy"},
-                {dir / "c.txt", dir / "out" / "c.txt", "copy"}};
+        return {{dir / "a.txt", dir / "out" / "a.txt", Op::copy},
+                {dir / "b.txt", dir / "out" / "b.txt", Op::copy},
+                {dir / "c.txt", dir / "out" / "c.txt", Op::copy}};
     }
 
     TempFolder dir;
@@ -99,9 +99,9 @@ TEST_F(RunControlTest, ProgressOnlyGrowsAndEndsAtTheTotal)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const RenamePlan plan = c.copy ? copies()
-                                       : RenamePlan{{dir / "a.txt", dir / "x.txt", "rename"},
-                                                    {dir / "b.txt", dir / "y.txt", "rename"},
-                                                    {dir / "c.txt", dir / "z.txt", "rename"}};
+                                       : RenamePlan{{dir / "a.txt", dir / "x.txt", Op::rename},
+                                                    {dir / "b.txt", dir / "y.txt", Op::rename},
+                                                    {dir / "c.txt", dir / "z.txt", Op::rename}};
         Recorder recorder;
         const RunReport report = carry_out_plan(plan, recorder.control());
         EXPECT_EQ(report.applied, 3u);
@@ -137,9 +137,9 @@ TEST_F(RunControlTest, StopBetweenItemsLeavesTheLaterOnesUntouched)
             recorder.stop.request_stop();
         }
     };
-    const RenamePlan plan = {{dir / "a.txt", dir / "x.txt", "rename"},
-                             {dir / "b.txt", dir / "y.txt", "rename"},
-                             {dir / "c.txt", dir / "z.txt", "rename"}};
+    const RenamePlan plan = {{dir / "a.txt", dir / "x.txt", Op::rename},
+                             {dir / "b.txt", dir / "y.txt", Op::rename},
+                             {dir / "c.txt", dir / "z.txt", Op::rename}};
     const RunReport report = carry_out_plan(plan, recorder.control());
     EXPECT_TRUE(report.stopped);
     EXPECT_EQ(report.applied, 1u);

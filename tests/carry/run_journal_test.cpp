@@ -94,7 +94,7 @@ protected:
         for (std::size_t i = 0; i < count; ++i) {
             const std::string name = "f" + std::to_string(100000 + i).substr(1) + ".txt";
             dir.write(name, name);
-            plan.push_back({dir / name, dir / ("p_" + name), "rename"});
+            plan.push_back({dir / name, dir / ("p_" + name), Op::rename});
         }
         return plan;
     }
@@ -138,9 +138,9 @@ TEST_F(RunJournalTest, ReadsBackWhatTheRunDid)
     dir.write(odd, "odd\n");
     fs::create_directory(dir / "out");
     const RenamePlan plan = {
-        {dir / "a.txt", dir / "p_a.txt", "rename"},       {dir / "same.txt", dir / "same.txt", "rename"},
-        {dir / "gone.txt", dir / "p_gone.txt", "rename"}, {dir / "b.txt", dir / "out" / "p_b.txt", "copy"},
-        {dir / odd, dir / ("p_" + odd), "rename"},
+        {dir / "a.txt", dir / "p_a.txt", Op::rename},       {dir / "same.txt", dir / "same.txt", Op::rename},
+        {dir / "gone.txt", dir / "p_gone.txt", Op::rename}, {dir / "b.txt", dir / "out" / "p_b.txt", Op::copy},
+        {dir / odd, dir / ("p_" + odd), Op::rename},
     };
     const auto before = std::chrono::system_clock::now();
 
@@ -417,7 +417,7 @@ TEST_F(RunJournalTest, ReaderSurvivesDamagedBytes)
     dir.write("x.txt", "x\n");
     fs::create_directory(dir / "out");
     RenamePlan plan = renames(70);
-    plan.push_back({dir / "x.txt", dir / "out" / "x.txt", "copy"});
+    plan.push_back({dir / "x.txt", dir / "out" / "x.txt", Op::copy});
     (void)journaled_run(plan);
     const std::string bytes = only_journal_bytes();
     std::mt19937 random(20261215);
@@ -608,7 +608,7 @@ TEST(UndoOfACopy, KeepsTheCopyUnlessItsOriginalIsThereUnchanged)
             ASSERT_FALSE(state.open(home / "state", StateFolder::Missing::create));
             fs::create_directory(dir / "out");
             dir.write("IMG_4031.JPG", "the only photo of the day");
-            const RenamePlan plan = {{dir / "IMG_4031.JPG", dir / "out" / "trip_01.JPG", "copy"}};
+            const RenamePlan plan = {{dir / "IMG_4031.JPG", dir / "out" / "trip_01.JPG", Op::copy}};
             std::error_code ec;
             std::unique_ptr<RunJournal> journal = RunJournal::begin(state, dir.path(), plan, ec);
             ASSERT_TRUE(journal);
@@ -662,7 +662,7 @@ TEST_F(RunJournalTest, CopyEditedInPlaceWithItsTimePutBackIsKept)
 {
     fs::create_directory(dir / "out");
     dir.write("a.jpg", "photo without tags");
-    const RenamePlan plan = {{dir / "a.jpg", dir / "out" / "2024-05-01.jpg", "copy"}};
+    const RenamePlan plan = {{dir / "a.jpg", dir / "out" / "2024-05-01.jpg", Op::copy}};
     const RunReport run = journaled_run(plan);
     ASSERT_EQ(run.applied, 1U);
     const fs::path copy = dir / "out" / "2024-05-01.jpg";

@@ -163,9 +163,9 @@ TEST(TakeBackRun, UndoesWhatIsStillTheRunsAndKeepsWhatChanged)
         testing::write_file(dir / "c.txt", "c\n");
         fs::create_directory(dir / "out");
         const RenamePlan plan = {
-            {dir / "a.txt", dir / "x_a.txt", "rename"},
-            {dir / "b.txt", dir / "out" / "y_b.txt", "copy"},
-            {dir / "c.txt", dir / "x_c.txt", "rename"},
+            {dir / "a.txt", dir / "x_a.txt", Op::rename},
+            {dir / "b.txt", dir / "out" / "y_b.txt", Op::copy},
+            {dir / "c.txt", dir / "x_c.txt", Op::rename},
         };
         const RunReport run = carry_out_plan(plan);
         ASSERT_EQ(run.done.size(), 3U);
@@ -228,10 +228,10 @@ TEST(TakeBackRun, KeepsANewcomerThatReusedTheNumberOfTheRunsFile)
         bool same_size_and_times;
     };
     const auto rename_item = [](const TempFolder& dir) {
-        return RenamePlanItem{dir / "a.txt", dir / "p_a.txt", "rename"};
+        return RenamePlanItem{dir / "a.txt", dir / "p_a.txt", Op::rename};
     };
     const auto copy_item = [](const TempFolder& dir) {
-        return RenamePlanItem{dir / "a.txt", dir / "out" / "p_a.txt", "copy"};
+        return RenamePlanItem{dir / "a.txt", dir / "out" / "p_a.txt", Op::copy};
     };
     const Row rows[] = {
         {"renamed file replaced by a new one", rename_item, "a new file\n", false},
@@ -266,7 +266,7 @@ TEST(TakeBackRun, KeepsANewcomerThatReusedTheNumberOfTheRunsFile)
         EXPECT_EQ(failure_lines(undo), std::vector<std::string>{"p_a.txt -> a.txt: changed since the run; kept [own]"});
         EXPECT_EQ(undo.applied, 0U);
         EXPECT_EQ(testing::read_file(item.dst), row.newcomer);
-        if (item.op == "rename") {
+        if (item.op == Op::rename) {
             EXPECT_FALSE(testing::entry_exists(dir / "a.txt"));
         } else {
             EXPECT_EQ(testing::read_file(dir / "a.txt"), "a\n");
@@ -293,7 +293,7 @@ TEST(TakeBackRun, WithoutBirthTimeOrGenerationARenameNeedsItsSizeAndTimeUnchange
         SCOPED_TRACE(row.label);
         TempFolder dir;
         testing::write_file(dir / "a.txt", "a\n");
-        const RenamePlan plan = {{dir / "a.txt", dir / "p_a.txt", "rename"}};
+        const RenamePlan plan = {{dir / "a.txt", dir / "p_a.txt", Op::rename}};
         RunReport run = carry_out_plan(plan);
         ASSERT_EQ(run.done.size(), 1U);
         run.done[0].made.details = 0;  // as such a file system would have recorded it
@@ -319,9 +319,9 @@ TEST(TakeBackRun, UnconfirmedItemsThatFindNothingOfTheRunsArePassedOver)
     testing::write_file(dir / "c.txt", "c\n");
     FileIdentity b_before;
     ASSERT_FALSE(identify(dir / "b.txt", b_before));
-    const RenamePlan plan = {{dir / "a.txt", dir / "p_a.txt", "rename"},
-                             {dir / "b.txt", dir / "p_b.txt", "rename"},
-                             {dir / "c.txt", dir / "p_c.txt", "rename"}};
+    const RenamePlan plan = {{dir / "a.txt", dir / "p_a.txt", Op::rename},
+                             {dir / "b.txt", dir / "p_b.txt", Op::rename},
+                             {dir / "c.txt", dir / "p_c.txt", Op::rename}};
     const RunReport run = carry_out_plan(RenamePlan{plan[0]});
     ASSERT_EQ(run.done.size(), 1U);
     testing::write_file(dir / "p_c.txt", "someone else's\n");

@@ -94,7 +94,7 @@ TEST(UndoOnDisk, RemountedDiskIsStillTheSameDisk)
     RenamePlan plan;
     for (std::size_t i = 0; i < 20; ++i) {
         testing::write_file(folder / file_name(i), file_name(i));
-        plan.push_back({folder / file_name(i), folder / ("trip_" + std::to_string(i) + ".JPG"), "rename"});
+        plan.push_back({folder / file_name(i), folder / ("trip_" + std::to_string(i) + ".JPG"), Op::rename});
     }
     StateFolder state;
     ASSERT_FALSE(state.open(work / "state", StateFolder::Missing::create));
@@ -146,7 +146,7 @@ TEST(UndoOnDisk, JournalThatFillsItsDiskIsNeverTakenForAWholeRun)
     ASSERT_FALSE(state.open(small / "state", StateFolder::Missing::create));
     {
         dir.write("older.txt");
-        const RenamePlan older = {{dir / "older.txt", dir / "older_1.txt", "rename"}};
+        const RenamePlan older = {{dir / "older.txt", dir / "older_1.txt", Op::rename}};
         std::error_code ec;
         const std::unique_ptr<RunJournal> journal = RunJournal::begin(state, dir.path(), older, ec);
         ASSERT_TRUE(journal);
@@ -157,7 +157,7 @@ TEST(UndoOnDisk, JournalThatFillsItsDiskIsNeverTakenForAWholeRun)
     for (std::size_t i = 0; i < 20000; ++i) {
         const std::string name = "scan_" + std::to_string(100000 + i) + ".tif";
         dir.write(name, "");
-        plan.push_back({dir / name, dir / ("page_" + name), "rename"});
+        plan.push_back({dir / name, dir / ("page_" + name), Op::rename});
     }
     std::error_code ec;
     std::unique_ptr<RunJournal> journal = RunJournal::begin(state, dir.path(), plan, ec);

@@ -274,9 +274,9 @@ TEST_F(WindowsCarryTest, FileHeldOpenWithoutSharingFailsAndChangesNothing)
     const HANDLE held = CreateFileW((dir / "held.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const RenamePlan plan = {
-        {dir / "held.txt", dir / "moved.txt", "rename"},
-        {dir / "held.txt", dir / "out" / "held.txt", "copy"},
-        {dir / "free.txt", dir / "moved-free.txt", "rename"},
+        {dir / "held.txt", dir / "moved.txt", Op::rename},
+        {dir / "held.txt", dir / "out" / "held.txt", Op::copy},
+        {dir / "free.txt", dir / "moved-free.txt", Op::rename},
     };
 
     const RunReport report = carry_out_plan(plan);
@@ -312,9 +312,9 @@ TEST_F(WindowsCarryTest, FailureTextsAreTheSystemsOwnInUtf8)
     testing::write_file(dir / "a.txt", "a\n");
     testing::write_file(dir / "b.txt", "theirs\n");
     RunReport report = carry_out_plan({
-        {dir / "a.txt", dir / "b.txt", "rename"},
-        {dir / "a.txt", dir / "b.txt", "copy"},
-        {dir / "gone.txt", dir / "c.txt", "rename"},
+        {dir / "a.txt", dir / "b.txt", Op::rename},
+        {dir / "a.txt", dir / "b.txt", Op::copy},
+        {dir / "gone.txt", dir / "c.txt", Op::rename},
     });
 
     ASSERT_EQ(report.failures.size(), 3U);
@@ -352,8 +352,8 @@ TEST_F(WindowsCarryTest, NamesOutsideTheCodePageRoundTrip)
     testing::write_file(dir / copied_from, "copied\n");
 
     const RunReport report = carry_out_plan({
-        {dir / renamed_from, dir / renamed_to, "rename"},
-        {dir / copied_from, dir / "out" / testing::utf8_path(copied_to), "copy"},
+        {dir / renamed_from, dir / renamed_to, Op::rename},
+        {dir / copied_from, dir / "out" / testing::utf8_path(copied_to), Op::copy},
     });
 
     EXPECT_EQ(report.applied, 2U);
@@ -382,7 +382,7 @@ TEST_F(WindowsCarryTest, RenameOntoTheSamePathIgnoringCaseIsSkipped)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.src + " -> " + row.dst);
         testing::write_file(dir / row.src, row.src);
-        const RenamePlanItem item{dir / row.src, dir / row.dst, "rename"};
+        const RenamePlanItem item{dir / row.src, dir / row.dst, Op::rename};
 
         const ItemResult result = carry_out_item(item);
         const RunReport report = carry_out_plan({item});
@@ -396,7 +396,7 @@ TEST_F(WindowsCarryTest, RenameOntoTheSamePathIgnoringCaseIsSkipped)
 
     // Names that only look alike are different paths: the rename happens.
     testing::write_file(dir / "b.txt", "b\n");
-    const RunReport report = carry_out_plan({{dir / "b.txt", dir / "B(1).txt", "rename"}});
+    const RunReport report = carry_out_plan({{dir / "b.txt", dir / "B(1).txt", Op::rename}});
     EXPECT_EQ(report.applied, 1U);
     EXPECT_EQ(testing::read_file(dir / "B(1).txt"), "b\n");
 }
@@ -434,8 +434,8 @@ TEST_F(WindowsCarryTest, NamesWindowsCannotHoldFailAndCreateNothing)
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const RunReport report = carry_out_plan({
-            {dir / "src.txt", planning::joined_name(dir.path(), name), "rename"},
-            {dir / "src.txt", planning::joined_name(dir / "out", name), "copy"},
+            {dir / "src.txt", planning::joined_name(dir.path(), name), Op::rename},
+            {dir / "src.txt", planning::joined_name(dir / "out", name), Op::copy},
         });
 
         EXPECT_EQ(report.applied, 0U);
@@ -473,11 +473,11 @@ TEST_F(WindowsCarryTest, RenameAndCopyWorkInAFolderDeeperThan260Characters)
     testing::write_by_system(deep / "Same.jpg", "same\n");
 
     const RenamePlan plan = {
-        {deep / "photo.jpg", deep / "2024_photo.jpg", "rename"},
-        {deep / "2024_photo.jpg", deep / "out" / "2024_photo.jpg", "copy"},
-        {deep / "Same.jpg", deep / "SAME.JPG", "rename"},
-        {deep / "Same.jpg", deep / "taken.jpg", "rename"},
-        {deep / "Same.jpg", deep / "out" / "x.", "copy"},
+        {deep / "photo.jpg", deep / "2024_photo.jpg", Op::rename},
+        {deep / "2024_photo.jpg", deep / "out" / "2024_photo.jpg", Op::copy},
+        {deep / "Same.jpg", deep / "SAME.JPG", Op::rename},
+        {deep / "Same.jpg", deep / "taken.jpg", Op::rename},
+        {deep / "Same.jpg", deep / "out" / "x.", Op::copy},
     };
     const RunReport report = carry_out_plan(plan);
 

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "planning/plan_ways.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
@@ -16,18 +15,18 @@ namespace {
 
 using namespace zolvane::testing;
 
-const std::string replace_all = "完全替换";
-const std::string prefix = "前面追加";
-const std::string suffix = "后面追加";
-const std::string partial = "部分替换";
-const std::string by_date = "拍摄日期";
+constexpr Mode replace_all = Mode::replace_all;
+constexpr Mode prefix = Mode::prefix;
+constexpr Mode suffix = Mode::suffix;
+constexpr Mode partial = Mode::partial;
+constexpr Mode by_date = Mode::date;
 
 struct Settings {
-    std::string mode = replace_all;
+    Mode mode = replace_all;
     std::string new_name{};
     std::string old_text{};
     bool case_sensitive = true;
-    std::string scope = "全部";
+    Scope scope = Scope::all;
     std::optional<std::int64_t> count{};
     bool to_output = false;
     std::string format{};
@@ -42,22 +41,28 @@ std::vector<std::string> outcome(const std::filesystem::path& folder, const Sett
                                  const std::optional<std::filesystem::path>& output = {})
 {
     try {
-        // Another order than the name order goes through the planner's inner
-        // entry point, the only one that takes it.
-        planning::DateNaming dates{s.date_format, [&s](const std::filesystem::path& file) {
-                                       const auto found = s.moments.find(utf8_name(file));
-                                       return found != s.moments.end() ? found->second : planning::TakenTime{};
-                                   }};
-        const bool plain = s.order == planning::ListingOrder::name && s.mode != by_date;
-        const auto plan = plain ? build_rename_plan(folder, s.mode, s.new_name, s.old_text, s.case_sensitive, s.scope,
-                                                    s.count, output, s.format)
-                                : planning::build_rename_plan_by({.listing = {.sorted_by = s.order}, .dates = &dates},
-                                                                 folder, s.mode, s.new_name, s.old_text,
-                                                                 s.case_sensitive, s.scope, s.count, output, s.format);
+        const RenameSettings settings{
+            .folder = folder,
+            .mode = s.mode,
+            .new_name = s.new_name,
+            .old_text = s.old_text,
+            .case_sensitive = s.case_sensitive,
+            .scope = s.scope,
+            .scope_chars = s.count,
+            .output_folder = output,
+            .new_format = s.format,
+            .order = s.order,
+            .dates = {s.date_format,
+                      [&s](const std::filesystem::path& file) {
+                          const auto found = s.moments.find(utf8_name(file));
+                          return found != s.moments.end() ? found->second : planning::TakenTime{};
+                      }},
+        };
+        const auto plan = plan_renames(settings);
         std::vector<std::string> lines;
         const auto target_folder = output ? *output : folder;
         for (const auto& item : plan) {
-            EXPECT_EQ(item.op, output ? "copy" : "rename");
+            EXPECT_EQ(item.op, output ? Op::copy : Op::rename);
             EXPECT_EQ(item.src.parent_path(), folder);
             EXPECT_EQ(item.dst.parent_path(), target_folder);
             lines.push_back(utf8_name(item.src) + ">" + utf8_name(item.dst));
@@ -119,8 +124,6 @@ TEST(BuildPlan, FormsTheNamesOfEveryMode)
          {"a.jpg>x.jpg", "b.txt>b(1).txt", "c>c(1)"}},
         {"partial blank old text", {.mode = partial, .new_name = "x", .old_text = " "}, {"missing_old_text"}},
         {"partial empties a name", {.mode = partial, .new_name = "", .old_text = "c"}, {"invalid_name:"}},
-        {"unknown mode", {.mode = "whatever", .new_name = "x"}, {"unknown_mode"}},
-        {"unknown mode, no name", {.mode = "whatever"}, {"unknown_mode"}},
         {"separator in keyword", {.new_name = "2024/a,b,c"}, {"invalid_name:2024/a.jpg"}},
         {"separator in prefix", {.mode = prefix, .new_name = "../"}, {"invalid_name:../a.jpg"}},
         {"dot dot", {.new_name = "a,b,.."}, {"invalid_name:.."}},
@@ -269,21 +272,21 @@ TEST(BuildPlan, RefusesADateFormatThatCannotBeInAName)
     const char* formats[] = {"", "   ", "no letters", "yyyy/MM/dd", "HH:mm", "yyyy*", "'?'yyyy", "yyyy\x01"};
     for (const char* format : formats) {
         SCOPED_TRACE(format);
-        planning::DateNaming dates{format, count_reads};
+        RenameSettings settings{.folder = folder.path(), .mode = by_date, .dates = {format, count_reads}};
         EXPECT_THROW(
             {
                 try {
-                    (void)planning::build_rename_plan_by({.dates = &dates}, folder.path(), by_date, "", "", true,
-                                                         "全部", std::nullopt, std::nullopt, "");
+                    (void)plan_renames(settings);
                 } catch (const PlanError& e) {
                     EXPECT_STREQ(e.what(), "bad_date_format");
+                    EXPECT_EQ(e.code(), PlanFailure::bad_date_format);
                     throw;
                 }
             },
             PlanError);
+        settings.folder = folder / "missing";
         try {
-            (void)planning::build_rename_plan_by({.dates = &dates}, folder / "missing", by_date, "", "", true, "全部",
-                                                 std::nullopt, std::nullopt, "");
+            (void)plan_renames(settings);
         } catch (const PlanError& e) {
             EXPECT_STREQ(e.what(), "invalid_folder");
         }
@@ -328,7 +331,6 @@ TEST(BuildPlan, TakenNamesAreMovedAside)
          {.mode = prefix, .new_name = "x_"},
          {"a.jpg>x_a(1).jpg"}},
         {"empty folder, blank name", {subfolder("sub"), file(".hidden")}, {.mode = prefix, .new_name = " "}, {}},
-        {"empty folder, unknown mode", {}, {.mode = "?"}, {}},
         {"empty folder, short formats", {}, {.new_name = "x", .format = "a,b"}, {}},
     };
     for (const auto& c : cases) {

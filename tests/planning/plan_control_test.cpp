@@ -27,8 +27,7 @@ protected:
 
     static RenamePlan plan(const PlanControl& control)
     {
-        return build_rename_plan(folder->path(), "前面追加", "2024_", "", true, "全部", std::nullopt, std::nullopt, "",
-                                 platform_name_rule(), control);
+        return plan_renames({.folder = folder->path(), .mode = Mode::prefix, .new_name = "2024_"}, control);
     }
 
     static constexpr int files = 5000;

@@ -41,15 +41,21 @@ std::string describe(const PlanWays& ways)
 }
 
 // "src>dst op" per item with full paths, or the failure's text.
-std::vector<std::string> outcome(const PlanWays& ways, const std::filesystem::path& folder, const char* mode,
+std::vector<std::string> outcome(const PlanWays& ways, const std::filesystem::path& folder, Mode mode,
                                  const std::string& new_name, const std::optional<std::filesystem::path>& output,
-                                 NameRule rule)
+                                 NameRule rule, ListingOrder order = ListingOrder::name)
 {
     try {
+        const RenameSettings settings{.folder = folder,
+                                      .mode = mode,
+                                      .new_name = new_name,
+                                      .old_text = "a",
+                                      .case_sensitive = false,
+                                      .output_folder = output,
+                                      .order = order};
         std::vector<std::string> lines;
-        for (const auto& item :
-             build_rename_plan_by(ways, folder, mode, new_name, "a", false, "全部", {}, output, "", rule)) {
-            lines.push_back(item.src.native() + ">" + item.dst.native() + " " + item.op);
+        for (const auto& item : plan_renames_by(ways, settings, {}, rule)) {
+            lines.push_back(item.src.native() + ">" + item.dst.native() + " " + std::string(op_text(item.op)));
         }
         return lines;
     } catch (const std::exception& e) {
@@ -83,31 +89,30 @@ TEST(PlanWays, QuickWaysPlanExactlyAsTheLongWays)
 
     struct Case {
         const char* what;
-        const char* mode;
+        Mode mode;
         std::string new_name;
         bool to_output;
     } cases[] = {
-        {"prefix", "前面追加", "x_", false},
-        {"numbered", "完全替换", "x", false},
-        {"one keyword for all", "完全替换", "a,a,a,a,a,a,a,a,a,a,a,a", false},
-        {"own names", "部分替换", "", false},
-        {"copies", "完全替换", "x", true},
-        {"copies, own names", "部分替换", "a", true},
+        {"prefix", Mode::prefix, "x_", false},
+        {"numbered", Mode::replace_all, "x", false},
+        {"one keyword for all", Mode::replace_all, "a,a,a,a,a,a,a,a,a,a,a,a", false},
+        {"own names", Mode::partial, "", false},
+        {"copies", Mode::replace_all, "x", true},
+        {"copies, own names", Mode::partial, "a", true},
     };
     for (const auto& c : cases) {
         for (NameRule rule : {NameRule::exact, NameRule::lower_cased}) {
             for (ListingOrder order : {ListingOrder::name, ListingOrder::natural, ListingOrder::modified}) {
                 SCOPED_TRACE(std::string(c.what) + (rule == NameRule::exact ? ", exact" : ", lower-cased") +
                              ", order " + std::to_string(static_cast<int>(order)));
-                auto ways = all_ways();
-                for (auto& way : ways) way.listing.sorted_by = order;
+                const auto ways = all_ways();
                 const std::optional<std::filesystem::path> out =
                     c.to_output ? std::optional(output.path()) : std::nullopt;
-                const auto expected = outcome(ways.back(), source.path(), c.mode, c.new_name, out, rule);
+                const auto expected = outcome(ways.back(), source.path(), c.mode, c.new_name, out, rule, order);
                 ASSERT_GT(expected.size(), 5u);
                 for (const auto& way : ways) {
                     SCOPED_TRACE(describe(way));
-                    EXPECT_EQ(outcome(way, source.path(), c.mode, c.new_name, out, rule), expected);
+                    EXPECT_EQ(outcome(way, source.path(), c.mode, c.new_name, out, rule, order), expected);
                 }
             }
         }
@@ -137,7 +142,7 @@ TEST(PlanWays, FullPathTooLongFailsByHandleAsByPath)
     const std::string prefix(200, 'p');
     for (CheckWay check : {CheckWay::by_full_path, CheckWay::by_handle, CheckWay::from_listing}) {
         SCOPED_TRACE(static_cast<int>(check));
-        const auto lines = outcome({{}, check}, folder, "前面追加", prefix, {}, NameRule::exact);
+        const auto lines = outcome({{}, check}, folder, Mode::prefix, prefix, {}, NameRule::exact);
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines.front().rfind("File name too long: '", 0), 0u) << lines.front();
     }

@@ -78,8 +78,8 @@ std::string random_name(std::mt19937& rng)
 TEST(PlanProperties, SuccessfulPlansAreCompleteAndCollisionFree)
 {
     std::mt19937 rng(20261215);
-    const std::vector<std::string> modes = {"完全替换", "前面追加", "后面追加", "部分替换"};
-    const std::vector<std::string> scopes = {"全部", "前面", "中间", "后面"};
+    const std::vector<Mode> modes = {Mode::replace_all, Mode::prefix, Mode::suffix, Mode::partial};
+    const std::vector<Scope> scopes = {Scope::all, Scope::first, Scope::middle, Scope::last};
     const std::vector<std::string> texts = {"x", "a", "A",  "x,y", "a,b,c,d,e,f,g,h,i,j,k,l", "(1)", " ",
                                             "",  "İ", "中", ".jpg"};
     const std::vector<std::string> formats = {"", "png", "jpg,png,gif,a,b,c,d,e,f,g,h,i,j,k,l", ".JPG", "..."};
@@ -109,10 +109,17 @@ TEST(PlanProperties, SuccessfulPlansAreCompleteAndCollisionFree)
         }
         RenamePlan plan;
         try {
-            plan = build_rename_plan(
-                source.path(), modes[rng() % modes.size()], texts[rng() % texts.size()], texts[rng() % texts.size()],
-                rng() % 2, scopes[rng() % scopes.size()], static_cast<std::int64_t>(rng() % 5),
-                copy ? std::optional(output.path()) : std::nullopt, formats[rng() % formats.size()], rule);
+            // One draw per setting in a fixed order, which a call's arguments would not give.
+            RenameSettings settings{.folder = source.path()};
+            settings.mode = modes[rng() % modes.size()];
+            settings.new_name = texts[rng() % texts.size()];
+            settings.old_text = texts[rng() % texts.size()];
+            settings.case_sensitive = rng() % 2;
+            settings.scope = scopes[rng() % scopes.size()];
+            settings.scope_chars = static_cast<std::int64_t>(rng() % 5);
+            if (copy) settings.output_folder = output.path();
+            settings.new_format = formats[rng() % formats.size()];
+            plan = plan_renames(settings, {}, rule);
         } catch (const PlanError&) {
             continue;
         }
@@ -123,7 +130,7 @@ TEST(PlanProperties, SuccessfulPlansAreCompleteAndCollisionFree)
         for (std::size_t k = 0; k < plan.size(); ++k) {
             const auto& item = plan[k];
             EXPECT_EQ(item.src, files[k]);
-            EXPECT_EQ(item.op, copy ? "copy" : "rename");
+            EXPECT_EQ(item.op, copy ? Op::copy : Op::rename);
             EXPECT_EQ(item.dst.parent_path(), target_folder);
             const auto name = utf8_name(item.dst);
             EXPECT_FALSE(on_disk.contains(name)) << name;

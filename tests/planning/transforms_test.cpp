@@ -47,31 +47,31 @@ TEST(Transforms, ReplacesOnlyInsideTheScopeWindow)
     struct Case {
         std::u32string stem, old_text, new_text;
         bool case_sensitive;
-        std::u32string scope;
+        Scope scope;
         std::optional<std::int64_t> count;
         std::u32string result;
     } cases[] = {
-        {U"abcabc", U"abc", U"X", true, U"前面", 4, U"Xabc"},
-        {U"abcabc", U"abc", U"X", true, U"后面", 4, U"abcX"},
-        {U"abcabc", U"abc", U"X", true, U"中间", 4, U"abcabc"},
-        {U"abcdefg", U"cd", U"++", true, U"中间", 2, U"ab++efg"},
-        {U"abcdefg", U"de", U"++", true, U"中间", 2, U"abcdefg"},
-        {U"abcdef", U"cd", U"+", true, U"中间", 2, U"ab+ef"},
-        {U"abcdef", U"b", U"+", true, U"whatever", 5, U"a+cdef"},  // middle, window 'abcde'
-        {U"IMG_001", U"img", U"pic", false, U"前面", 3, U"pic_001"},
-        {U"IMG_001", U"img", U"pic", true, U"前面", 3, U"IMG_001"},
-        {U"abc", U"a", U"x", true, U"后面", 10, U"xbc"},
-        {U"aba", U"a", U"x", true, U"前面", 0, U"xbx"},
-        {U"aba", U"a", U"x", true, U"前面", whole, U"xbx"},
-        {U"aba", U"a", U"x", true, U"后面", -3, U"xbx"},
-        {U"aba", U"a", U"x", true, U"全部", 1, U"xbx"},
-        {U"aXbXc", U"X", U"", true, U"全部", whole, U"abc"},
-        {U"a\\b", U"\\", U"\\1$0", true, U"全部", whole, U"a\\1$0b"},
-        {U"照片照片", U"照片", U"图", true, U"后面", 2, U"照片图"},
-        {U"ab", U"ab", U"x", true, U"前面", std::numeric_limits<std::int64_t>::max(), U"x"},
+        {U"abcabc", U"abc", U"X", true, Scope::first, 4, U"Xabc"},
+        {U"abcabc", U"abc", U"X", true, Scope::last, 4, U"abcX"},
+        {U"abcabc", U"abc", U"X", true, Scope::middle, 4, U"abcabc"},
+        {U"abcdefg", U"cd", U"++", true, Scope::middle, 2, U"ab++efg"},
+        {U"abcdefg", U"de", U"++", true, Scope::middle, 2, U"abcdefg"},
+        {U"abcdef", U"cd", U"+", true, Scope::middle, 2, U"ab+ef"},
+        {U"abcdef", U"b", U"+", true, Scope::middle, 5, U"a+cdef"},  // middle, window 'abcde'
+        {U"IMG_001", U"img", U"pic", false, Scope::first, 3, U"pic_001"},
+        {U"IMG_001", U"img", U"pic", true, Scope::first, 3, U"IMG_001"},
+        {U"abc", U"a", U"x", true, Scope::last, 10, U"xbc"},
+        {U"aba", U"a", U"x", true, Scope::first, 0, U"xbx"},
+        {U"aba", U"a", U"x", true, Scope::first, whole, U"xbx"},
+        {U"aba", U"a", U"x", true, Scope::last, -3, U"xbx"},
+        {U"aba", U"a", U"x", true, Scope::all, 1, U"xbx"},
+        {U"aXbXc", U"X", U"", true, Scope::all, whole, U"abc"},
+        {U"a\\b", U"\\", U"\\1$0", true, Scope::all, whole, U"a\\1$0b"},
+        {U"照片照片", U"照片", U"图", true, Scope::last, 2, U"照片图"},
+        {U"ab", U"ab", U"x", true, Scope::first, std::numeric_limits<std::int64_t>::max(), U"x"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(utf8(c.stem) + " / " + utf8(c.old_text) + " / " + utf8(c.scope));
+        SCOPED_TRACE(utf8(c.stem) + " / " + utf8(c.old_text) + " / scope " + std::to_string(static_cast<int>(c.scope)));
         EXPECT_EQ(utf8(_replace_in_scope(c.stem, c.old_text, c.new_text, c.case_sensitive, c.scope, c.count)),
                   utf8(c.result));
     }

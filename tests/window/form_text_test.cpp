@@ -74,6 +74,7 @@ TEST(ScopeCount, ParsesWhatPeopleTypeAndRejectsTheRest)
             ADD_FAILURE() << "parsed as " << (value ? std::to_string(*value) : "absent");
         } catch (const PlanError& failure) {
             EXPECT_STREQ(failure.what(), c.failure);
+            EXPECT_EQ(failure_code_text(failure.code()), c.failure);
         }
     }
 }

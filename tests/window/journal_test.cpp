@@ -191,9 +191,9 @@ void leave_interrupted_run(const fs::path& state_path, const fs::path& folder, s
     StateFolder state;
     ASSERT_FALSE(state.open(state_path, StateFolder::Missing::create));
     const RenamePlan plan = {
-        {folder / "a.jpg", folder / "x_a.jpg", "rename"},
-        {folder / "b.txt", folder / "x_b.txt", "rename"},
-        {folder / "c", folder / "x_c", "rename"},
+        {folder / "a.jpg", folder / "x_a.jpg", Op::rename},
+        {folder / "b.txt", folder / "x_b.txt", Op::rename},
+        {folder / "c", folder / "x_c", Op::rename},
     };
     std::error_code ec;
     const std::unique_ptr<RunJournal> journal = RunJournal::begin(state, folder, plan, ec);
@@ -377,10 +377,9 @@ TEST_F(JournalWindowTest, NewestJournalIsReadWithoutHoldingUpTheWindow)
         RenamePlan plan;
         plan.reserve(items, items * 20);
         const std::uint32_t folder_id = plan.folder_id((folder.path() / "").native());
-        const std::uint32_t rename = plan.op_id("rename");
         for (std::size_t k = 0; k < items; ++k) {
             const std::string number = std::to_string(k);
-            plan.push_names(folder_id, "f" + number, folder_id, "g" + number, rename);
+            plan.push_names(folder_id, "f" + number, folder_id, "g" + number, Op::rename);
         }
         StateFolder state;
         ASSERT_FALSE(state.open(state_folder(), StateFolder::Missing::create));

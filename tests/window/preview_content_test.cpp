@@ -16,7 +16,7 @@ QString plain_preview(const RenamePlan& plan, const QString& lang)
 {
     QString text;
     for (const RenamePlanItem& item : plan) {
-        text += QLatin1Char('[') + _t(lang, item.op == "copy" ? "op_copy" : "op_rename") + QLatin1String("] ");
+        text += QLatin1Char('[') + _t(lang, item.op == Op::copy ? "op_copy" : "op_rename") + QLatin1String("] ");
         text += name_text(item.src) + QLatin1String("  ->  ") + name_text(item.dst) + QLatin1Char('\n');
     }
     return text;
@@ -44,7 +44,7 @@ RenamePlan plan_of(std::size_t items)
     RenamePlan plan;
     for (std::size_t k = 0; k < items; ++k) {
         const std::string& name = odd_names[k % std::size(odd_names)];
-        plan.push_back({"/src/" + name, "/dst/2024_" + name + std::to_string(k), k % 3 ? "rename" : "copy"});
+        plan.push_back({"/src/" + name, "/dst/2024_" + name + std::to_string(k), k % 3 ? Op::rename : Op::copy});
     }
     return plan;
 }

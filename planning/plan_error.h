@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace zolvane {
+
+// Why settings were refused. The planner refuses all but the last two; the
+// window's form reader refuses a scope count it cannot read.
+enum class PlanFailure {
+    invalid_folder,
+    invalid_output_folder,
+    missing_new_name,
+    missing_old_text,
+    missing_keywords,  // with the count of files left without a keyword
+    missing_formats,   // with the count of files left without a format
+    invalid_name,      // with the computed name that cannot be a file's name
+    bad_date_format,
+    unknown_mode,
+    scope_int,
+    scope_negative,
+};
+
+// The code's text, as what() begins with it: "missing_keywords" for
+// PlanFailure::missing_keywords.
+[[nodiscard]] std::string_view failure_code_text(PlanFailure code) noexcept;
+
+// Bad settings. what() is exactly the failure code, e.g. "invalid_folder" or
+// "missing_keywords:2", followed for missing_keywords and missing_formats by
+// the count and for invalid_name by the name, behind a colon.
+class PlanError : public std::runtime_error {
+public:
+    explicit PlanError(PlanFailure code);
+    // missing_keywords, missing_formats.
+    PlanError(PlanFailure code, std::size_t count);
+    // invalid_name; the name as UTF-8 bytes.
+    PlanError(PlanFailure code, std::string name);
+
+    [[nodiscard]] PlanFailure code() const noexcept { return _code; }
+    // 0 where the code has no count.
+    [[nodiscard]] std::size_t count() const noexcept { return _count; }
+    // Empty where the code has no name.
+    [[nodiscard]] const std::string& name() const noexcept { return _name; }
+
+private:
+    PlanFailure _code;
+    std::size_t _count = 0;
+    std::string _name;
+};
+
+}  // namespace zolvane
