@@ -170,8 +170,8 @@ private:
     TableVector<Item> _items;
 };
 
-// Defined here rather than in a source file: the carrier takes plans and
-// links nothing of the planner.
+// Defined here, inline: items are made and read in the innermost loops of
+// the planner and the carrier.
 
 namespace plan_detail {
 
