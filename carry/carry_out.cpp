@@ -11,6 +11,7 @@
 #include "base/error_text.h"
 #include "carry/carry_ways.h"
 #include "carry/run_watch.h"
+#include "carry/system_call.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -37,7 +38,7 @@ using carry_detail::VolumeNames;
 #endif
 
 #ifdef _WIN32
-std::error_code _last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
+using carry_detail::last_error;
 
 // The system's own path of an entry, links followed, from a handle opened in
 // the long path form, where mingw's std::filesystem goes through the C
@@ -46,21 +47,22 @@ std::error_code _last_error() { return {static_cast<int>(GetLastError()), std::s
 // form stands in, the same text for every item in that folder.
 std::wstring _final_path(const std::wstring& long_path, std::error_code& ec)
 {
-    const HANDLE handle = CreateFileW(long_path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        ec = _last_error();
+    const carry_detail::OwnedHandle entry(CreateFileW(long_path.c_str(), 0,
+                                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!entry.valid()) {
+        ec = last_error();
         return {};
     }
     std::wstring text(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD size = GetFinalPathNameByHandleW(handle, text.data(), static_cast<DWORD>(text.size()),
+        const DWORD size = GetFinalPathNameByHandleW(entry.get(), text.data(), static_cast<DWORD>(text.size()),
                                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (size == 0) {
             if (GetLastError() == ERROR_MORE_DATA) {
                 text = long_path;
             } else {
-                ec = _last_error();
+                ec = last_error();
                 text.clear();
             }
             break;
@@ -71,7 +73,6 @@ std::wstring _final_path(const std::wstring& long_path, std::error_code& ec)
         }
         text.resize(size);
     }
-    CloseHandle(handle);
     return text;
 }
 #endif
@@ -237,7 +238,7 @@ std::error_code _system_code(const fs::path& path, const std::error_code& ec)
         GetFileAttributesW(planning::system_path(path).c_str()) != INVALID_FILE_ATTRIBUTES) {
         return ec;
     }
-    return _last_error();
+    return last_error();
 }
 #else
 std::error_code _system_code(const fs::path&, const std::error_code& ec) { return ec; }
@@ -261,7 +262,7 @@ SourceStatus _source_status(const fs::path& src, bool for_journal, VolumeNames& 
 #ifdef _WIN32
     const DWORD attributes = GetFileAttributesW(planning::system_path(src).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        status.error = _last_error();
+        status.error = last_error();
     }
     status.is_link = !status.error && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (!status.error && for_journal) {

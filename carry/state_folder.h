@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "carry/system_call.h"
+
 namespace zolvane {
 
 // Where this user's run journals live: $XDG_STATE_HOME/zolvane (by default
@@ -11,9 +13,9 @@ namespace zolvane {
 // macOS. Empty when the system names no home for the user.
 [[nodiscard]] std::filesystem::path default_state_folder();
 
-// The state folder, held open while in use so that what is found there is
-// what was checked: a real folder (not a link) of this user's, which no one
-// else may enter.
+// The state folder as checked: a real folder (not a link) of this user's,
+// which no one else may enter. On POSIX systems it is held open while in use,
+// so that what is found there is what was checked.
 class StateFolder {
 public:
     enum class Missing { create, leave };
@@ -35,16 +37,15 @@ public:
     // Whether this process may make files in it.
     [[nodiscard]] bool writable() const;
 #if !defined(_WIN32)
-    [[nodiscard]] int fd() const noexcept { return _fd; }
+    [[nodiscard]] int fd() const noexcept { return _folder.get(); }
 #endif
 
 private:
-    void _close() noexcept;
-
     std::filesystem::path _path;
 #if !defined(_WIN32)
-    int _fd = -1;
+    carry_detail::OwnedHandle _folder;
 #else
+    // Nothing is held open: below %LOCALAPPDATA% only its user may enter.
     bool _open = false;
 #endif
 };

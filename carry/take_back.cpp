@@ -7,6 +7,7 @@
 
 #include "base/error_text.h"
 #include "carry/run_watch.h"
+#include "carry/system_call.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -45,22 +46,22 @@ std::error_code _remove_file(const fs::path& path)
     const std::wstring long_path = planning::system_path(path);
     const DWORD attributes = GetFileAttributesW(long_path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return {static_cast<int>(GetLastError()), std::system_category()};
+        return carry_detail::last_error();
     }
     const bool read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
     if (read_only && !SetFileAttributesW(long_path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
-        return {static_cast<int>(GetLastError()), std::system_category()};
+        return carry_detail::last_error();
     }
     if (DeleteFileW(long_path.c_str())) {
         return {};
     }
-    const std::error_code ec{static_cast<int>(GetLastError()), std::system_category()};
+    const std::error_code ec = carry_detail::last_error();
     if (read_only) {
         SetFileAttributesW(long_path.c_str(), attributes);
     }
     return ec;
 #else
-    return ::unlink(path.c_str()) == 0 ? std::error_code{} : std::error_code{errno, std::generic_category()};
+    return ::unlink(path.c_str()) == 0 ? std::error_code{} : carry_detail::errno_error();
 #endif
 }
 

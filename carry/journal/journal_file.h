@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "carry/state_folder.h"
+#include "carry/system_call.h"
 
 namespace zolvane::carry_detail {
 
@@ -17,13 +18,6 @@ namespace zolvane::carry_detail {
 class JournalFile {
 public:
     using Name = std::filesystem::path::string_type;
-
-    JournalFile() = default;
-    JournalFile(JournalFile&& other) noexcept;
-    JournalFile& operator=(JournalFile&& other) noexcept;
-    JournalFile(const JournalFile&) = delete;
-    JournalFile& operator=(const JournalFile&) = delete;
-    ~JournalFile();
 
     // A new file for its owner alone, never made through a link or over
     // anything already there: std::errc::file_exists when the name is taken.
@@ -55,18 +49,12 @@ public:
     // At most `size` bytes from the start.
     [[nodiscard]] std::error_code read(std::uint64_t size, std::string& bytes) const;
 
-    [[nodiscard]] bool is_open() const noexcept;
+    [[nodiscard]] bool is_open() const noexcept { return _file.valid(); }
     [[nodiscard]] const std::filesystem::path& path() const noexcept { return _path; }
 
 private:
-    void _close() noexcept;
-
+    OwnedHandle _file;
     std::filesystem::path _path;
-#ifdef _WIN32
-    void* _handle = nullptr;
-#else
-    int _fd = -1;
-#endif
 };
 
 // The sequence number a journal's name carries; none for a name that is not
@@ -74,7 +62,7 @@ private:
 [[nodiscard]] std::optional<std::uint64_t> journal_sequence(const JournalFile::Name& name);
 
 // The names in the state folder that look like journals, newest first: the
-// names are of one width, so the highest sequence sorts last.
+// names are of one width, so their text order is their sequences' order.
 [[nodiscard]] std::vector<JournalFile::Name> journal_names_newest_first(const StateFolder& folder);
 
 // Removes a journal unless a window holds it; a link there goes too, never

@@ -373,13 +373,15 @@ TEST_F(JournalWindowTest, BadJournalsAreSkippedWithoutADialog)
 TEST_F(JournalWindowTest, NewestJournalIsReadWithoutHoldingUpTheWindow)
 {
     constexpr std::size_t items = 1'000'000;
+    using PathText = fs::path::string_type;
     {
         RenamePlan plan;
         plan.reserve(items, items * 20);
         const std::uint32_t folder_id = plan.folder_id((folder.path() / "").native());
         for (std::size_t k = 0; k < items; ++k) {
             const std::string number = std::to_string(k);
-            plan.push_names(folder_id, "f" + number, folder_id, "g" + number, Op::rename);
+            const fs::path::string_type from(number.begin(), number.end());
+            plan.push_names(folder_id, PathText(1, 'f') + from, folder_id, PathText(1, 'g') + from, Op::rename);
         }
         StateFolder state;
         ASSERT_FALSE(state.open(state_folder(), StateFolder::Missing::create));

@@ -1,12 +1,5 @@
 #include "carry/carry_out.h"
 
-#include "carry/carry_ways.h"
-
-#ifdef _WIN32
-#include <windows.h>
-
-#include "base/windows_path.h"
-#else
 #include <cerrno>
 #include <cstdio>
 
@@ -14,29 +7,15 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#endif
+
+#include "carry/carry_ways.h"
+#include "carry/system_call.h"
 
 namespace zolvane {
 
-#ifdef _WIN32
-
-std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst)
-{
-    if (!planning::windows_can_hold(dst.filename().native())) {
-        return {ERROR_INVALID_NAME, std::system_category()};
-    }
-    // Without MOVEFILE_REPLACE_EXISTING the call itself refuses a taken name.
-    if (MoveFileExW(planning::system_path(src).c_str(), planning::system_path(dst).c_str(), 0)) {
-        return {};
-    }
-    return {static_cast<int>(GetLastError()), std::system_category()};
-}
-
-#else
+using carry_detail::errno_error;
 
 namespace {
-
-std::error_code _errno_code(int e) { return {e, std::generic_category()}; }
 
 int _exclusive_rename(const char* src, const char* dst)
 {
@@ -73,18 +52,19 @@ bool _links_impossible(const std::error_code& ec)
 // rename; nothing this side of the file system can close that.
 std::error_code _reserve_then_rename(const char* from, const char* to)
 {
-    const int fd = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) {
-        return _errno_code(errno);
+    carry_detail::OwnedHandle reserved(open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!reserved.valid()) {
+        return errno_error();
     }
     struct stat placeholder {};
-    const bool identified = fstat(fd, &placeholder) == 0;
-    close(fd);
-    if (!identified) {
+    if (fstat(reserved.get(), &placeholder) != 0) {
         const int e = errno;
+        reserved.reset();
         unlink(to);
-        return _errno_code(e);
+        return errno_error(e);
     }
+    // Closed before the rename replaces it.
+    reserved.reset();
     if (std::rename(from, to) == 0) {
         return {};
     }
@@ -95,7 +75,7 @@ std::error_code _reserve_then_rename(const char* from, const char* to)
         now.st_ino == placeholder.st_ino && now.st_size == 0) {
         unlink(to);
     }
-    return _errno_code(e);
+    return errno_error(e);
 }
 
 }  // namespace
@@ -107,22 +87,22 @@ std::error_code move_no_replace_by(MoveWay way, const std::filesystem::path& src
     const char* from = src.c_str();
     const char* to = dst.c_str();
     switch (way) {
-    case MoveWay::exclusive_rename: return _exclusive_rename(from, to) == 0 ? std::error_code{} : _errno_code(errno);
+    case MoveWay::exclusive_rename: return _exclusive_rename(from, to) == 0 ? std::error_code{} : errno_error();
     case MoveWay::link_then_unlink:
         // linkat without AT_SYMLINK_FOLLOW links a symbolic link itself, as
         // rename would move it.
         if (linkat(AT_FDCWD, from, AT_FDCWD, to, 0) != 0) {
-            return _errno_code(errno);
+            return errno_error();
         }
         if (unlink(from) != 0) {
             const int e = errno;
             unlink(to);  // the link just made, so the file keeps one name
-            return _errno_code(e);
+            return errno_error(e);
         }
         return {};
     case MoveWay::reserve_then_rename: return _reserve_then_rename(from, to);
     }
-    return _errno_code(EINVAL);
+    return errno_error(EINVAL);
 }
 
 }  // namespace carry_detail
@@ -140,7 +120,5 @@ std::error_code move_no_replace(const std::filesystem::path& src, const std::fil
     }
     return carry_detail::move_no_replace_by(MoveWay::reserve_then_rename, src, dst);
 }
-
-#endif
 
 }  // namespace zolvane

@@ -1,0 +1,22 @@
+#include "carry/carry_out.h"
+
+#include <windows.h>
+
+#include "base/windows_path.h"
+#include "carry/system_call.h"
+
+namespace zolvane {
+
+std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst)
+{
+    if (!planning::windows_can_hold(dst.filename().native())) {
+        return {ERROR_INVALID_NAME, std::system_category()};
+    }
+    // Without MOVEFILE_REPLACE_EXISTING the call itself refuses a taken name.
+    if (MoveFileExW(planning::system_path(src).c_str(), planning::system_path(dst).c_str(), 0)) {
+        return {};
+    }
+    return carry_detail::last_error();
+}
+
+}  // namespace zolvane
