@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include <QDateTime>
 #include <QPointer>
 #include <QString>
 
@@ -17,6 +16,7 @@
 #include "window/bound_value.h"
 #include "carry/carry_out.h"
 #include "carry/last_run.h"
+#include "planning/rename_settings.h"
 #include "window/catalogue.h"
 #include "window/progress_line.h"
 #include "window/toolkit_texts.h"
@@ -126,12 +126,11 @@ private:
     void _choose_folder();
     void _choose_output_folder();
 
-    // What the worker needs to build a plan: the form as it was read.
-    struct PlanRequest;
     enum class Work { preview, run };
 
     [[nodiscard]] std::optional<std::int64_t> _parse_scope_chars() const;
-    [[nodiscard]] PlanRequest _read_form() const;
+    // The form as it was read, for the worker to build a plan from.
+    [[nodiscard]] RenameSettings _read_form() const;
     [[nodiscard]] RenamePlan _get_plan() const;
     // Then `next` runs, on the window's thread, once the Preview has ended:
     // shown, failed or stopped.

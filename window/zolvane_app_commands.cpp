@@ -2,19 +2,19 @@
 
 #include <exception>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 #include <utility>
 
+#include <QDateTime>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
-#include "photo_dates/read_taken_time.h"
 #include "planning/rename_plan.h"
 #include "carry/carry_out.h"
 #include "carry/last_run.h"
+#include "window/dated_plan.h"
 #include "window/dialogs.h"
 #include "window/failure_message.h"
 #include "window/form_text.h"
@@ -74,34 +74,6 @@ QString run_time_text(std::chrono::system_clock::time_point time)
 
 }  // namespace
 
-struct ZolvaneApp::PlanRequest {
-    RenameSettings settings;
-
-    // `fell_back`, when given, tells per item of a plan named by the date
-    // taken whether its date is only the file's date modified.
-    [[nodiscard]] RenamePlan build(const PlanControl& control = {}, std::vector<bool>* fell_back = nullptr) const
-    {
-        // Each file's moment is read once; where it came from is kept for
-        // the preview's lines.
-        std::unordered_map<std::filesystem::path::string_type, planning::DateSource> sources;
-        RenameSettings dated = settings;
-        dated.dates.read = [&sources](const std::filesystem::path& file) {
-            const planning::TakenTime moment = photo_dates::read_taken_time(file);
-            sources.emplace(file.native(), moment.source);
-            return moment;
-        };
-        RenamePlan plan = plan_renames(dated, control);
-        if (fell_back != nullptr && settings.mode == Mode::date) {
-            fell_back->assign(plan.size(), false);
-            for (std::size_t k = 0; k < plan.size(); ++k) {
-                const auto found = sources.find(plan[k].src.native());
-                (*fell_back)[k] = found != sources.end() && found->second == planning::DateSource::modified;
-            }
-        }
-        return plan;
-    }
-};
-
 template <typename Result>
 void ZolvaneApp::_in_background(Work work, std::function<Result(std::stop_token)> job, std::function<void(Result)> done)
 {
@@ -131,14 +103,13 @@ void ZolvaneApp::_in_background(Work work, std::function<Result(std::stop_token)
 
 std::optional<std::int64_t> ZolvaneApp::_parse_scope_chars() const { return parse_scope_count(scope_chars_var.get()); }
 
-ZolvaneApp::PlanRequest ZolvaneApp::_read_form() const
+RenameSettings ZolvaneApp::_read_form() const
 {
     // Read in this order: a bad scope count is reported before the planner
     // runs, whatever the mode and also while the partial row is hidden.
-    PlanRequest request;
-    RenameSettings& settings = request.settings;
-    settings = keyed_settings(as_string(mode_key_var.get().toUtf8()), as_string(scope_key_var.get().toUtf8()),
-                              as_string(order_key_var.get().toUtf8()));
+    RenameSettings settings =
+        keyed_settings(as_string(mode_key_var.get().toUtf8()), as_string(scope_key_var.get().toUtf8()),
+                       as_string(order_key_var.get().toUtf8()));
     settings.folder = path_from_text(trimmed_text(folder_var.get()));
     settings.new_name = as_string(new_name_var.get().toUtf8());
     settings.old_text = as_string(old_text_var.get().toUtf8());
@@ -150,15 +121,15 @@ ZolvaneApp::PlanRequest ZolvaneApp::_read_form() const
     }
     settings.new_format = as_string(trimmed_text(new_format_var.get()).toUtf8());
     settings.dates.format = as_string(date_format_var.get().toUtf8());
-    return request;
+    return settings;
 }
 
-RenamePlan ZolvaneApp::_get_plan() const { return _read_form().build(); }
+RenamePlan ZolvaneApp::_get_plan() const { return plan_with_dates(_read_form()); }
 
 void ZolvaneApp::_preview(std::function<void()> next)
 {
     const QString lang = lang_var.get();
-    std::optional<PlanRequest> request;
+    std::optional<RenameSettings> request;
     try {
         request = _read_form();
     } catch (const PlanError& failure) {
@@ -175,7 +146,7 @@ void ZolvaneApp::_preview(std::function<void()> next)
         PlanControl control{stop, [this](const PlanProgress& p) { _post_progress({p.planned, p.found, 0, 0, {}}); }};
         try {
             std::vector<bool> fell_back;
-            outcome.plan = request.build(control, &fell_back);
+            outcome.plan = plan_with_dates(request, control, &fell_back);
             // One text for the whole area, made here: appending line by
             // line is many times slower on a big folder.
             outcome.lines = preview_content(outcome.plan, lang, fell_back);

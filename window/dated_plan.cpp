@@ -1,0 +1,32 @@
+#include "window/dated_plan.h"
+
+#include <filesystem>
+#include <unordered_map>
+
+#include "photo_dates/read_taken_time.h"
+
+namespace zolvane {
+
+RenamePlan plan_with_dates(const RenameSettings& settings, const PlanControl& control, std::vector<bool>* fell_back)
+{
+    // Each file's moment is read once; where it came from is kept for the
+    // preview's lines.
+    std::unordered_map<std::filesystem::path::string_type, planning::DateSource> sources;
+    RenameSettings dated = settings;
+    dated.dates.read = [&sources](const std::filesystem::path& file) {
+        const planning::TakenTime moment = photo_dates::read_taken_time(file);
+        sources.emplace(file.native(), moment.source);
+        return moment;
+    };
+    RenamePlan plan = plan_renames(dated, control);
+    if (fell_back != nullptr && settings.mode == Mode::date) {
+        fell_back->assign(plan.size(), false);
+        for (std::size_t k = 0; k < plan.size(); ++k) {
+            const auto found = sources.find(plan[k].src.native());
+            (*fell_back)[k] = found != sources.end() && found->second == planning::DateSource::modified;
+        }
+    }
+    return plan;
+}
+
+}  // namespace zolvane
