@@ -252,8 +252,11 @@ void RunJournal::_flush_outcomes(std::string& out)
 
 void RunJournal::before_items(std::size_t first, std::span<const std::optional<FileIdentity>> sources)
 {
-    // The last batch's outcomes go in the same write.
-    std::string out;
+    // The last batch's outcomes go in the same write, in a buffer that keeps
+    // its room from batch to batch.
+    std::string& out = _ahead;
+    out.clear();
+    out.reserve(_outcomes.size() + sources.size() * (1 + largest_identity_size) + 64);
     _flush_outcomes(out);
     const std::size_t start = open_record(out, RecordKind::ahead);
     RecordWriter writer(out);
