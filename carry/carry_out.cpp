@@ -254,19 +254,21 @@ struct SourceStatus {
 // One status read of the source serves the link test and the record: a
 // moved file keeps its identity under its new name. On Windows the identity
 // is taken only for a journal, which must have it ahead, since the record
-// proper is taken under the new name.
-SourceStatus _source_status(const fs::path& src, bool for_journal, VolumeNames& volumes)
+// proper is taken under the new name. `src`: the source's text, which on
+// Linux needs no path built.
+SourceStatus _source_status(const fs::path::string_type& src, bool for_journal, VolumeNames& volumes)
 {
     SourceStatus status;
 #ifdef _WIN32
-    const DWORD attributes = GetFileAttributesW(planning::system_path(src).c_str());
+    const fs::path path(src);
+    const DWORD attributes = GetFileAttributesW(planning::system_path(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         status.error = _last_error();
     }
     status.is_link = !status.error && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (!status.error && for_journal) {
         FileIdentity identity;
-        if (!identify(src, identity)) {
+        if (!identify(path, identity)) {
             status.identity = identity;
         }
     }
@@ -324,7 +326,8 @@ ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver, VolumeN
 {
     try {
         if (item.op == "rename") {
-            return _rename(item, resolver, status != nullptr ? *status : _source_status(item.src, false, volumes));
+            return _rename(item, resolver,
+                           status != nullptr ? *status : _source_status(item.src.native(), false, volumes));
         }
         if (item.op == "copy") {
             FileIdentity made;
@@ -383,10 +386,10 @@ std::vector<std::uint64_t> _copy_sizes(const RenamePlan& plan, const std::stop_t
 // Which file a copy's source is, so that an undo removes the copy only while
 // its original is still there; none where it cannot be read. Taken just
 // before the copy, or before its batch.
-std::optional<FileIdentity> _original(const RenamePlanItem& item)
+std::optional<FileIdentity> _original(const fs::path& src)
 {
     FileIdentity original;
-    return identify(item.src, original, LinkWay::followed) ? std::nullopt : std::optional(original);
+    return identify(src, original, LinkWay::followed) ? std::nullopt : std::optional(original);
 }
 
 // A run without a record: one item at a time, its source read just before it.
@@ -419,28 +422,29 @@ RunReport carry_out_plan(const RenamePlan& plan, const RunControl& control)
     NoRecord no_record;
     RunRecorder& recorder = control.recorder != nullptr ? *control.recorder : no_record;
     const bool recorded = control.recorder != nullptr;
-    std::vector<RenamePlanItem> batch;
     std::vector<SourceStatus> statuses;
     std::vector<std::optional<FileIdentity>> ahead;
+    fs::path::string_type src;
     for (std::size_t first = 0; first < plan.size() && !report.stopped;) {
         const std::size_t last = recorder.batch_end(first);
         // The batch's sources are read and recorded before any of them
         // moves: what a rename's target holds after a kill is then known to
         // be the run's, or not, whether its outcome was recorded or not. A
-        // copy's entry is its original.
-        batch.clear();
+        // copy's entry is its original. Only the sources' texts are made
+        // here; each item is built as its turn comes, so that a batch holds
+        // no more than its statuses.
         statuses.clear();
         ahead.clear();
         for (std::size_t k = first; k < last; ++k) {
-            batch.push_back(plan[k]);
-            const RenamePlanItem& item = batch.back();
-            statuses.push_back(item.op == "rename" ? _source_status(item.src, recorded, volumes)
-                                                   : SourceStatus{{}, false, _original(item)});
+            src = plan.folder(plan.src_folder_id(k));
+            src += plan.src_name(k);
+            statuses.push_back(plan.op(k) == "rename" ? _source_status(src, recorded, volumes)
+                                                      : SourceStatus{{}, false, _original(fs::path(src))});
             ahead.push_back(statuses.back().identity);
         }
         recorder.before_items(first, ahead);
         for (std::size_t k = first; k < last; ++k) {
-            const RenamePlanItem& item = batch[k - first];
+            const RenamePlanItem item = plan[k];
             const SourceStatus& status = statuses[k - first];
             watch.begin(item);
             const ItemResult result = watch.stop_requested() ? ItemResult{ItemOutcome::stopped, {}, {}}
