@@ -243,12 +243,11 @@ std::error_code _system_code(const fs::path& path, const std::error_code& ec)
 std::error_code _system_code(const fs::path&, const std::error_code& ec) { return ec; }
 #endif
 
-// What the run knows of a rename's source before moving it: whether its
-// own name is a link, and which file it is.
+// What the run knows of a rename's source before moving it, besides which
+// file it is: whether it could be read, and whether its own name is a link.
 struct SourceStatus {
     std::error_code error;
     bool is_link = false;
-    std::optional<FileIdentity> identity;
 };
 
 // One status read of the source serves the link test and the record: a
@@ -256,7 +255,8 @@ struct SourceStatus {
 // is taken only for a journal, which must have it ahead, since the record
 // proper is taken under the new name. `src`: the source's text, which on
 // Linux needs no path built.
-SourceStatus _source_status(const fs::path::string_type& src, bool for_journal, VolumeNames& volumes)
+SourceStatus _source_status(const fs::path::string_type& src, bool for_journal, VolumeNames& volumes,
+                            std::optional<FileIdentity>& identity)
 {
     SourceStatus status;
 #ifdef _WIN32
@@ -267,9 +267,9 @@ SourceStatus _source_status(const fs::path::string_type& src, bool for_journal, 
     }
     status.is_link = !status.error && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (!status.error && for_journal) {
-        FileIdentity identity;
-        if (!identify(path, identity)) {
-            status.identity = identity;
+        FileIdentity taken;
+        if (!identify(path, taken)) {
+            identity = taken;
         }
     }
     (void)volumes;
@@ -280,13 +280,14 @@ SourceStatus _source_status(const fs::path::string_type& src, bool for_journal, 
     if (!status.error) {
         volumes.name(entry.identity, src.c_str());
         status.is_link = entry.is_link;
-        status.identity = entry.identity;
+        identity = entry.identity;
     }
 #endif
     return status;
 }
 
-ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver, const SourceStatus& status)
+ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver, const SourceStatus& status,
+                   const std::optional<FileIdentity>& identity)
 {
     std::error_code ec = status.error;
     if (ec) {
@@ -307,6 +308,7 @@ ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver, const Sour
     // Taken under the new name, since FAT and exFAT derive the file index
     // from the directory entry. Should that fail, the move is still done, and
     // an undo, matching no file, leaves it where it is.
+    (void)identity;
     FileIdentity made;
     ec = move_no_replace(item.src, item.dst);
     if (!ec && identify(item.dst, made)) {
@@ -316,18 +318,24 @@ ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver, const Sour
 #else
     // Taken before the move: should the name change hands in between, the
     // record names a file the move did not carry, and an undo refuses.
-    return _result_of(move_no_replace(item.src, item.dst), status.identity.value_or(FileIdentity{}));
+    return _result_of(move_no_replace(item.src, item.dst), identity.value_or(FileIdentity{}));
 #endif
 }
 
-// `status`: the source's, read ahead for a rename; none to read it now.
+// `status` and `identity`: the source's, read ahead for a rename; none to
+// read them now.
 ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver, VolumeNames& volumes,
-                      carry_detail::RunWatch* watch, const SourceStatus* status = nullptr)
+                      carry_detail::RunWatch* watch, const SourceStatus* status = nullptr,
+                      const std::optional<FileIdentity>* identity = nullptr)
 {
     try {
         if (item.op == "rename") {
-            return _rename(item, resolver,
-                           status != nullptr ? *status : _source_status(item.src.native(), false, volumes));
+            if (status != nullptr && identity != nullptr) {
+                return _rename(item, resolver, *status, *identity);
+            }
+            std::optional<FileIdentity> now;
+            const SourceStatus read = _source_status(item.src.native(), false, volumes, now);
+            return _rename(item, resolver, read, now);
         }
         if (item.op == "copy") {
             FileIdentity made;
@@ -438,19 +446,23 @@ RunReport carry_out_plan(const RenamePlan& plan, const RunControl& control)
         for (std::size_t k = first; k < last; ++k) {
             src = plan.folder(plan.src_folder_id(k));
             src += plan.src_name(k);
-            statuses.push_back(plan.op(k) == "rename" ? _source_status(src, recorded, volumes)
-                                                      : SourceStatus{{}, false, _original(fs::path(src))});
-            ahead.push_back(statuses.back().identity);
+            std::optional<FileIdentity>& identity = ahead.emplace_back();
+            if (plan.op(k) == "rename") {
+                statuses.push_back(_source_status(src, recorded, volumes, identity));
+            } else {
+                statuses.emplace_back();
+                identity = _original(fs::path(src));
+            }
         }
         recorder.before_items(first, ahead);
         for (std::size_t k = first; k < last; ++k) {
             const RenamePlanItem item = plan[k];
-            const SourceStatus& status = statuses[k - first];
+            const std::optional<FileIdentity>& identity = ahead[k - first];
             watch.begin(item);
-            const ItemResult result = watch.stop_requested() ? ItemResult{ItemOutcome::stopped, {}, {}}
-                                                             : _carry_out(item, resolver, volumes, &watch, &status);
-            _count(report, k, item, result,
-                   item.op == "copy" ? status.identity.value_or(FileIdentity{}) : FileIdentity{});
+            const ItemResult result =
+                watch.stop_requested() ? ItemResult{ItemOutcome::stopped, {}, {}}
+                                       : _carry_out(item, resolver, volumes, &watch, &statuses[k - first], &identity);
+            _count(report, k, item, result, item.op == "copy" ? identity.value_or(FileIdentity{}) : FileIdentity{});
             if (report.stopped) {
                 // The item in hand left nothing behind; it and the rest of
                 // its batch are recorded as never attempted.
