@@ -191,9 +191,18 @@ void BM_run_renames(benchmark::State& state)
 }
 BENCHMARK(BM_run_renames)->Arg(100'000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Writes back what the file system holds dirty, untimed, before each side
+// of a pair: a journal's sync would otherwise wait for the files the setup
+// just made, or for what the other side just renamed, while a Run without
+// one leaves the same work to the system's own write-back.
+void settle_disk() { ::sync(); }
+
 // A Run as the window makes it: the whole plan in one call, every item
 // recorded in the run's journal ahead, against the same plan carried out
-// without one, on folders of the same files made afresh for each turn.
+// without one, on folders of the same files made afresh for each turn. Run
+// with --benchmark_repetitions=5 (or more) and read the median of
+// ratio_to_without: each repetition holds three pairs, taking turns at going
+// first.
 void BM_run_renames_with_journal(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -222,6 +231,7 @@ void BM_run_renames_with_journal(benchmark::State& state)
             return;
         }
         const auto run_journaled = [&] {
+            settle_disk();
             journaled_total += timed([&] {
                 std::error_code ec;
                 const auto journal = zolvane::RunJournal::begin(state_folder, folder.path(), with_plan, ec);
@@ -233,6 +243,7 @@ void BM_run_renames_with_journal(benchmark::State& state)
             });
         };
         const auto run_without = [&] {
+            settle_disk();
             without_total += timed([&] {
                 if (zolvane::carry_out_plan(without_plan, window_control()).applied != without_plan.size()) {
                     state.SkipWithError("Run did not carry out every item");

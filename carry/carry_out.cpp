@@ -244,31 +244,33 @@ std::error_code _system_code(const fs::path& path, const std::error_code& ec)
 std::error_code _system_code(const fs::path&, const std::error_code& ec) { return ec; }
 #endif
 
-// What the run knows of a rename's source before moving it: whether its
-// own name is a link, and which file it is.
+// What the run knows of a rename's source before moving it, besides which
+// file it is: whether it could be read, and whether its own name is a link.
 struct SourceStatus {
     std::error_code error;
     bool is_link = false;
-    std::optional<FileIdentity> identity;
 };
 
 // One status read of the source serves the link test and the record: a
 // moved file keeps its identity under its new name. On Windows the identity
 // is taken only for a journal, which must have it ahead, since the record
-// proper is taken under the new name.
-SourceStatus _source_status(const fs::path& src, bool for_journal, VolumeNames& volumes)
+// proper is taken under the new name. `src`: the source's text, which on
+// Linux needs no path built.
+SourceStatus _source_status(const fs::path::string_type& src, bool for_journal, VolumeNames& volumes,
+                            std::optional<FileIdentity>& identity)
 {
     SourceStatus status;
 #ifdef _WIN32
-    const DWORD attributes = GetFileAttributesW(planning::system_path(src).c_str());
+    const fs::path path(src);
+    const DWORD attributes = GetFileAttributesW(planning::system_path(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         status.error = last_error();
     }
     status.is_link = !status.error && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (!status.error && for_journal) {
-        FileIdentity identity;
-        if (!identify(src, identity)) {
-            status.identity = identity;
+        FileIdentity taken;
+        if (!identify(path, taken)) {
+            identity = taken;
         }
     }
     (void)volumes;
@@ -279,13 +281,14 @@ SourceStatus _source_status(const fs::path& src, bool for_journal, VolumeNames& 
     if (!status.error) {
         volumes.name(entry.identity, src.c_str());
         status.is_link = entry.is_link;
-        status.identity = entry.identity;
+        identity = entry.identity;
     }
 #endif
     return status;
 }
 
-ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver, const SourceStatus& status)
+ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver, const SourceStatus& status,
+                   const std::optional<FileIdentity>& identity)
 {
     std::error_code ec = status.error;
     if (ec) {
@@ -306,6 +309,7 @@ ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver, const Sour
     // Taken under the new name, since FAT and exFAT derive the file index
     // from the directory entry. Should that fail, the move is still done, and
     // an undo, matching no file, leaves it where it is.
+    (void)identity;
     FileIdentity made;
     ec = move_no_replace(item.src, item.dst);
     if (!ec && identify(item.dst, made)) {
@@ -315,17 +319,24 @@ ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver, const Sour
 #else
     // Taken before the move: should the name change hands in between, the
     // record names a file the move did not carry, and an undo refuses.
-    return _result_of(move_no_replace(item.src, item.dst), status.identity.value_or(FileIdentity{}));
+    return _result_of(move_no_replace(item.src, item.dst), identity.value_or(FileIdentity{}));
 #endif
 }
 
-// `status`: the source's, read ahead for a rename; none to read it now.
+// `status` and `identity`: the source's, read ahead for a rename; none to
+// read them now.
 ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver, VolumeNames& volumes,
-                      carry_detail::RunWatch* watch, const SourceStatus* status = nullptr)
+                      carry_detail::RunWatch* watch, const SourceStatus* status = nullptr,
+                      const std::optional<FileIdentity>* identity = nullptr)
 {
     try {
         if (item.op == Op::rename) {
-            return _rename(item, resolver, status != nullptr ? *status : _source_status(item.src, false, volumes));
+            if (status != nullptr && identity != nullptr) {
+                return _rename(item, resolver, *status, *identity);
+            }
+            std::optional<FileIdentity> now;
+            const SourceStatus read = _source_status(item.src.native(), false, volumes, now);
+            return _rename(item, resolver, read, now);
         }
         if (item.op == Op::copy) {
             FileIdentity made;
@@ -384,10 +395,10 @@ std::vector<std::uint64_t> _copy_sizes(const RenamePlan& plan, const std::stop_t
 // Which file a copy's source is, so that an undo removes the copy only while
 // its original is still there; none where it cannot be read. Taken just
 // before the copy, or before its batch.
-std::optional<FileIdentity> _original(const RenamePlanItem& item)
+std::optional<FileIdentity> _original(const fs::path& src)
 {
     FileIdentity original;
-    return identify(item.src, original, LinkWay::followed) ? std::nullopt : std::optional(original);
+    return identify(src, original, LinkWay::followed) ? std::nullopt : std::optional(original);
 }
 
 // A run without a record: one item at a time, its source read just before it.
@@ -420,34 +431,39 @@ RunReport carry_out_plan(const RenamePlan& plan, const RunControl& control)
     NoRecord no_record;
     RunRecorder& recorder = control.recorder != nullptr ? *control.recorder : no_record;
     const bool recorded = control.recorder != nullptr;
-    std::vector<RenamePlanItem> batch;
     std::vector<SourceStatus> statuses;
     std::vector<std::optional<FileIdentity>> ahead;
+    fs::path::string_type src;
     for (std::size_t first = 0; first < plan.size() && !report.stopped;) {
         const std::size_t last = recorder.batch_end(first);
         // The batch's sources are read and recorded before any of them
         // moves: what a rename's target holds after a kill is then known to
         // be the run's, or not, whether its outcome was recorded or not. A
-        // copy's entry is its original.
-        batch.clear();
+        // copy's entry is its original. Only the sources' texts are made
+        // here; each item is built as its turn comes, so that a batch holds
+        // no more than its statuses.
         statuses.clear();
         ahead.clear();
         for (std::size_t k = first; k < last; ++k) {
-            batch.push_back(plan[k]);
-            const RenamePlanItem& item = batch.back();
-            statuses.push_back(item.op == Op::rename ? _source_status(item.src, recorded, volumes)
-                                                     : SourceStatus{{}, false, _original(item)});
-            ahead.push_back(statuses.back().identity);
+            src = plan.folder(plan.src_folder_id(k));
+            src += plan.src_name(k);
+            std::optional<FileIdentity>& identity = ahead.emplace_back();
+            if (plan.op(k) == Op::rename) {
+                statuses.push_back(_source_status(src, recorded, volumes, identity));
+            } else {
+                statuses.emplace_back();
+                identity = _original(fs::path(src));
+            }
         }
         recorder.before_items(first, ahead);
         for (std::size_t k = first; k < last; ++k) {
-            const RenamePlanItem& item = batch[k - first];
-            const SourceStatus& status = statuses[k - first];
+            const RenamePlanItem item = plan[k];
+            const std::optional<FileIdentity>& identity = ahead[k - first];
             watch.begin(item);
-            const ItemResult result = watch.stop_requested() ? ItemResult{ItemOutcome::stopped, {}, {}}
-                                                             : _carry_out(item, resolver, volumes, &watch, &status);
-            _count(report, k, item, result,
-                   item.op == Op::copy ? status.identity.value_or(FileIdentity{}) : FileIdentity{});
+            const ItemResult result =
+                watch.stop_requested() ? ItemResult{ItemOutcome::stopped, {}, {}}
+                                       : _carry_out(item, resolver, volumes, &watch, &statuses[k - first], &identity);
+            _count(report, k, item, result, item.op == Op::copy ? identity.value_or(FileIdentity{}) : FileIdentity{});
             if (report.stopped) {
                 // The item in hand left nothing behind; it and the rest of
                 // its batch are recorded as never attempted.

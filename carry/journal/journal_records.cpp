@@ -6,16 +6,24 @@ namespace zolvane::carry_detail {
 
 namespace {
 
-constexpr std::array<std::uint32_t, 256> crc_table = [] {
-    std::array<std::uint32_t, 256> table{};
+// Eight tables, so that eight bytes are taken per step (slicing by 8): a
+// Run's journal checksums several bytes per file it renames.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> crc_tables = [] {
+    std::array<std::array<std::uint32_t, 256>, 8> tables{};
     for (std::uint32_t n = 0; n < 256; ++n) {
         std::uint32_t c = n;
         for (int k = 0; k < 8; ++k) {
             c = (c & 1U) != 0 ? 0xEDB88320U ^ (c >> 1) : c >> 1;
         }
-        table[n] = c;
+        tables[0][n] = c;
     }
-    return table;
+    for (std::size_t t = 1; t < tables.size(); ++t) {
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            const std::uint32_t c = tables[t - 1][n];
+            tables[t][n] = tables[0][c & 0xFFU] ^ (c >> 8);
+        }
+    }
+    return tables;
 }();
 
 using PathUnit = std::filesystem::path::value_type;
@@ -25,24 +33,44 @@ using PathUnit = std::filesystem::path::value_type;
 std::uint32_t crc32(std::string_view bytes) noexcept
 {
     std::uint32_t c = 0xFFFFFFFFU;
-    for (const char byte : bytes) {
-        c = crc_table[(c ^ static_cast<std::uint8_t>(byte)) & 0xFFU] ^ (c >> 8);
+    const auto byte_at = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i])); };
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        const std::uint32_t low = c ^ (byte_at(i) | byte_at(i + 1) << 8 | byte_at(i + 2) << 16 | byte_at(i + 3) << 24);
+        const std::uint32_t high = byte_at(i + 4) | byte_at(i + 5) << 8 | byte_at(i + 6) << 16 | byte_at(i + 7) << 24;
+        c = crc_tables[7][low & 0xFFU] ^ crc_tables[6][(low >> 8) & 0xFFU] ^ crc_tables[5][(low >> 16) & 0xFFU] ^
+            crc_tables[4][low >> 24] ^ crc_tables[3][high & 0xFFU] ^ crc_tables[2][(high >> 8) & 0xFFU] ^
+            crc_tables[1][(high >> 16) & 0xFFU] ^ crc_tables[0][high >> 24];
+    }
+    for (; i < bytes.size(); ++i) {
+        c = crc_tables[0][(c ^ byte_at(i)) & 0xFFU] ^ (c >> 8);
     }
     return c ^ 0xFFFFFFFFU;
 }
 
+namespace {
+
+// Puts `value`'s low `size` bytes at `at`, low byte first; returns the end.
+char* _put(char* at, std::uint64_t value, int size) noexcept
+{
+    for (int i = 0; i < size; ++i) {
+        *at++ = static_cast<char>(value >> (8 * i));
+    }
+    return at;
+}
+
+}  // namespace
+
 void RecordWriter::u32(std::uint32_t value)
 {
-    for (int shift = 0; shift < 32; shift += 8) {
-        u8(static_cast<std::uint8_t>(value >> shift));
-    }
+    char bytes[4];
+    _out.append(bytes, _put(bytes, value, 4));
 }
 
 void RecordWriter::u64(std::uint64_t value)
 {
-    for (int shift = 0; shift < 64; shift += 8) {
-        u8(static_cast<std::uint8_t>(value >> shift));
-    }
+    char bytes[8];
+    _out.append(bytes, _put(bytes, value, 8));
 }
 
 void RecordWriter::number(std::uint64_t value)
@@ -75,27 +103,32 @@ void RecordWriter::text(std::basic_string_view<PathUnit> value)
 #endif
 }
 
+// Put together on the stack and appended once: a journal writes one per
+// file it renames.
 void RecordWriter::identity(const FileIdentity& value)
 {
-    u8(value.details);
-    u64(value.device);
-    u64(value.volume);
-    u64(value.file);
-    u64(value.file_high);
-    u64(value.size);
-    i64(value.modified_seconds);
-    u32(static_cast<std::uint32_t>(value.modified_nanoseconds));
+    char bytes[largest_identity_size];
+    char* at = bytes;
+    *at++ = static_cast<char>(value.details);
+    at = _put(at, value.device, 8);
+    at = _put(at, value.volume, 8);
+    at = _put(at, value.file, 8);
+    at = _put(at, value.file_high, 8);
+    at = _put(at, value.size, 8);
+    at = _put(at, static_cast<std::uint64_t>(value.modified_seconds), 8);
+    at = _put(at, static_cast<std::uint32_t>(value.modified_nanoseconds), 4);
     if ((value.details & FileIdentity::birth_time) != 0) {
-        i64(value.born_seconds);
-        u32(static_cast<std::uint32_t>(value.born_nanoseconds));
+        at = _put(at, static_cast<std::uint64_t>(value.born_seconds), 8);
+        at = _put(at, static_cast<std::uint32_t>(value.born_nanoseconds), 4);
     }
     if ((value.details & FileIdentity::generation_number) != 0) {
-        u64(value.generation);
+        at = _put(at, value.generation, 8);
     }
     if ((value.details & FileIdentity::change_time) != 0) {
-        i64(value.changed_seconds);
-        u32(static_cast<std::uint32_t>(value.changed_nanoseconds));
+        at = _put(at, static_cast<std::uint64_t>(value.changed_seconds), 8);
+        at = _put(at, static_cast<std::uint32_t>(value.changed_nanoseconds), 4);
     }
+    _out.append(bytes, at);
 }
 
 std::size_t open_record(std::string& out, RecordKind kind)

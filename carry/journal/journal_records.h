@@ -140,7 +140,9 @@ private:
     bool _ok = true;
 };
 
-// The smallest encoded identity, for bounding counts read from a file.
+// The smallest encoded identity, for bounding counts read from a file, and
+// the largest, with every detail.
 inline constexpr std::size_t smallest_identity_size = 1 + 5 * 8 + 8 + 4;
+inline constexpr std::size_t largest_identity_size = smallest_identity_size + 3 * 8 + 2 * 4;
 
 }  // namespace zolvane::carry_detail

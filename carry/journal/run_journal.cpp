@@ -62,10 +62,20 @@ std::optional<PathText> _output_folder(const RenamePlan& plan)
     return std::nullopt;
 }
 
-std::string _plan_record(Clock::time_point started, std::uint64_t sequence, const fs::path& run_folder,
-                         const RenamePlan& plan)
+// Appended to `record`, which has room made for it first: a plan of a
+// hundred thousand names is megabytes.
+void _plan_record(std::string& record, Clock::time_point started, std::uint64_t sequence, const fs::path& run_folder,
+                  const RenamePlan& plan)
 {
-    std::string record;
+    std::size_t size = 64 + run_folder.native().size() * sizeof(fs::path::value_type);
+    for (std::uint32_t id = 0; id < plan.folder_count(); ++id) {
+        size += 10 + plan.folder(id).size() * sizeof(fs::path::value_type);
+    }
+    for (std::size_t k = 0; k < plan.size(); ++k) {
+        // The operation, and two numbers of at most five bytes before each name.
+        size += 1 + 2 * 10 + (plan.src_name(k).size() + plan.dst_name(k).size()) * sizeof(fs::path::value_type);
+    }
+    record.reserve(record.size() + size);
     const std::size_t start = open_record(record, RecordKind::plan);
     RecordWriter writer(record);
     const auto [seconds, nanoseconds] = _unix_time(started);
@@ -93,7 +103,6 @@ std::string _plan_record(Clock::time_point started, std::uint64_t sequence, cons
         writer.text(plan.dst_name(k));
     }
     close_record(record, start);
-    return record;
 }
 
 std::string _header()
@@ -158,7 +167,8 @@ std::unique_ptr<RunJournal> RunJournal::begin(const StateFolder& state, const fs
     // The folder as the plan holds it, which is what an undo touches; the
     // caller's text of it only for a plan with nothing in it.
     const fs::path folder = plan.empty() ? run_folder : fs::path(plan.folder(plan.src_folder_id(0))).parent_path();
-    const std::string bytes = _header() + _plan_record(started, sequence, folder, plan);
+    std::string bytes = _header();
+    _plan_record(bytes, started, sequence, folder, plan);
     const std::uint64_t planned_size = bytes.size() + room_per_item * plan.size();
     journal->_total = plan.size();
     // Held for the run, so that a window starting meanwhile does not take it
@@ -252,8 +262,11 @@ void RunJournal::_flush_outcomes(std::string& out)
 
 void RunJournal::before_items(std::size_t first, std::span<const std::optional<FileIdentity>> sources)
 {
-    // The last batch's outcomes go in the same write.
-    std::string out;
+    // The last batch's outcomes go in the same write, in a buffer that keeps
+    // its room from batch to batch.
+    std::string& out = _ahead;
+    out.clear();
+    out.reserve(_outcomes.size() + sources.size() * (1 + largest_identity_size) + 64);
     _flush_outcomes(out);
     const std::size_t start = open_record(out, RecordKind::ahead);
     RecordWriter writer(out);

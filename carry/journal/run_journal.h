@@ -123,6 +123,7 @@ private:
     std::size_t _outcomes_first = 0;
     std::size_t _outcomes_count = 0;
     std::string _outcomes;
+    std::string _ahead;  // the bytes of a batch's announcement
     // What was recorded ahead for the current batch, and for the copy just published.
     std::size_t _batch_first = 0;
     std::vector<std::optional<FileIdentity>> _batch;

@@ -255,6 +255,86 @@ TEST_F(RunJournalTest, RecordFailingItsChecksumEndsTheReading)
     EXPECT_EQ(run->done_items.size(), 100U);
 }
 
+// Checksums as zlib's crc32 gives them, on lengths around the eight bytes
+// taken per step, so that both the steps and the bytes left over count.
+TEST(JournalRecords, ChecksumIsTheStandardCrc32)
+{
+    std::string patterned;
+    for (int i = 0; i < 1000; ++i) {
+        patterned.push_back(static_cast<char>(i * 7 % 251));
+    }
+    const struct {
+        std::string bytes;
+        std::uint32_t sum;
+    } cases[] = {
+        {"", 0},
+        {"a", 0xE8B7BE43},
+        {"123456789", 0xCBF43926},
+        {"The quick brown fox jumps over the lazy dog", 0x414FA339},
+        {patterned, 0x04DA8651},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bytes.size()) + " bytes");
+        EXPECT_EQ(carry_detail::crc32(c.bytes), c.sum);
+    }
+}
+
+// An identity reads back as it was written, whichever details it has, each
+// in its place.
+TEST(JournalRecords, IdentityReadsBackAsWritten)
+{
+    using namespace carry_detail;
+    FileIdentity full;
+    full.device = 0x0102030405060708;
+    full.volume = 0x1112131415161718;
+    full.file = 0x2122232425262728;
+    full.file_high = 0x3132333435363738;
+    full.size = 0x4142434445464748;
+    full.modified_seconds = -2;
+    full.modified_nanoseconds = 999'999'999;
+    full.born_seconds = 1'700'000'000;
+    full.born_nanoseconds = 5;
+    full.changed_seconds = 1'800'000'000;
+    full.changed_nanoseconds = 6;
+    full.generation = 0x5152535455565758;
+    const auto with = [&](std::uint8_t details) {
+        FileIdentity identity = full;
+        identity.details = details;
+        if ((details & FileIdentity::birth_time) == 0) {
+            identity.born_seconds = identity.born_nanoseconds = 0;
+        }
+        if ((details & FileIdentity::change_time) == 0) {
+            identity.changed_seconds = identity.changed_nanoseconds = 0;
+        }
+        if ((details & FileIdentity::generation_number) == 0) {
+            identity.generation = 0;
+        }
+        return identity;
+    };
+    const struct {
+        FileIdentity identity;
+        std::size_t size;
+    } cases[] = {
+        {with(0), smallest_identity_size},
+        {with(FileIdentity::birth_time | FileIdentity::change_time), smallest_identity_size + 24},
+        {with(FileIdentity::generation_number | FileIdentity::lasting_id), smallest_identity_size + 8},
+        {with(FileIdentity::birth_time | FileIdentity::generation_number | FileIdentity::lasting_id |
+              FileIdentity::change_time),
+         largest_identity_size},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("details " + std::to_string(c.identity.details));
+        std::string bytes;
+        RecordWriter(bytes).identity(c.identity);
+        EXPECT_EQ(bytes.size(), c.size);
+        RecordReader reader(bytes);
+        FileIdentity read;
+        ASSERT_TRUE(reader.identity(read));
+        EXPECT_EQ(read, c.identity);
+        EXPECT_EQ(reader.left(), 0U);
+    }
+}
+
 // Hand-made journals that a reader must refuse whole, however their bytes
 // are framed: each says why, and none makes it ask for more memory than the
 // bytes could describe.
