@@ -1,7 +1,7 @@
 #include "window/zolvane_app.h"
 
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,10 +24,11 @@ ZolvaneApp::ZolvaneApp(QWidget* window, Dialogs& dialogs) : _window(window), _di
     _window->resize(900, 600);
     _toolkit_texts.follow(lang_var.get());
     _build_ui();
-    _watch_window();
+    _long_work = std::make_unique<LongWork>(
+        LongWorkWidgets{_window, main_frame, lang_combo, stop_btn, progress_frame, progress_bar, progress_label},
+        _dialogs, [this] { return lang_var.get(); }, [this](bool busy) { _lock_form(busy); });
     _refresh_i18n();
     _update_mode_ui();
-    _worker = std::make_unique<Worker>(main_frame);
     _take_up_last_run();
 }
 
@@ -35,7 +36,7 @@ ZolvaneApp::~ZolvaneApp()
 {
     // The worker works on its own copies but reports to the widgets: it ends,
     // at its next safe point, before they go.
-    _worker.reset();
+    _long_work.reset();
     // The widgets report edits into the fields; they must go first.
     delete _content.data();
 }
@@ -71,9 +72,7 @@ void ZolvaneApp::_refresh_i18n()
     clear_btn->setText(_t("clear"));
     undo_btn->setText(_t("undo"));
     stop_btn->setText(_t("stop_btn"));
-    if (_busy) {
-        _show_progress();
-    }
+    _long_work->relabel();
 
     // The other fields are named by the label they are the buddy of; these two
     // have no label beside them.
@@ -91,6 +90,22 @@ void ZolvaneApp::_update_mode_ui()
     partial_frame->setVisible(mode_key_var.get() == QLatin1String("partial"));
     date_frame->setVisible(mode_key_var.get() == QLatin1String("date"));
 }
+
+void ZolvaneApp::_lock_form(bool busy)
+{
+    // Nothing may change the plan under a Run; the language may change.
+    for (QWidget* field :
+         {static_cast<QWidget*>(folder_group), static_cast<QWidget*>(settings_group),
+          _window->findChild<QWidget*>(QStringLiteral("output_folder_var")), static_cast<QWidget*>(output_browse_btn),
+          _window->findChild<QWidget*>(QStringLiteral("new_format_var")), static_cast<QWidget*>(preview_btn),
+          static_cast<QWidget*>(apply_btn), static_cast<QWidget*>(clear_btn)}) {
+        field->setEnabled(!busy);
+    }
+    _update_undo();
+    preview_text->setReadOnly(busy);
+}
+
+void ZolvaneApp::_update_undo() { undo_btn->setEnabled(!busy() && _last_run && _last_run->offered()); }
 
 void ZolvaneApp::_on_lang_change()
 {
