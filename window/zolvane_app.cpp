@@ -1,7 +1,7 @@
 #include "window/zolvane_app.h"
 
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,45 +12,10 @@
 
 #include "window/app_icon.h"
 #include "window/dialogs.h"
+#include "window/keyed_combo.h"
 #include "window/mode_keys.h"
-#include "window/path_text.h"
 
 namespace zolvane {
-
-namespace {
-
-// The key of the entry whose text in `lang` is `shown`. Each drop-down maps
-// only its own entries, so the English "Prefix" of both lists never meets.
-template <typename Value, std::size_t N>
-QString key_of_shown(const std::array<KeyEntry<Value>, N>& entries, const QString& shown, const QString& lang,
-                     const QString& fallback)
-{
-    for (const KeyEntry<Value>& entry : entries) {
-        if (zolvane::_t(lang, entry.catalogue_key) == shown) {
-            return utf8_text(entry.key);
-        }
-    }
-    return fallback;
-}
-
-// Gives each entry of `combo` its text in `lang`, and returns the text of
-// the entry whose key is `key` (the first entry's for an unknown key).
-template <typename Value, std::size_t N>
-QString label_entries(QComboBox* combo, const std::array<KeyEntry<Value>, N>& entries, const QString& key,
-                      const QString& lang)
-{
-    QString shown = zolvane::_t(lang, entries.front().catalogue_key);
-    for (std::size_t i = 0; i < N; ++i) {
-        const QString text = zolvane::_t(lang, entries[i].catalogue_key);
-        combo->setItemText(static_cast<int>(i), text);
-        if (utf8_text(entries[i].key) == key) {
-            shown = text;
-        }
-    }
-    return shown;
-}
-
-}  // namespace
 
 ZolvaneApp::ZolvaneApp(QWidget* window, Dialogs& dialogs) : _window(window), _dialogs(dialogs)
 {
@@ -59,10 +24,11 @@ ZolvaneApp::ZolvaneApp(QWidget* window, Dialogs& dialogs) : _window(window), _di
     _window->resize(900, 600);
     _toolkit_texts.follow(lang_var.get());
     _build_ui();
-    _watch_window();
+    _long_work = std::make_unique<LongWork>(
+        LongWorkWidgets{_window, main_frame, lang_combo, stop_btn, progress_frame, progress_bar, progress_label},
+        _dialogs, [this] { return lang_var.get(); }, [this](bool busy) { _lock_form(busy); });
     _refresh_i18n();
     _update_mode_ui();
-    _worker = std::make_unique<Worker>(main_frame);
     _take_up_last_run();
 }
 
@@ -70,7 +36,7 @@ ZolvaneApp::~ZolvaneApp()
 {
     // The worker works on its own copies but reports to the widgets: it ends,
     // at its next safe point, before they go.
-    _worker.reset();
+    _long_work.reset();
     // The widgets report edits into the fields; they must go first.
     delete _content.data();
 }
@@ -106,9 +72,7 @@ void ZolvaneApp::_refresh_i18n()
     clear_btn->setText(_t("clear"));
     undo_btn->setText(_t("undo"));
     stop_btn->setText(_t("stop_btn"));
-    if (_busy) {
-        _show_progress();
-    }
+    _long_work->relabel();
 
     // The other fields are named by the label they are the buddy of; these two
     // have no label beside them.
@@ -126,6 +90,22 @@ void ZolvaneApp::_update_mode_ui()
     partial_frame->setVisible(mode_key_var.get() == QLatin1String("partial"));
     date_frame->setVisible(mode_key_var.get() == QLatin1String("date"));
 }
+
+void ZolvaneApp::_lock_form(bool busy)
+{
+    // Nothing may change the plan under a Run; the language may change.
+    for (QWidget* field :
+         {static_cast<QWidget*>(folder_group), static_cast<QWidget*>(settings_group),
+          _window->findChild<QWidget*>(QStringLiteral("output_folder_var")), static_cast<QWidget*>(output_browse_btn),
+          _window->findChild<QWidget*>(QStringLiteral("new_format_var")), static_cast<QWidget*>(preview_btn),
+          static_cast<QWidget*>(apply_btn), static_cast<QWidget*>(clear_btn)}) {
+        field->setEnabled(!busy);
+    }
+    _update_undo();
+    preview_text->setReadOnly(busy);
+}
+
+void ZolvaneApp::_update_undo() { undo_btn->setEnabled(!busy() && _last_run && _last_run->offered()); }
 
 void ZolvaneApp::_on_lang_change()
 {

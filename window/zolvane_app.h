@@ -5,9 +5,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
-#include <stop_token>
 #include <string_view>
-#include <vector>
 
 #include <QPointer>
 #include <QString>
@@ -18,9 +16,8 @@
 #include "carry/last_run.h"
 #include "planning/rename_settings.h"
 #include "window/catalogue.h"
-#include "window/progress_line.h"
+#include "window/long_work.h"
 #include "window/toolkit_texts.h"
-#include "window/worker.h"
 
 class QCheckBox;
 class QComboBox;
@@ -76,7 +73,7 @@ public:
     [[nodiscard]] bool start_up_done() const noexcept { return _start_up_done; }
 
     // Whether a Preview, Run or Undo Run is going on, its dialogs included.
-    [[nodiscard]] bool busy() const noexcept { return _busy; }
+    [[nodiscard]] bool busy() const noexcept { return _long_work->busy(); }
 
     // Each widget's object name is its field name; an entry carries the name
     // of the field bound to it, e.g. "folder_var".
@@ -126,12 +123,9 @@ private:
     void _choose_folder();
     void _choose_output_folder();
 
-    enum class Work { preview, run };
-
     [[nodiscard]] std::optional<std::int64_t> _parse_scope_chars() const;
     // The form as it was read, for the worker to build a plan from.
     [[nodiscard]] RenameSettings _read_form() const;
-    [[nodiscard]] RenamePlan _get_plan() const;
     // Then `next` runs, on the window's thread, once the Preview has ended:
     // shown, failed or stopped.
     void _preview(std::function<void()> next = {});
@@ -141,33 +135,16 @@ private:
     void _run_held_plan();
     void _carry_out_held_plan();
     void _undo();
-    void _stop();
     // At start, on the worker and with the form free: the newest journal's
     // run becomes the one Undo Run takes back.
     void _take_up_last_run();
     void _update_undo();
-
-    // Work on the worker, the form busy meanwhile: `job` runs there with a
-    // stop token, `done` runs here with its result. The result travels by a
-    // queued call, so the worker writes nothing the window reads.
-    template <typename Result>
-    void _in_background(Work work, std::function<Result(std::stop_token)> job, std::function<void(Result)> done);
-    // Called on the worker: hands a report to the window's thread.
-    void _post_progress(WorkProgress progress);
-    // A run's control whose reports reach the window.
-    [[nodiscard]] RunControl _run_control(std::stop_token stop);
-    void _set_busy(bool busy);
+    // Disables what could change the plan while long work goes on.
+    void _lock_form(bool busy);
     // Ends a Run or an Undo Run: the form back, then its summary box, whose
     // plain success text is `done_key`.
     // `note`, when given, ends the text.
     void _show_summary(const RunReport& report, std::size_t total, std::string_view done_key, const QString& note = {});
-    void _show_progress();
-    // After a job's `done`: true when a close waits for the work to end, and
-    // then the window closes.
-    bool _close_if_asked();
-    [[nodiscard]] bool _allow_close();
-    void _watch_window();
-    void _stop_for_session_end();
 
     [[nodiscard]] QString _t(std::string_view key, std::initializer_list<Placeholder> values = {}) const;
 
@@ -182,15 +159,11 @@ private:
     std::shared_ptr<LastRun> _last_run = std::make_shared<LastRun>();
 
     bool _start_up_done = false;
-    bool _busy = false;
-    QPointer<QWidget> _focus_before_work;
-    bool _close_when_done = false;
-    Work _work = Work::preview;
-    WorkProgress _progress;
-    unsigned _job = 0;  // counts jobs, so a late timer knows its job has ended
-    // The one worker; made once the widgets are, and ended before anything
-    // it could use goes.
-    std::unique_ptr<Worker> _worker;
+    // The one worker and the busy state; made once the widgets are, and
+    // ended before anything its work could use goes. Jobs on the worker hold
+    // a pointer of their own to it: this field is cleared before the worker
+    // has ended.
+    std::unique_ptr<LongWork> _long_work;
 };
 
 }  // namespace zolvane

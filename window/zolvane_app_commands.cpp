@@ -9,7 +9,6 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include "planning/rename_plan.h"
 #include "carry/carry_out.h"
@@ -26,9 +25,6 @@
 namespace zolvane {
 
 namespace {
-
-// Work that ends sooner shows no progress line at all.
-constexpr int progress_delay = 300;  // ms
 
 std::string as_string(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
 
@@ -74,33 +70,6 @@ QString run_time_text(std::chrono::system_clock::time_point time)
 
 }  // namespace
 
-template <typename Result>
-void ZolvaneApp::_in_background(Work work, std::function<Result(std::stop_token)> job, std::function<void(Result)> done)
-{
-    _set_busy(true);
-    _work = work;
-    _progress = {};
-    const unsigned job_id = ++_job;
-    // Short work shows nothing; the progress line appears once it has lasted.
-    QTimer::singleShot(progress_delay, main_frame, [this, job_id] {
-        if (_busy && _job == job_id) {
-            progress_frame->show();
-            _show_progress();
-        }
-    });
-    _worker->post([this, job = std::move(job), done = std::move(done)](std::stop_token stop) -> Worker::Finish {
-        // Shared, because a queued call may copy what it carries.
-        auto result = std::make_shared<Result>(job(stop));
-        return [this, result, done] {
-            progress_frame->hide();
-            if (_close_if_asked()) {
-                return;
-            }
-            done(std::move(*result));
-        };
-    });
-}
-
 std::optional<std::int64_t> ZolvaneApp::_parse_scope_chars() const { return parse_scope_count(scope_chars_var.get()); }
 
 RenameSettings ZolvaneApp::_read_form() const
@@ -124,8 +93,6 @@ RenameSettings ZolvaneApp::_read_form() const
     return settings;
 }
 
-RenamePlan ZolvaneApp::_get_plan() const { return plan_with_dates(_read_form()); }
-
 void ZolvaneApp::_preview(std::function<void()> next)
 {
     const QString lang = lang_var.get();
@@ -134,16 +101,18 @@ void ZolvaneApp::_preview(std::function<void()> next)
         request = _read_form();
     } catch (const PlanError& failure) {
         // After a Run, the window is still busy with it.
-        _set_busy(false);
+        _long_work->set_busy(false);
         _dialogs.show_error(_t("error_title"), failure_message(lang, failure));
         if (next) {
             next();
         }
         return;
     }
-    auto job = [this, request = std::move(*request), lang](std::stop_token stop) {
+    auto job = [work = _long_work.get(), request = std::move(*request), lang](std::stop_token stop) {
         PlanOutcome outcome;
-        PlanControl control{stop, [this](const PlanProgress& p) { _post_progress({p.planned, p.found, 0, 0, {}}); }};
+        PlanControl control{stop, [work](const PlanProgress& p) {
+                                work->post_progress({p.planned, p.found, 0, 0, {}});
+                            }};
         try {
             std::vector<bool> fell_back;
             outcome.plan = plan_with_dates(request, control, &fell_back);
@@ -162,7 +131,7 @@ void ZolvaneApp::_preview(std::function<void()> next)
     };
     auto done = [this, next = std::move(next)](PlanOutcome outcome) {
         if (outcome.error) {
-            _set_busy(false);
+            _long_work->set_busy(false);
             _dialogs.show_error(_t("error_title"), *outcome.error);
         } else if (!outcome.stopped) {
             _plan = std::move(outcome.plan);
@@ -171,10 +140,10 @@ void ZolvaneApp::_preview(std::function<void()> next)
         if (next) {
             next();
         } else {
-            _set_busy(false);
+            _long_work->set_busy(false);
         }
     };
-    _in_background<PlanOutcome>(Work::preview, std::move(job), std::move(done));
+    _long_work->run<PlanOutcome>(LongWork::Kind::preview, std::move(job), std::move(done));
 }
 
 void ZolvaneApp::_clear_preview()
@@ -187,7 +156,7 @@ void ZolvaneApp::_apply()
 {
     if (_plan.empty()) {
         _preview([this] {
-            _set_busy(false);
+            _long_work->set_busy(false);
             if (!_plan.empty()) {
                 _run_held_plan();
             }
@@ -211,14 +180,14 @@ void ZolvaneApp::_run_held_plan()
     auto done = [this, folder](JournalStart start) {
         _plan = std::move(start.plan);
         _last_run = std::move(start.last_run);
-        _set_busy(false);
+        _long_work->set_busy(false);
         QString question = _t("confirm_msg", {{"n", QString::number(_plan.size())}, {"src", elided_middle(folder)}});
         if (!start.kept) {
             question = _t("undo_memory_only") + "\n\n" + question;
         }
         if (!_dialogs.ask_yes_no(_t("confirm_title"), question)) {
             // Dropped on the worker, behind anything still going on there.
-            _worker->post([last_run = _last_run](std::stop_token) {
+            _long_work->post([last_run = _last_run](std::stop_token) {
                 last_run->cancel();
                 return Worker::Finish();
             });
@@ -226,16 +195,17 @@ void ZolvaneApp::_run_held_plan()
         }
         _carry_out_held_plan();
     };
-    _in_background<JournalStart>(Work::run, std::move(job), std::move(done));
+    _long_work->run<JournalStart>(LongWork::Kind::run, std::move(job), std::move(done));
 }
 
 void ZolvaneApp::_carry_out_held_plan()
 {
     // The worker owns the plan and the last run while it works, and hands
     // them back.
-    auto job = [this, plan = std::move(_plan), last_run = std::move(_last_run)](std::stop_token stop) mutable {
+    auto job = [this, work = _long_work.get(), plan = std::move(_plan),
+                last_run = std::move(_last_run)](std::stop_token stop) mutable {
         RunOutcome outcome;
-        outcome.report = last_run->carry_out(plan, _run_control(stop));
+        outcome.report = last_run->carry_out(plan, work->run_control(stop, carry_step));
         outcome.plan = std::move(plan);
         outcome.last_run = std::move(last_run);
         return outcome;
@@ -249,7 +219,7 @@ void ZolvaneApp::_carry_out_held_plan()
             _show_summary(report, total, "done_msg", note);
         });
     };
-    _in_background<RunOutcome>(Work::run, std::move(job), std::move(done));
+    _long_work->run<RunOutcome>(LongWork::Kind::run, std::move(job), std::move(done));
 }
 
 void ZolvaneApp::_undo()
@@ -265,9 +235,9 @@ void ZolvaneApp::_undo()
     if (!_dialogs.ask_yes_no(_t("confirm_title"), question)) {
         return;
     }
-    auto job = [this, last_run = std::move(_last_run)](std::stop_token stop) mutable {
+    auto job = [this, work = _long_work.get(), last_run = std::move(_last_run)](std::stop_token stop) mutable {
         RunOutcome outcome;
-        LastRun::UndoResult result = last_run->take_back(_run_control(stop));
+        LastRun::UndoResult result = last_run->take_back(work->run_control(stop, carry_step));
         outcome.report = std::move(result.report);
         outcome.undo = result.undo;
         outcome.last_run = std::move(last_run);
@@ -278,17 +248,17 @@ void ZolvaneApp::_undo()
         switch (outcome.undo) {
         case LastRun::Undo::done: break;
         case LastRun::Undo::busy:
-            _set_busy(false);
+            _long_work->set_busy(false);
             _dialogs.show_info(_t("undo"), _t("undo_busy_msg"));
             return;
         case LastRun::Undo::undone_already:
-            _set_busy(false);
+            _long_work->set_busy(false);
             _dialogs.show_info(_t("undo"), _t("undo_already_msg"));
             return;
         }
         if (!outcome.report.missing_folder.empty()) {
             // Nothing was touched: the same run stays for a later try.
-            _set_busy(false);
+            _long_work->set_busy(false);
             _dialogs.show_info(_t("undo"), _t("undo_folder_missing_msg", {{"src", elided_middle(folder)}}));
             return;
         }
@@ -303,14 +273,14 @@ void ZolvaneApp::_undo()
             _preview(std::move(summary));
         }
     };
-    _in_background<RunOutcome>(Work::run, std::move(job), std::move(done));
+    _long_work->run<RunOutcome>(LongWork::Kind::run, std::move(job), std::move(done));
 }
 
 void ZolvaneApp::_take_up_last_run()
 {
     // The form stays free: a Preview asked for meanwhile waits on the worker
     // behind this, and Undo Run is offered once this is done.
-    _worker->post([this, last_run = std::move(_last_run)](std::stop_token) -> Worker::Finish {
+    _long_work->post([this, last_run = std::move(_last_run)](std::stop_token) -> Worker::Finish {
         auto taken = std::make_shared<TakenUp>();
         taken->interrupted = last_run->take_up_newest();
         taken->last_run = last_run;
@@ -332,7 +302,7 @@ void ZolvaneApp::_take_up_last_run()
 void ZolvaneApp::_show_summary(const RunReport& report, std::size_t total, std::string_view done_key,
                                const QString& note)
 {
-    _set_busy(false);
+    _long_work->set_busy(false);
     const auto with_note = [&note](QString text) { return note.isEmpty() ? text : text + "\n\n" + note; };
     if (report.stopped) {
         _dialogs.show_info(_t("done_title"), with_note(stopped_message(report, total, lang_var.get())));

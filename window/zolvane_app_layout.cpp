@@ -1,11 +1,8 @@
 #include "window/zolvane_app.h"
 
-#include <algorithm>
-
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,11 +10,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QWidget>
 
 #include "window/folder_drop.h"
+#include "window/form_widgets.h"
 #include "window/mode_keys.h"
 
 namespace zolvane {
@@ -25,91 +21,10 @@ namespace zolvane {
 namespace {
 
 constexpr int frame_padding = 12;
-constexpr int group_padding = 10;
 constexpr int row_gap = 12;
 constexpr int partial_row_gap = 10;
 constexpr int small_gap = 8;
 constexpr int wide_gap = 12;
-
-template <typename W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QHBoxLayout* row_layout(QWidget* owner)
-{
-    auto* row = new QHBoxLayout(owner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    return row;
-}
-
-QBoxLayout* group_layout(QGroupBox* group, QBoxLayout::Direction direction, int spacing)
-{
-    auto* layout = new QBoxLayout(direction, group);
-    layout->setContentsMargins(group_padding, group_padding, group_padding, group_padding);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
-int chars_px(const QWidget* widget, int chars) { return chars * widget->fontMetrics().averageCharWidth(); }
-
-// An entry whose text area holds `chars` average characters. The frame and
-// margins around the text are what the entry's own size hint adds to its
-// 17 'x' of text.
-int entry_width(QLineEdit* entry, int chars)
-{
-    const int chrome = entry->sizeHint().width() - 17 * entry->fontMetrics().horizontalAdvance(QLatin1Char('x'));
-    return chars_px(entry, chars) + chrome;
-}
-
-// A read-only drop-down whose text area holds `chars` average characters,
-// arrow and frame added by the style.
-int combo_width(QComboBox* combo, int chars)
-{
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(chars);
-    const int chrome = combo->sizeHint().width() - chars * combo->fontMetrics().horizontalAdvance(QLatin1Char('X'));
-    return chars_px(combo, chars) + chrome;
-}
-
-QLineEdit* fixed_entry(QWidget* parent, const char* name, int chars)
-{
-    auto* entry = named(new QLineEdit(parent), name);
-    entry->setFixedWidth(entry_width(entry, chars));
-    return entry;
-}
-
-QComboBox* fixed_combo(QWidget* parent, const char* name, int chars, int entries)
-{
-    auto* combo = named(new QComboBox(parent), name);
-    for (int i = 0; i < entries; ++i) {
-        combo->addItem(QString());
-    }
-    combo->setFixedWidth(combo_width(combo, chars));
-    return combo;
-}
-
-// A check box as wide as what it shows. The style's size hint leaves a few
-// pixels of nothing after the focus frame, which would widen the gap after
-// it beyond the layout's.
-class TightCheckBox final : public QCheckBox {
-public:
-    using QCheckBox::QCheckBox;
-
-    QSize sizeHint() const override
-    {
-        QSize size = QCheckBox::sizeHint();
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        option.rect = QRect(QPoint(0, 0), size);
-        const QRect shown = style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, this);
-        size.setWidth(std::min(size.width(), shown.right() + 1));
-        return size;
-    }
-};
 
 }  // namespace
 
@@ -201,7 +116,7 @@ void ZolvaneApp::_build_ui()
     auto* partial_line = row_layout(partial_frame);
     partial_old_label = named(new QLabel(partial_frame), "partial_old_label");
     auto* old_text_entry = fixed_entry(partial_frame, "old_text_var", 24);
-    case_sensitive_chk = named(new TightCheckBox(partial_frame), "case_sensitive_chk");
+    case_sensitive_chk = named(tight_check_box(partial_frame), "case_sensitive_chk");
     scope_label = named(new QLabel(partial_frame), "scope_label");
     scope_combo = fixed_combo(partial_frame, "scope_combo", 6, static_cast<int>(scope_entries.size()));
     scope_chars_label = named(new QLabel(partial_frame), "scope_chars_label");

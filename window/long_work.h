@@ -1,0 +1,105 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stop_token>
+
+#include <QPointer>
+#include <QString>
+
+#include "carry/carry_out.h"
+#include "window/progress_line.h"
+#include "window/worker.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace zolvane {
+
+class Dialogs;
+
+// The window's widgets that long work shows itself in.
+struct LongWorkWidgets {
+    QWidget* window = nullptr;
+    QFrame* main_frame = nullptr;     // the context of every queued call; outlives the LongWork
+    QComboBox* lang_combo = nullptr;  // free while busy, like Stop and the progress line
+    QPushButton* stop_btn = nullptr;
+    QFrame* progress_frame = nullptr;
+    QProgressBar* progress_bar = nullptr;
+    QLabel* progress_label = nullptr;
+};
+
+// The window's long work on its one worker thread: the busy state, the
+// progress line shown once work has lasted, Stop and Esc, a close while busy
+// and the session's end. The window keeps answering meanwhile.
+class LongWork {
+public:
+    enum class Kind { preview, run };
+
+    // `lang` gives the window's language; `lock_form` disables the form's
+    // fields while busy and enables them again afterwards.
+    LongWork(const LongWorkWidgets& widgets, Dialogs& dialogs, std::function<QString()> lang,
+             std::function<void(bool busy)> lock_form);
+    LongWork(const LongWork&) = delete;
+    LongWork& operator=(const LongWork&) = delete;
+
+    // Whether a Preview, Run or Undo Run is going on, its dialogs included.
+    [[nodiscard]] bool busy() const noexcept { return _busy; }
+    // Busy from the start of a work until its own `done` ends it.
+    void set_busy(bool busy);
+
+    // Work on the worker, the form busy meanwhile: `job` runs there with a
+    // stop token, `done` runs here with its result. The result travels by a
+    // queued call, so the worker writes nothing the window reads.
+    template <typename Result>
+    void run(Kind kind, std::function<Result(std::stop_token)> job, std::function<void(Result)> done)
+    {
+        _start(kind, [job = std::move(job), done = std::move(done)](std::stop_token stop) -> Worker::Finish {
+            // Shared, because a queued call may copy what it carries.
+            auto result = std::make_shared<Result>(job(stop));
+            return [result, done] { done(std::move(*result)); };
+        });
+    }
+    // Work on the worker that leaves the form free and shows no progress.
+    void post(Worker::Job job);
+
+    // Called on the worker: hands a report to the window's thread.
+    void post_progress(WorkProgress progress);
+    // A run's control whose reports reach the progress line; `step` runs
+    // before every item.
+    [[nodiscard]] RunControl run_control(std::stop_token stop, std::function<void()> step);
+    // Shows the progress line again in the window's language.
+    void relabel();
+
+private:
+    void _start(Kind kind, Worker::Job job);
+    void _show_progress();
+    void _stop();
+    // After a job: true when a close waits for the work to end, and then the
+    // window closes.
+    bool _close_if_asked();
+    [[nodiscard]] bool _allow_close();
+    void _watch_window();
+    void _stop_for_session_end();
+
+    LongWorkWidgets _widgets;
+    Dialogs& _dialogs;
+    std::function<QString()> _lang;
+    std::function<void(bool)> _lock_form;
+
+    bool _busy = false;
+    QPointer<QWidget> _focus_before_work;
+    bool _close_when_done = false;
+    Kind _kind = Kind::preview;
+    WorkProgress _progress;
+    unsigned _job = 0;  // counts jobs, so a late timer knows its job has ended
+    // Last: the worker ends, at its next safe point, before anything it
+    // could use goes. The widgets it reports to must outlive this.
+    Worker _worker;
+};
+
+}  // namespace zolvane
