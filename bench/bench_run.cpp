@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -197,16 +198,19 @@ BENCHMARK(BM_run_renames)->Arg(100'000)->Iterations(3)->UseManualTime()->Unit(be
 // one leaves the same work to the system's own write-back.
 void settle_disk() { ::sync(); }
 
-// A Run as the window makes it: the whole plan in one call, every item
-// recorded in the run's journal ahead, against the same plan carried out
-// without one, on folders of the same files made afresh for each turn. Run
-// with --benchmark_repetitions=5 (or more) and read the median of
-// ratio_to_without: each repetition holds three pairs, taking turns at going
-// first.
+// A Run as the window makes it: the journal begun (the whole plan written
+// and synced) while the question is open, then, after Yes, the whole plan
+// in one call with every item recorded ahead, against the same plan carried
+// out without a journal, on folders of the same files made afresh for each
+// turn. ratio_to_without is the Run after Yes; begin_ms_per_run is what the
+// window does before it asks, and ratio_with_begin counts it into the Run.
+// Run with --benchmark_repetitions=5 (or more) and read the medians: each
+// repetition holds three pairs, taking turns at going first.
 void BM_run_renames_with_journal(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     double journaled_total = 0;
+    double begin_total = 0;
     double without_total = 0;
     bool without_first = false;
     for (auto _ : state) {
@@ -232,12 +236,18 @@ void BM_run_renames_with_journal(benchmark::State& state)
         }
         const auto run_journaled = [&] {
             settle_disk();
+            std::error_code ec;
+            std::unique_ptr<zolvane::RunJournal> journal;
+            begin_total +=
+                timed([&] { journal = zolvane::RunJournal::begin(state_folder, folder.path(), with_plan, ec); });
+            if (!journal) {
+                state.SkipWithError("no journal");
+                return;
+            }
             journaled_total += timed([&] {
-                std::error_code ec;
-                const auto journal = zolvane::RunJournal::begin(state_folder, folder.path(), with_plan, ec);
                 zolvane::RunControl control = window_control();
                 control.recorder = journal.get();
-                if (!journal || zolvane::carry_out_plan(with_plan, control).applied != with_plan.size()) {
+                if (zolvane::carry_out_plan(with_plan, control).applied != with_plan.size()) {
                     state.SkipWithError("the journaled Run did not carry out every item");
                 }
             });
@@ -256,6 +266,8 @@ void BM_run_renames_with_journal(benchmark::State& state)
     state.counters["journaled_us_per_item"] = journaled_total * 1e6 / items;
     state.counters["without_us_per_item"] = without_total * 1e6 / items;
     state.counters["ratio_to_without"] = journaled_total / without_total;
+    state.counters["begin_ms_per_run"] = begin_total * 1e3 / static_cast<double>(state.iterations());
+    state.counters["ratio_with_begin"] = (begin_total + journaled_total) / without_total;
     state.SetItemsProcessed(static_cast<int64_t>(items));
 }
 BENCHMARK(BM_run_renames_with_journal)->Arg(100'000)->Iterations(3)->Unit(benchmark::kMillisecond);
