@@ -11,28 +11,7 @@
 
 namespace zolvane::carry_detail {
 
-namespace {
-
-// Removes the dot-name copy unless it was published, however the copy ends,
-// an exception included.
-class TemporaryGuard {
-public:
-    explicit TemporaryGuard(std::filesystem::path path) : _path(std::move(path)) {}
-    TemporaryGuard(const TemporaryGuard&) = delete;
-    TemporaryGuard& operator=(const TemporaryGuard&) = delete;
-    ~TemporaryGuard()
-    {
-        if (!_path.empty()) {
-            ::unlink(_path.c_str());
-        }
-    }
-    void published() noexcept { _path = std::filesystem::path(); }
-
-private:
-    std::filesystem::path _path;
-};
-
-}  // namespace
+void remove_temporary(const std::filesystem::path& path) noexcept { ::unlink(path.c_str()); }
 
 int open_regular_source(const std::filesystem::path& src, OwnedHandle& in, struct stat& st)
 {

@@ -12,28 +12,14 @@
 
 namespace zolvane::carry_detail {
 
+void remove_temporary(const std::filesystem::path& path) noexcept
+{
+    // The copy carries the source's read-only attribute, which DeleteFileW refuses.
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(path.c_str());
+}
+
 namespace {
-
-// Removes the dot-name copy unless it was published, however the copy ends,
-// an exception included.
-class TemporaryGuard {
-public:
-    explicit TemporaryGuard(std::filesystem::path path) : _path(std::move(path)) {}
-    TemporaryGuard(const TemporaryGuard&) = delete;
-    TemporaryGuard& operator=(const TemporaryGuard&) = delete;
-    ~TemporaryGuard()
-    {
-        if (!_path.empty()) {
-            // The copy carries the source's read-only attribute, which DeleteFileW refuses.
-            SetFileAttributesW(_path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileW(_path.c_str());
-        }
-    }
-    void published() noexcept { _path = std::filesystem::path(); }
-
-private:
-    std::filesystem::path _path;
-};
 
 // The watch answers between the chunks CopyFileExW reports; a stop makes it
 // cancel, and it removes the part it wrote itself.

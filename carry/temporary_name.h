@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <utility>
 
 namespace zolvane::carry_detail {
 
@@ -12,5 +13,28 @@ namespace zolvane::carry_detail {
 // fits), for a copy that is filled first and given its final name when
 // complete. Dot-names are never listed, so a leftover is never planned over.
 [[nodiscard]] std::filesystem::path temporary_name();
+
+// Removes a copy's temporary, each system in its own way; errors are ignored,
+// as the name is a dot-name that no plan lists.
+void remove_temporary(const std::filesystem::path& path) noexcept;
+
+// Removes the dot-name copy unless it was published, however the copy ends,
+// an exception included.
+class TemporaryGuard {
+public:
+    explicit TemporaryGuard(std::filesystem::path path) : _path(std::move(path)) {}
+    TemporaryGuard(const TemporaryGuard&) = delete;
+    TemporaryGuard& operator=(const TemporaryGuard&) = delete;
+    ~TemporaryGuard()
+    {
+        if (!_path.empty()) {
+            remove_temporary(_path);
+        }
+    }
+    void published() noexcept { _path = std::filesystem::path(); }
+
+private:
+    std::filesystem::path _path;
+};
 
 }  // namespace zolvane::carry_detail

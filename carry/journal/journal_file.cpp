@@ -38,4 +38,14 @@ std::optional<std::uint64_t> journal_sequence(const JournalFile::Name& name)
     return sequence;
 }
 
+void remove_journal(const StateFolder& folder, const JournalFile::Name& name)
+{
+    JournalFile file;
+    const std::error_code ec = file.open(folder, name);
+    if (ec == std::errc::too_many_symbolic_link_levels ||
+        (!ec && !file.lock(JournalFile::Lock::exclusive, JournalFile::Wait::no))) {
+        remove_journal_entry(folder, name);
+    }
+}
+
 }  // namespace zolvane::carry_detail

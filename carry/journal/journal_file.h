@@ -69,6 +69,10 @@ private:
 // what it points to.
 void remove_journal(const StateFolder& folder, const JournalFile::Name& name);
 
+// Removes the entry `name` in the state folder itself, a link never followed;
+// errors are ignored.
+void remove_journal_entry(const StateFolder& folder, const JournalFile::Name& name);
+
 // The folder's own entries (a file just made in it) on disk.
 [[nodiscard]] std::error_code sync_folder(const StateFolder& folder);
 

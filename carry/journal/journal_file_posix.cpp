@@ -148,17 +148,9 @@ std::vector<JournalFile::Name> journal_names_newest_first(const StateFolder& fol
     return found;
 }
 
-void remove_journal(const StateFolder& folder, const JournalFile::Name& name)
+void remove_journal_entry(const StateFolder& folder, const JournalFile::Name& name)
 {
-    JournalFile file;
-    const std::error_code ec = file.open(folder, name);
-    if (ec == std::errc::too_many_symbolic_link_levels) {
-        ::unlinkat(folder.fd(), name.c_str(), 0);
-        return;
-    }
-    if (!ec && !file.lock(JournalFile::Lock::exclusive, JournalFile::Wait::no)) {
-        ::unlinkat(folder.fd(), name.c_str(), 0);
-    }
+    ::unlinkat(folder.fd(), name.c_str(), 0);
 }
 
 std::error_code sync_folder(const StateFolder& folder)

@@ -166,17 +166,9 @@ std::vector<JournalFile::Name> journal_names_newest_first(const StateFolder& fol
     return found;
 }
 
-void remove_journal(const StateFolder& folder, const JournalFile::Name& name)
+void remove_journal_entry(const StateFolder& folder, const JournalFile::Name& name)
 {
-    JournalFile file;
-    const std::error_code ec = file.open(folder, name);
-    if (ec == std::errc::too_many_symbolic_link_levels) {
-        DeleteFileW((folder.path() / name).c_str());
-        return;
-    }
-    if (!ec && !file.lock(JournalFile::Lock::exclusive, JournalFile::Wait::no)) {
-        DeleteFileW(file.path().c_str());
-    }
+    DeleteFileW((folder.path() / name).c_str());
 }
 
 std::error_code sync_folder(const StateFolder&)
