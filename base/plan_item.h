@@ -283,4 +283,14 @@ inline bool operator==(const RenamePlan& a, const RenamePlan& b)
     return true;
 }
 
+// The folder a plan's files are in, which is what a Run of it touches and
+// what its question names; empty for a plan with nothing in it.
+[[nodiscard]] inline std::filesystem::path source_folder(const RenamePlan& plan)
+{
+    // The plan keeps a folder's text as it runs into a name: with its
+    // separator at the end.
+    return plan.empty() ? std::filesystem::path()
+                        : std::filesystem::path(plan.folder(plan.src_folder_id(0))).parent_path();
+}
+
 }  // namespace zolvane

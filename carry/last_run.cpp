@@ -43,15 +43,14 @@ std::optional<LastRun::Interrupted> LastRun::take_up_newest()
     return Interrupted{run.done, run.total};
 }
 
-bool LastRun::prepare(const std::filesystem::path& folder, const RenamePlan& plan)
+bool LastRun::prepare(const RenamePlan& plan)
 {
     cancel();
-    _prepared_folder = folder;
     if (!_open_state(StateFolder::Missing::create) || !_state.writable()) {
         return false;
     }
     std::error_code ec;
-    _prepared = RunJournal::begin(_state, folder, plan, ec);
+    _prepared = RunJournal::begin(_state, source_folder(plan), plan, ec);
     return _prepared != nullptr;
 }
 
@@ -76,7 +75,7 @@ RunReport LastRun::carry_out(const RenamePlan& plan, RunControl control)
     _plan = _done.empty() ? RenamePlan() : plan;
     _journal = _done.empty() ? nullptr : std::move(_prepared);
     _prepared.reset();
-    _folder = std::move(_prepared_folder);
+    _folder = source_folder(plan);
     _started = started;
     return report;
 }

@@ -43,10 +43,11 @@ public:
     // cut off.
     std::optional<Interrupted> take_up_newest();
 
-    // Begins the journal of a run of `plan` in `folder`, the whole plan on
-    // disk before this returns. False when none could be begun: the run can
-    // still go on, and only this object can take it back.
-    [[nodiscard]] bool prepare(const std::filesystem::path& folder, const RenamePlan& plan);
+    // Begins the journal of a run of `plan`, the whole plan on disk before
+    // this returns. The run's folder is the plan's own (source_folder), never
+    // a text beside it. False when none could be begun: the run can still go
+    // on, and only this object can take it back.
+    [[nodiscard]] bool prepare(const RenamePlan& plan);
     // The run prepared will not happen: its journal goes.
     void cancel() noexcept;
     // Carries out `plan` (the one prepared, or any when none was), recording
@@ -85,7 +86,6 @@ private:
     std::optional<std::filesystem::path> _state_path;
     StateFolder _state;
     std::unique_ptr<RunJournal> _prepared;
-    std::filesystem::path _prepared_folder;
     bool _journal_lost = false;
 
     // The last run: its plan, what an undo may take back of it, in plan

@@ -9,7 +9,7 @@ namespace zolvane {
 
 namespace {
 
-constexpr std::array<CatalogueEntry, 72> entries{{
+constexpr std::array<CatalogueEntry, 74> entries{{
     {"title", "Zolvane", "Zolvane"},
     {"lang", "Language:", "语言："},
     {"select_folder", "Select Folder", "选择文件夹"},
@@ -51,8 +51,8 @@ constexpr std::array<CatalogueEntry, 72> entries{{
      "The folder of the last run is not there: {src}. Nothing was changed; Undo Run stays available.",
      "上次执行的文件夹不存在：{src}。未作任何更改，“撤销执行”仍可使用。"},
     {"journal_lost_msg",
-     "The record of this run could not be saved in full; Undo Run is available only while this window is open.",
-     "本次执行的记录未能完整保存，“撤销执行”仅在本窗口打开期间可用。"},
+     "The record of this run could not be saved, so the Run stopped there. Undo Run takes back what was done.",
+     "本次执行的记录无法保存，执行已就此停止。“撤销执行”可撤回已完成的部分。"},
     {"partial_fail_title", "Partial failure", "部分失败"},
     {"partial_fail_msg", "Success: {ok}\nFailed: {bad}\n\n{details}", "成功：{ok}\n失败：{bad}\n\n{details}"},
     {"fail_line", "{src} -> {dst} failed: {err}", "{src} -> {dst} 失败：{err}"},
@@ -79,6 +79,8 @@ constexpr std::array<CatalogueEntry, 72> entries{{
      "新文件名无效：{name}。文件名不能为空，不能是“.”或“..”，也不能包含路径分隔符。"},
     {"err_changed_since_run", "changed since the run; kept", "运行后已被改动，已保留"},
     {"err_original_gone", "original is gone; the copy was kept", "原文件已不在，副本已保留"},
+    {"err_original_changed", "original was changed; the copy was kept", "原文件已更改，副本已保留"},
+    {"err_not_a_file", "is no longer a file", "已不是文件"},
     {"op_copy", "COPY", "复制"},
     {"op_rename", "RENAME", "改名"},
     {"mode_replace_all", "Replace all", "完全替换"},

@@ -170,11 +170,11 @@ void ZolvaneApp::_run_held_plan()
 {
     // A journal keeps the run for Undo Run beyond this window. It is begun
     // (the whole plan written) on the worker before the question, so that the
-    // question can say when it could not be.
-    const QString folder = trimmed_text(folder_var.get());
-    auto job = [plan = std::move(_plan), last_run = std::move(_last_run),
-                folder = path_from_text(folder)](std::stop_token) mutable {
-        const bool kept = last_run->prepare(folder, plan);
+    // question can say when it could not be. The question names the folder
+    // the held plan touches, whatever the field says by now.
+    const QString folder = path_text(source_folder(_plan));
+    auto job = [plan = std::move(_plan), last_run = std::move(_last_run)](std::stop_token) mutable {
+        const bool kept = last_run->prepare(plan);
         return JournalStart{std::move(plan), std::move(last_run), kept};
     };
     auto done = [this, folder](JournalStart start) {
@@ -243,7 +243,7 @@ void ZolvaneApp::_undo()
         outcome.last_run = std::move(last_run);
         return outcome;
     };
-    auto done = [this, total, folder](RunOutcome outcome) {
+    auto done = [this, total](RunOutcome outcome) {
         _last_run = std::move(outcome.last_run);
         switch (outcome.undo) {
         case LastRun::Undo::done: break;
@@ -259,7 +259,9 @@ void ZolvaneApp::_undo()
         if (!outcome.report.missing_folder.empty()) {
             // Nothing was touched: the same run stays for a later try.
             _long_work->set_busy(false);
-            _dialogs.show_info(_t("undo"), _t("undo_folder_missing_msg", {{"src", elided_middle(folder)}}));
+            // The folder that is not there may be the output folder.
+            const QString missing = path_text(outcome.report.missing_folder);
+            _dialogs.show_info(_t("undo"), _t("undo_folder_missing_msg", {{"src", elided_middle(missing)}}));
             return;
         }
         auto summary = [this, report = std::move(outcome.report), total] {

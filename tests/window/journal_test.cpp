@@ -526,6 +526,23 @@ TEST_F(JournalWindowTest, UndoWithTheFolderMissingSaysSoAndStaysAvailable)
     EXPECT_FALSE(app->undo_btn->isEnabled());
 }
 
+// A copying Run's output folder that is not there is the one named.
+TEST_F(JournalWindowTest, UndoWithTheOutputFolderMissingNamesThatFolder)
+{
+    TempFolder output;
+    type("output_folder_var", text_of(output.path()));
+    run_prefix("2024_");
+    const fs::path away = state_home / "unplugged";
+    fs::rename(output.path(), away);
+
+    click("undo_btn");
+
+    ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
+    EXPECT_EQ(dialogs.shown[1].message,
+              "上次执行的文件夹不存在：" + text_of(output.path()) + "。未作任何更改，“撤销执行”仍可使用。");
+    fs::rename(away, output.path());
+}
+
 #ifdef __linux__
 // A small tmpfs as the state folder's disk, unmounted when the test ends.
 class SmallStateDisk {
@@ -594,7 +611,7 @@ TEST_F(JournalWindowTest, StateDiskFillingDuringTheRunIsToldInTheSummary)
 
     ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
     EXPECT_EQ(dialogs.shown[1].message,
-              "操作完成，共处理：3000 个文件\n\n本次执行的记录未能完整保存，“撤销执行”仅在本窗口打开期间可用。");
+              "操作完成，共处理：3000 个文件\n\n本次执行的记录无法保存，执行已就此停止。“撤销执行”可撤回已完成的部分。");
     EXPECT_TRUE(app->undo_btn->isEnabled());
     OtherWindow other;
     EXPECT_FALSE(other.undo_enabled());

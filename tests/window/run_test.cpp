@@ -96,8 +96,9 @@ TEST_F(RunTest, CarriesOutTheHeldPlanNotTheChangedForm)
 
     click("apply_btn");
     ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
+    // The question names the folder the held plan renames, not the field.
     EXPECT_EQ(dialogs.shown[0].message,
-              "将对以下 3 个文件执行操作，源文件夹：\n" + text_of(other.path()) + "\n\n是否继续？");
+              "将对以下 3 个文件执行操作，源文件夹：\n" + text_of(folder.path()) + "\n\n是否继续？");
     EXPECT_EQ(folder.names(), (Names{"2024_a.jpg", "2024_b.txt", "2024_c"}));
     EXPECT_EQ(folder.read("2024_b.txt"), "bee");
     EXPECT_EQ(other.names(), (Names{"z.png"}));
@@ -105,6 +106,12 @@ TEST_F(RunTest, CarriesOutTheHeldPlanNotTheChangedForm)
     EXPECT_EQ(dialogs.shown[1].message, "操作完成，共处理：3 个文件");
     // The preview after the run is made from the form as it now stands.
     EXPECT_EQ(shown_text(), "[改名] z.png  ->  X_z.png\n");
+    // So does Undo Run's question.
+    dialogs.answer_yes = false;
+    click("undo_btn");
+    ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info, Kind::question}));
+    EXPECT_TRUE(dialogs.shown[2].message.endsWith("源文件夹：\n" + text_of(folder.path()) + "\n\n是否继续？"))
+        << dialogs.shown[2].message.toStdString();
 }
 
 TEST_F(RunTest, PrefixRunThenPreviewShowsTheNextRunAndASecondRunAppliesIt)
