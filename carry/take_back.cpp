@@ -195,6 +195,9 @@ RunReport take_back_run(const RenamePlan& plan, const std::vector<DoneItem>& don
         }
         watch.end();
     }
+    if (!report.stopped && control.recorder != nullptr) {
+        control.recorder->undo_through();
+    }
     watch.finish();
     // Listed in plan order, as the run's own failures and its preview are.
     std::reverse(report.failures.begin(), report.failures.end());
