@@ -268,8 +268,7 @@ bool _read_record(RecordKind kind, RecordReader& in, RecordedRun& run, std::vect
     case RecordKind::temporary: {
         std::uint64_t index = 0;
         PathText name;
-        if (!in.number(index) || index >= states.size() || !copies[static_cast<std::size_t>(index)] ||
-            !in.text(name)) {
+        if (!in.number(index) || index >= states.size() || !copies[static_cast<std::size_t>(index)] || !in.text(name)) {
             return false;
         }
         // Only a name the copy could have made, in the run's output folder:
