@@ -31,7 +31,13 @@ std::optional<LastRun::Interrupted> LastRun::take_up_newest()
         return std::nullopt;
     }
     std::optional<OpenedJournal> opened = open_newest_journal(_state);
-    if (!opened || opened->run.undone || opened->run.done == 0) {
+    if (!opened) {
+        return std::nullopt;
+    }
+    // Kept whether or not the run is offered, for a later Run or Undo to
+    // remove what a disk away at this start kept.
+    _temporaries = opened->run.temporaries;
+    if (opened->run.undone || opened->run.done == 0) {
         return std::nullopt;
     }
     RecordedRun& run = opened->run;
@@ -40,7 +46,6 @@ std::optional<LastRun::Interrupted> LastRun::take_up_newest()
     _journal = std::move(opened->journal);
     _folder = std::move(run.folder);
     _started = run.started;
-    _temporaries = std::move(run.temporaries);
     if (run.finished) {
         return std::nullopt;
     }
@@ -50,6 +55,7 @@ std::optional<LastRun::Interrupted> LastRun::take_up_newest()
 bool LastRun::prepare(const std::filesystem::path& folder, const RenamePlan& plan)
 {
     cancel();
+    remove_leftover_temporaries(_temporaries);
     _prepared_folder = folder;
     if (!_open_state(StateFolder::Missing::create) || !_state.writable()) {
         return false;
@@ -89,7 +95,6 @@ RunReport LastRun::carry_out(const RenamePlan& plan, RunControl control)
     _prepared.reset();
     _folder = std::move(_prepared_folder);
     _started = started;
-    _temporaries.clear();
     return report;
 }
 

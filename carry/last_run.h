@@ -101,8 +101,9 @@ private:
     std::unique_ptr<RunJournal> _journal;
     std::filesystem::path _folder;
     std::chrono::system_clock::time_point _started{};
-    // Copies' temporaries its journal recorded, removed again at an undo
-    // should a disk that was away at the start be back.
+    // The hidden temporaries the journal taken up at start recorded: a Run
+    // or an undo removes any still left, should a disk that was away at the
+    // start be back.
     std::vector<std::filesystem::path> _temporaries;
 };
 

@@ -264,9 +264,13 @@ TEST(KilledCopy, HiddenTemporaryGoesAtTheNextStart)
         // What stands under the hidden name when the window starts.
         std::function<void(const fs::path& part, const fs::path& elsewhere)> then;
         bool removed;
+        // The output folder's disk is away at the start and back before the
+        // next Run, which removes the leftover then.
+        bool away_at_start = false;
     };
     const Row rows[] = {
         {"the copy as the kill left it", [](const fs::path&, const fs::path&) {}, true},
+        {"its disk away at the start", [](const fs::path&, const fs::path&) {}, true, true},
         {"a link put in its place",
          [](const fs::path& part, const fs::path& elsewhere) {
              fs::remove(part);
@@ -335,7 +339,17 @@ TEST(KilledCopy, HiddenTemporaryGoesAtTheNextStart)
         row.then(part, dir / "elsewhere.txt");
 
         LastRun restarted(state_path);
+        if (row.away_at_start) {
+            fs::rename(dir / "out", dir / "away");
+        }
         (void)restarted.take_up_newest();
+        if (row.away_at_start) {
+            fs::rename(dir / "away", dir / "out");
+            EXPECT_TRUE(testing::entry_exists(part));
+            const RenamePlan next = {{dir / "elsewhere.txt", dir / "elsewhere_1.txt", Op::rename}};
+            ASSERT_TRUE(restarted.prepare(dir.path(), next));
+            restarted.cancel();
+        }
 
         EXPECT_EQ(testing::entry_exists(part), !row.removed);
         EXPECT_EQ(dir.read("elsewhere.txt"), "not the run's");

@@ -1072,6 +1072,9 @@ TEST_F(RunJournalTest, UndoKilledAfterItsLastItemIsNotOfferedAgain)
     LastRun restarted(home / "state");
     EXPECT_FALSE(restarted.take_up_newest());
     EXPECT_FALSE(restarted.offered());
+    const std::optional<OpenedJournal> opened = open_newest_journal(state);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->run.undone);
     for (std::size_t k = 0; k < plan.size(); ++k) {
         EXPECT_TRUE(testing::entry_exists(plan[k].src)) << k;
     }
