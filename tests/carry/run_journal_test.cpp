@@ -931,7 +931,6 @@ TEST_F(RunJournalTest, KeepsNoMoreThanItsBudget)
 }
 #endif
 
-#ifndef _WIN32
 // A name in the state folder that no run of this version makes, of any width
 // or number: later runs are still listed, the newest of them is offered, and
 // numbers never wrap.
@@ -1044,6 +1043,7 @@ TEST_F(RunJournalTest, BudgetCountsTheJournalsRealSizesAfterEachRun)
     EXPECT_EQ(tight.items(), copies);
 }
 
+#ifndef _WIN32
 // An undo killed after its last item, before it could mark the run undone:
 // what it recorded covers every item, so the next start offers nothing.
 TEST_F(RunJournalTest, UndoKilledAfterItsLastItemIsNotOfferedAgain)
