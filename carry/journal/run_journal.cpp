@@ -433,10 +433,10 @@ RunJournal::Claim RunJournal::claim_for_undo()
         }
     }
     // What the undo records goes after the last whole record, not after a
-    // torn one that would hide it.
-    if (!_lost) {
-        (void)_file.truncate(_size);
-    }
+    // torn one that would hide it. A run whose record failed tries again:
+    // its disk may take the undo's records by now.
+    _lost = false;
+    (void)_file.truncate(_size);
     return Claim::claimed;
 }
 

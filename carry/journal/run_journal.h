@@ -100,7 +100,7 @@ public:
     void stopped_at(std::size_t index) override;
     // The run has ended: every item had its turn, or a stop came.
     void finish() override;
-    // A write failed: what came after it is not in the journal.
+    // A write of the run's record failed, and the run stopped there.
     [[nodiscard]] bool lost() const noexcept { return _lost; }
     [[nodiscard]] bool failed() const noexcept override { return _lost; }
     // The run will not happen after all: the file goes.

@@ -116,55 +116,59 @@ void expect_all_back(const RenamePlan& plan)
 }
 
 // A state folder on a small disk that fills during a run of 20,000 renames:
-// the run stops before it does anything its journal does not name, and a
-// window started afterwards offers what it did, as a run cut off, and takes
-// all of it back.
+// the run stops before it does anything its journal does not name, and what
+// it did is taken back whole, by the same window or by one started
+// afterwards, which offers it as a run cut off.
 TEST(UndoOnDisk, JournalThatFillsItsDiskIsNeverTakenForAWholeRun)
 {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "mounting a tmpfs needs root";
     }
-    TempFolder work;
-    const fs::path small = work / "small";
-    fs::create_directory(small);
-    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m") != 0) {
-        GTEST_SKIP() << "the kernel refuses to mount a tmpfs here";
-    }
-    testing::Mounted mounted(small);
-    TempFolder dir;
-    {
-        StateFolder state;
-        ASSERT_FALSE(state.open(small / "state", StateFolder::Missing::create));
-        dir.write("older.txt");
-        const RenamePlan older = {{dir / "older.txt", dir / "older_1.txt", Op::rename}};
-        std::error_code ec;
-        const std::unique_ptr<RunJournal> journal = RunJournal::begin(state, dir.path(), older, ec);
-        ASSERT_TRUE(journal);
-        ASSERT_EQ(carry_out_plan(older, {.recorder = journal.get()}).applied, 1U);
-    }
-    const RenamePlan plan = scans(dir, 20000);
-    RunReport report;
-    {
-        LastRun window(small / "state");
-        ASSERT_TRUE(window.prepare(dir.path(), plan));
-        report = window.carry_out(plan, {});
-        EXPECT_TRUE(window.journal_lost());
-    }
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "after a restart" : "in the same window");
+        TempFolder work;
+        const fs::path small = work / "small";
+        fs::create_directory(small);
+        if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m") != 0) {
+            GTEST_SKIP() << "the kernel refuses to mount a tmpfs here";
+        }
+        testing::Mounted mounted(small);
+        TempFolder dir;
+        {
+            StateFolder state;
+            ASSERT_FALSE(state.open(small / "state", StateFolder::Missing::create));
+            dir.write("older.txt");
+            const RenamePlan older = {{dir / "older.txt", dir / "older_1.txt", Op::rename}};
+            std::error_code ec;
+            const std::unique_ptr<RunJournal> journal = RunJournal::begin(state, dir.path(), older, ec);
+            ASSERT_TRUE(journal);
+            ASSERT_EQ(carry_out_plan(older, {.recorder = journal.get()}).applied, 1U);
+        }
+        const RenamePlan plan = scans(dir, 20000);
+        std::optional<LastRun> window(std::in_place, small / "state");
+        ASSERT_TRUE(window->prepare(dir.path(), plan));
 
-    EXPECT_TRUE(report.stopped);
-    EXPECT_TRUE(report.record_failed);
-    EXPECT_GT(report.applied, 0U);
-    EXPECT_LT(report.applied, 20000U);
-    LastRun restarted(small / "state");
-    const std::optional<LastRun::Interrupted> interrupted = restarted.take_up_newest();
-    ASSERT_TRUE(interrupted);
-    EXPECT_EQ(interrupted->done, report.applied);
-    EXPECT_EQ(interrupted->total, 20000U);
-    const LastRun::UndoResult undo = restarted.take_back({});
-    EXPECT_EQ(undo.report.applied, report.applied);
-    EXPECT_TRUE(undo.report.failures.empty());
-    expect_all_back(plan);
-    EXPECT_TRUE(testing::entry_exists(dir / "older_1.txt"));
+        const RunReport report = window->carry_out(plan, {});
+
+        EXPECT_TRUE(window->journal_lost());
+        EXPECT_TRUE(report.stopped);
+        EXPECT_TRUE(report.record_failed);
+        EXPECT_GT(report.applied, 0U);
+        EXPECT_LT(report.applied, 20000U);
+        if (restart) {
+            window.emplace(small / "state");
+            const std::optional<LastRun::Interrupted> interrupted = window->take_up_newest();
+            ASSERT_TRUE(interrupted);
+            EXPECT_EQ(interrupted->done, report.applied);
+            EXPECT_EQ(interrupted->total, 20000U);
+        }
+        EXPECT_EQ(window->items(), report.applied);
+        const LastRun::UndoResult undo = window->take_back({});
+        EXPECT_EQ(undo.report.applied, report.applied);
+        EXPECT_TRUE(undo.report.failures.empty());
+        expect_all_back(plan);
+        EXPECT_TRUE(testing::entry_exists(dir / "older_1.txt"));
+    }
 }
 
 // The state folder's disk turns read-only at item 5,000 of 20,000 renames
