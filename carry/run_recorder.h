@@ -35,7 +35,8 @@ public:
     virtual void stopped_at(std::size_t index) = 0;
     // The run has ended: every item had its turn, or a stop came.
     virtual void finish() = 0;
-    // Of an undo: item `index` of the plan is back where the run found it.
+    // Of an undo: item `index` of the plan is back where the run found it,
+    // or was found never carried out.
     virtual void taken_back(std::size_t index) = 0;
     // Of an undo: every item it was given has had its turn.
     virtual void undo_through() = 0;

@@ -190,7 +190,9 @@ RunReport take_back_run(const RenamePlan& plan, const std::vector<DoneItem>& don
         case Outcome::passed_over: ++report.passed_over; break;
         case Outcome::failed: report.failures.push_back({item.dst, item.src, error_text(ec), ec}); break;
         }
-        if ((outcome == Outcome::back || outcome == Outcome::found_back) && control.recorder != nullptr) {
+        // An unconfirmed item passed over is settled too: the run never
+        // carried it out, and no later undo has anything to do for it.
+        if (outcome != Outcome::failed && control.recorder != nullptr) {
             control.recorder->taken_back(it->index);
         }
         watch.end();

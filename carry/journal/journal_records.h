@@ -48,8 +48,9 @@ namespace zolvane::carry_detail {
 //                 went ahead without a journal, and no older run may be
 //                 offered as the last one
 //     8 back      number count, number item * count: items an undo took
-//                 back (or found back), which no later undo touches; when
-//                 they cover every done item, the run counts as undone
+//                 back, found back, or found never carried out, which no
+//                 later undo touches; when they cover every item an undo
+//                 could take back, the run counts as undone
 //    10 temporary number item, path name: the copy of a copy item is about
 //                 to be made under this hidden name (".zolvane-", 16
 //                 lowercase hex digits, ".part") in the output folder; one

@@ -116,8 +116,9 @@ std::string _header()
     return header;
 }
 
-// One past the newest; a name at the very top (only one planted there can
-// be) gives its own number again, and the random part of the name decides.
+// One past the newest. Only a planted name can hold the very largest number;
+// after it, runs take that number again, and their names' random parts
+// decide between them.
 std::uint64_t _next_sequence(const StateFolder& state)
 {
     const std::vector<JournalFile::Name> journals = journal_names_newest_first(state);

@@ -1045,38 +1045,71 @@ TEST_F(RunJournalTest, BudgetCountsTheJournalsRealSizesAfterEachRun)
 
 #ifndef _WIN32
 // An undo killed after its last item, before it could mark the run undone:
-// what it recorded covers every item, so the next start offers nothing.
+// what it recorded covers every item it could take back, those it found
+// never carried out included, so the next start offers nothing.
 TEST_F(RunJournalTest, UndoKilledAfterItsLastItemIsNotOfferedAgain)
 {
-    const RenamePlan plan = renames(5);
-    ASSERT_EQ(journaled_run(plan).applied, 5U);
-
-    const std::string child = testing::run_in_child([&]() -> std::string {
-        StateFolder own;
-        if (own.open(home / "state", StateFolder::Missing::leave)) {
-            return "no state folder";
+    struct Row {
+        const char* label;
+        // The run's journal ends with its batch announced, no outcome
+        // recorded, and its last file found never renamed.
+        bool cut_off;
+        std::string applied;
+    };
+    const Row rows[] = {
+        {"a run that went through", false, "5 0"},
+        {"a run cut off before its outcomes, one file never renamed", true, "4 1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        for (const fs::path& folder : {dir.path(), state.path()}) {
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                fs::remove(entry.path());
+            }
         }
-        std::optional<OpenedJournal> opened = open_newest_journal(own);
-        if (!opened || opened->journal->claim_for_undo() != RunJournal::Claim::claimed) {
-            return "not offered";
+        const RenamePlan plan = renames(5);
+        ASSERT_EQ(journaled_run(plan).applied, 5U);
+        if (row.cut_off) {
+            // The header, the plan and the batch's announcement stay.
+            const fs::path file = state.path() / journal_names().front();
+            const std::string bytes = testing::read_file(file);
+            std::size_t end = carry_detail::journal_header_size;
+            for (int record = 0; record < 2; ++record) {
+                std::uint32_t size = 0;
+                carry_detail::RecordReader(std::string_view(bytes).substr(end, 4)).u32(size);
+                end += std::size_t{8} + size;
+            }
+            testing::write_file(file, bytes.substr(0, end));
+            fs::rename(plan[4].dst, plan[4].src);
         }
-        RunControl control;
-        control.recorder = opened->journal.get();
-        const RunReport undo = take_back_run(opened->run.plan, opened->run.done_items, control);
-        // Gone here, as a kill would take it: no mark, no release.
-        (void)opened->journal.release();
-        return std::to_string(undo.applied);
-    });
-    ASSERT_EQ(child, "5");
 
-    LastRun restarted(home / "state");
-    EXPECT_FALSE(restarted.take_up_newest());
-    EXPECT_FALSE(restarted.offered());
-    const std::optional<OpenedJournal> opened = open_newest_journal(state);
-    ASSERT_TRUE(opened);
-    EXPECT_TRUE(opened->run.undone);
-    for (std::size_t k = 0; k < plan.size(); ++k) {
-        EXPECT_TRUE(testing::entry_exists(plan[k].src)) << k;
+        const std::string child = testing::run_in_child([&]() -> std::string {
+            StateFolder own;
+            if (own.open(home / "state", StateFolder::Missing::leave)) {
+                return "no state folder";
+            }
+            std::optional<OpenedJournal> opened = open_newest_journal(own);
+            if (!opened || opened->journal->claim_for_undo() != RunJournal::Claim::claimed) {
+                return "not offered";
+            }
+            RunControl control;
+            control.recorder = opened->journal.get();
+            const RunReport undo = take_back_run(opened->run.plan, opened->run.done_items, control);
+            // Gone here, as a kill would take it: no mark, no release.
+            (void)opened->journal.release();
+            return std::to_string(undo.applied) + " " + std::to_string(undo.passed_over);
+        });
+        ASSERT_EQ(child, row.applied);
+
+        LastRun restarted(home / "state");
+        EXPECT_FALSE(restarted.take_up_newest());
+        EXPECT_FALSE(restarted.offered());
+        const std::optional<OpenedJournal> opened = open_newest_journal(state);
+        ASSERT_TRUE(opened);
+        EXPECT_TRUE(opened->run.undone);
+        for (std::size_t k = 0; k < plan.size(); ++k) {
+            EXPECT_TRUE(testing::entry_exists(plan[k].src)) << k;
+        }
     }
 }
 
