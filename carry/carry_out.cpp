@@ -344,7 +344,7 @@ ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver, VolumeN
                 return _result_of(copy_no_replace(item.src, item.dst, made), made);
             }
             const std::error_code ec = carry_detail::copy_watched(item.src, item.dst, made, *watch);
-            if (ec == std::errc::operation_canceled && watch->stop_requested()) {
+            if (ec == std::errc::operation_canceled && (watch->stop_requested() || watch->record_failed())) {
                 return {ItemOutcome::stopped, {}, {}};
             }
             return _result_of(ec, made);
@@ -406,11 +406,14 @@ class NoRecord final : public RunRecorder {
 public:
     std::size_t batch_end(std::size_t first) const noexcept override { return first + 1; }
     void before_items(std::size_t, std::span<const std::optional<FileIdentity>>) override {}
+    void before_temporary(std::size_t, const fs::path&) override {}
     void before_publish(std::size_t, const FileIdentity&) override {}
     void after_item(std::size_t, const ItemResult&) override {}
     void stopped_at(std::size_t) override {}
     void finish() override {}
     void taken_back(std::size_t) override {}
+    void undo_through() override {}
+    bool failed() const noexcept override { return false; }
 };
 
 }  // namespace
@@ -460,11 +463,17 @@ RunReport carry_out_plan(const RenamePlan& plan, const RunControl& control)
             const RenamePlanItem item = plan[k];
             const std::optional<FileIdentity>& identity = ahead[k - first];
             watch.begin(item);
+            // A record that could not be written halts the run as a stop
+            // does: no item may be carried out that the disk's record does
+            // not name, and the ahead record of this batch may be the one
+            // that failed.
+            const bool halted = watch.stop_requested() || recorder.failed();
             const ItemResult result =
-                watch.stop_requested() ? ItemResult{ItemOutcome::stopped, {}, {}}
-                                       : _carry_out(item, resolver, volumes, &watch, &statuses[k - first], &identity);
+                halted ? ItemResult{ItemOutcome::stopped, {}, {}}
+                       : _carry_out(item, resolver, volumes, &watch, &statuses[k - first], &identity);
             _count(report, k, item, result, item.op == Op::copy ? identity.value_or(FileIdentity{}) : FileIdentity{});
             if (report.stopped) {
+                report.record_failed = recorder.failed();
                 // The item in hand left nothing behind; it and the rest of
                 // its batch are recorded as never attempted.
                 recorder.stopped_at(k);

@@ -61,6 +61,9 @@ struct RunReport {
     // A stop ended the run early: the item in hand was neither done nor
     // failed, and the items after it were not touched.
     bool stopped = false;
+    // The run stopped since its record could no longer be written (a disk
+    // full or gone read-only): what it did is still named on disk.
+    bool record_failed = false;
     // Of an undo: unconfirmed items that found nothing of the run's, and
     // items found back already (an undo cut short before it could say so).
     std::size_t passed_over = 0;

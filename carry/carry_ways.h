@@ -16,9 +16,24 @@ public:
     // `written`: the bytes of contents written so far. False stops the copy,
     // which then fails with std::errc::operation_canceled and leaves nothing.
     [[nodiscard]] virtual bool go_on(std::uint64_t written) = 0;
+    // The copy is about to be made under the hidden `name` beside its
+    // target: a journal records it first, so that a leftover after a kill is
+    // found and removed. False: the copy is not begun, and fails with
+    // std::errc::operation_canceled.
+    [[nodiscard]] virtual bool making_temporary(const std::filesystem::path& name)
+    {
+        (void)name;
+        return true;
+    }
     // The copy is complete and about to take its final name: a journal
     // records it now, so that after a kill at any moment it knows the file.
-    virtual void publishing(const FileIdentity& copy) { (void)copy; }
+    // False: it does not take its name, and the copy fails with
+    // std::errc::operation_canceled and leaves nothing.
+    [[nodiscard]] virtual bool publishing(const FileIdentity& copy)
+    {
+        (void)copy;
+        return true;
+    }
 };
 
 // The copy of copy_no_replace, watched between chunks.

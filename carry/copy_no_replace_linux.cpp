@@ -116,6 +116,10 @@ int _copy_contents(int in, int out, ContentWay way, ChunkWatch* watch)
 // security.). Anything else, such as a full disk, fails the copy.
 bool _attribute_not_transferable(int e) { return e == ENOTSUP || e == EOPNOTSUPP || e == EPERM || e == EACCES; }
 
+// Permission bits the file system cannot hold: it answers that it has no
+// such call, or refuses any change of them.
+bool _bits_not_kept(int e) { return e == ENOSYS || e == EPERM || e == EOPNOTSUPP || e == ENOTSUP; }
+
 int _read_attribute(int fd, const char* name, std::vector<char>& value)
 {
     for (;;) {
@@ -209,8 +213,9 @@ Unnamed _copy_by_unnamed_file(int in, const struct stat& st, const std::filesyst
     if (e != 0) {
         return Unnamed::failed;
     }
-    if (watch != nullptr) {
-        watch->publishing(made);
+    if (watch != nullptr && !watch->publishing(made)) {
+        e = ECANCELED;
+        return Unnamed::failed;
     }
     e = _link_unnamed(out.get(), dst);
     if (e == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
@@ -245,8 +250,10 @@ int _fill_linux(int in, int out, const struct stat& st, ContentWay way, ChunkWat
         e = _copy_attributes(in, out);
     }
     // The source's bits only now, after the attributes, since an access list
-    // among them would change them.
-    if (e == 0 && ::fchmod(out, st.st_mode & 07777) != 0) {
+    // among them would change them. A file system that holds no bits of its
+    // own (FAT: vfat refuses, fusefat has no call for it) keeps its own, as
+    // cp does; the contents are what the copy is for.
+    if (e == 0 && ::fchmod(out, st.st_mode & 07777) != 0 && !_bits_not_kept(errno)) {
         e = errno;
     }
     if (e == 0) {

@@ -44,6 +44,9 @@ int copy_by_hidden_temporary(int in, const struct stat& st, const std::filesyste
     OwnedHandle out;
     for (int attempt = 0; !out.valid(); ++attempt) {
         temp = folder / temporary_name();
+        if (watch != nullptr && !watch->making_temporary(temp.filename())) {
+            return ECANCELED;
+        }
         out.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
         if (!out.valid() && (errno != EEXIST || attempt == 15)) {
             return errno;
@@ -62,8 +65,8 @@ int copy_by_hidden_temporary(int in, const struct stat& st, const std::filesyste
     if (e != 0) {
         return e;
     }
-    if (watch != nullptr) {
-        watch->publishing(identity);
+    if (watch != nullptr && !watch->publishing(identity)) {
+        return ECANCELED;
     }
     e = move_no_replace(temp, dst).value();
     if (e != 0) {

@@ -48,7 +48,11 @@ std::error_code platform_copy_no_replace(const std::filesystem::path& src, const
     const std::wstring from = planning::system_path(src);
     std::wstring temp;
     for (int attempt = 0;; ++attempt) {
-        temp = planning::system_path(folder / temporary_name());
+        const std::filesystem::path name = temporary_name();
+        if (watch != nullptr && !watch->making_temporary(name)) {
+            return std::make_error_code(std::errc::operation_canceled);
+        }
+        temp = planning::system_path(folder / name);
         if (CopyFileExW(from.c_str(), temp.c_str(), watch == nullptr ? nullptr : _chunk_done, watch, nullptr,
                         COPY_FILE_FAIL_IF_EXISTS)) {
             break;
@@ -67,7 +71,9 @@ std::error_code platform_copy_no_replace(const std::filesystem::path& src, const
         if (identify(temp, ahead)) {
             ahead = {};
         }
-        watch->publishing(ahead);
+        if (!watch->publishing(ahead)) {
+            return std::make_error_code(std::errc::operation_canceled);
+        }
     }
     if (!MoveFileExW(temp.c_str(), planning::system_path(dst).c_str(), 0)) {
         return last_error();

@@ -6,7 +6,10 @@
 
 namespace zolvane {
 
-LastRun::LastRun(std::filesystem::path state_folder) : _state_path(std::move(state_folder)) {}
+LastRun::LastRun(std::filesystem::path state_folder, std::uint64_t journal_budget)
+    : _state_path(std::move(state_folder)), _journal_budget(journal_budget)
+{
+}
 
 LastRun::~LastRun() { cancel(); }
 
@@ -28,7 +31,13 @@ std::optional<LastRun::Interrupted> LastRun::take_up_newest()
         return std::nullopt;
     }
     std::optional<OpenedJournal> opened = open_newest_journal(_state);
-    if (!opened || opened->run.undone || opened->run.done == 0) {
+    if (!opened) {
+        return std::nullopt;
+    }
+    // Kept whether or not the run is offered, for a later Run or Undo to
+    // remove what a disk away at this start kept.
+    _temporaries = opened->run.temporaries;
+    if (opened->run.undone || opened->run.done == 0) {
         return std::nullopt;
     }
     RecordedRun& run = opened->run;
@@ -46,6 +55,7 @@ std::optional<LastRun::Interrupted> LastRun::take_up_newest()
 bool LastRun::prepare(const RenamePlan& plan)
 {
     cancel();
+    remove_leftover_temporaries(_temporaries);
     if (!_open_state(StateFolder::Missing::create) || !_state.writable()) {
         return false;
     }
@@ -65,9 +75,16 @@ void LastRun::cancel() noexcept
 RunReport LastRun::carry_out(const RenamePlan& plan, RunControl control)
 {
     const auto started = std::chrono::system_clock::now();
+    if (!_prepared) {
+        mark_run_unrecorded(_state);
+    }
     control.recorder = _prepared.get();
     RunReport report = carry_out_plan(plan, control);
     _journal_lost = _prepared && _prepared->lost();
+    if (_prepared) {
+        // By the journals' real sizes, now that this one has its own.
+        keep_journals_within_budget(_state, _journal_budget);
+    }
     // A run that carried nothing out leaves nothing to take back; the one
     // before it is no longer the last either.
     _done = std::move(report.done);
@@ -108,9 +125,13 @@ LastRun::UndoResult LastRun::take_back(RunControl control)
     control.recorder = _journal.get();
     result.report = take_back_run(_plan, _done, control);
     const RunReport& report = result.report;
-    // The run stays offered until an undo has brought something back and
-    // gone through to its end.
-    if (_journal && !report.stopped && report.applied > 0) {
+    if (report.missing_folder.empty()) {
+        remove_leftover_temporaries(_temporaries);
+    }
+    // The run stays offered until an undo has gone through to its end and
+    // brought something back, or found everything back already.
+    const bool through = !report.stopped && (report.applied > 0 || report.failures.empty());
+    if (_journal && through) {
         _journal->mark_undone();
     } else if (_journal) {
         _journal->release();
@@ -125,7 +146,7 @@ LastRun::UndoResult LastRun::take_back(RunControl control)
     const std::size_t reached = report.applied + report.failures.size() + report.passed_over;
     if (report.stopped) {
         _done.resize(_done.size() - reached);
-    } else if (report.applied > 0) {
+    } else if (through) {
         _done.clear();
     }
     if (_done.empty()) {

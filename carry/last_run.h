@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -26,8 +27,9 @@ public:
     // Journals are kept in the user's state folder (default_state_folder(),
     // asked afresh each time), or in `state_folder`; where that is empty,
     // none are kept, and the last Run is taken back only by this object.
+    // `journal_budget`: the most the journals there may take together.
     LastRun() = default;
-    explicit LastRun(std::filesystem::path state_folder);
+    explicit LastRun(std::filesystem::path state_folder, std::uint64_t journal_budget = kept_journal_bytes);
     LastRun(const LastRun&) = delete;
     LastRun& operator=(const LastRun&) = delete;
     ~LastRun();
@@ -46,7 +48,9 @@ public:
     // Begins the journal of a run of `plan`, the whole plan on disk before
     // this returns. The run's folder is the plan's own (source_folder), never
     // a text beside it. False when none could be begun: the run can still go
-    // on, and only this object can take it back.
+    // on, and only this object can take it back; carry_out() then leaves a
+    // mark where it can, so that no later window offers an older run as the
+    // last one.
     [[nodiscard]] bool prepare(const RenamePlan& plan);
     // The run prepared will not happen: its journal goes.
     void cancel() noexcept;
@@ -54,8 +58,9 @@ public:
     // it in the prepared journal; the run becomes the last one, replacing
     // what was there before.
     [[nodiscard]] RunReport carry_out(const RenamePlan& plan, RunControl control);
-    // A journal write failed during the last carry_out: the journal no
-    // longer offers this run beyond this object.
+    // A journal write failed during the last carry_out, which stopped there
+    // (its report says record_failed): what it did stays offered, here and
+    // after a restart, as far as the journal reached the disk.
     [[nodiscard]] bool journal_lost() const noexcept { return _journal_lost; }
 
     enum class Undo {
@@ -87,6 +92,7 @@ private:
     StateFolder _state;
     std::unique_ptr<RunJournal> _prepared;
     bool _journal_lost = false;
+    std::uint64_t _journal_budget = kept_journal_bytes;
 
     // The last run: its plan, what an undo may take back of it, in plan
     // order, its journal where one is kept, its folder and when it began.
@@ -95,6 +101,10 @@ private:
     std::unique_ptr<RunJournal> _journal;
     std::filesystem::path _folder;
     std::chrono::system_clock::time_point _started{};
+    // The hidden temporaries the journal taken up at start recorded: a Run
+    // or an undo removes any still left, should a disk that was away at the
+    // start be back.
+    std::vector<std::filesystem::path> _temporaries;
 };
 
 }  // namespace zolvane

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,11 @@ public:
     }
 
     [[nodiscard]] bool stop_requested() const noexcept { return _control.stop.stop_requested(); }
+    // The run's record can no longer be written: a run halts as for a stop.
+    [[nodiscard]] bool record_failed() const noexcept
+    {
+        return _control.recorder != nullptr && _control.recorder->failed();
+    }
 
     // Before each item, the item to be reported as the one in hand.
     void begin(const RenamePlanItem& item)
@@ -59,12 +65,22 @@ public:
         }
     }
 
-    // A copy about to take its name: the run's journal records it first.
-    void publishing(const FileIdentity& copy) override
+    // A copy about to be made under a hidden name, and about to take its
+    // final one: the run's journal records each first, and a copy whose
+    // record failed goes no further.
+    bool making_temporary(const std::filesystem::path& name) override
+    {
+        if (_control.recorder != nullptr) {
+            _control.recorder->before_temporary(_progress.items_done, name);
+        }
+        return !record_failed();
+    }
+    bool publishing(const FileIdentity& copy) override
     {
         if (_control.recorder != nullptr) {
             _control.recorder->before_publish(_progress.items_done, copy);
         }
+        return !record_failed();
     }
 
     bool go_on(std::uint64_t written) override
@@ -77,7 +93,7 @@ public:
         const std::uint64_t share = _copy_sizes.empty() ? 0 : _copy_sizes[_progress.items_done];
         _progress.bytes_done = _bytes_before + std::min(written, share);
         _report_if_due();
-        return !stop_requested();
+        return !stop_requested() && !record_failed();
     }
 
 private:

@@ -190,10 +190,15 @@ RunReport take_back_run(const RenamePlan& plan, const std::vector<DoneItem>& don
         case Outcome::passed_over: ++report.passed_over; break;
         case Outcome::failed: report.failures.push_back({item.dst, item.src, error_text(ec), ec}); break;
         }
-        if ((outcome == Outcome::back || outcome == Outcome::found_back) && control.recorder != nullptr) {
+        // An unconfirmed item passed over is settled too: the run never
+        // carried it out, and no later undo has anything to do for it.
+        if (outcome != Outcome::failed && control.recorder != nullptr) {
             control.recorder->taken_back(it->index);
         }
         watch.end();
+    }
+    if (!report.stopped && control.recorder != nullptr) {
+        control.recorder->undo_through();
     }
     watch.finish();
     // Listed in plan order, as the run's own failures and its preview are.

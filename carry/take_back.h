@@ -39,7 +39,8 @@ enum class CarryError {
 // touched and `missing_folder` names it. A stop asked for through `control`
 // ends the work between items: the first `applied + failures.size() +
 // passed_over` items counted from the back were dealt with, the others not
-// touched. The recorder in `control`, when given, hears of every item back.
+// touched. The recorder in `control`, when given, hears of every item back
+// or passed over, and when the undo was not stopped, that it went through.
 [[nodiscard]] RunReport take_back_run(const RenamePlan& plan, const std::vector<DoneItem>& done,
                                       const RunControl& control = {});
 

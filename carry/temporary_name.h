@@ -14,6 +14,9 @@ namespace zolvane::carry_detail {
 // complete. Dot-names are never listed, so a leftover is never planned over.
 [[nodiscard]] std::filesystem::path temporary_name();
 
+// Whether `name` is one temporary_name() could have given.
+[[nodiscard]] bool is_temporary_name(const std::filesystem::path::string_type& name) noexcept;
+
 // Removes a copy's temporary, each system in its own way; errors are ignored,
 // as the name is a dot-name that no plan lists.
 void remove_temporary(const std::filesystem::path& path) noexcept;

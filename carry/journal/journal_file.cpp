@@ -1,13 +1,20 @@
 #include "carry/journal/journal_file.h"
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 namespace zolvane::carry_detail {
 
 std::optional<std::uint64_t> journal_sequence(const JournalFile::Name& name)
 {
-    // "run-" 16 digits "-" 8 hex digits ".journal": 42 units, all ASCII.
-    constexpr std::size_t digits = 16;
+    // "run-" digits "-" 8 hex digits ".journal", all ASCII. The digits are
+    // 16 when written, but a name of any width is read by its value, so
+    // that a planted or future one cannot hide the journals written after it.
+    constexpr std::string_view head = "run-";
     constexpr std::string_view tail = ".journal";
-    if (name.size() != 4 + digits + 1 + 8 + tail.size()) {
+    constexpr std::size_t random_digits = 8;
+    if (name.size() < head.size() + 1 + 1 + random_digits + tail.size()) {
         return std::nullopt;
     }
     const auto unit = [&name](std::size_t at) { return static_cast<std::uint32_t>(name[at]); };
@@ -19,23 +26,45 @@ std::optional<std::uint64_t> journal_sequence(const JournalFile::Name& name)
         }
         return true;
     };
-    if (!is(0, "run-") || !is(4 + digits, "-") || !is(4 + digits + 9, tail)) {
+    const std::size_t random_at = name.size() - tail.size() - random_digits;
+    if (!is(0, head) || !is(random_at - 1, "-") || !is(name.size() - tail.size(), tail)) {
         return std::nullopt;
     }
     std::uint64_t sequence = 0;
-    for (std::size_t i = 4; i < 4 + digits; ++i) {
+    for (std::size_t i = head.size(); i < random_at - 1; ++i) {
         if (unit(i) < '0' || unit(i) > '9') {
             return std::nullopt;
         }
         sequence = sequence * 10 + (unit(i) - '0');
+        // Checked at every digit, so the value never wraps.
+        if (sequence > largest_journal_sequence) {
+            return std::nullopt;
+        }
     }
-    for (std::size_t i = 4 + digits + 1; i < 4 + digits + 9; ++i) {
+    for (std::size_t i = random_at; i < random_at + random_digits; ++i) {
         const std::uint32_t c = unit(i);
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
             return std::nullopt;
         }
     }
     return sequence;
+}
+
+void sort_newest_first(std::vector<JournalFile::Name>& names)
+{
+    // By value, not by text, since the widths may differ; the name itself
+    // decides between equal numbers.
+    std::vector<std::pair<std::uint64_t, JournalFile::Name>> keyed;
+    keyed.reserve(names.size());
+    for (JournalFile::Name& name : names) {
+        const std::uint64_t sequence = journal_sequence(name).value_or(0);
+        keyed.emplace_back(sequence, std::move(name));
+    }
+    std::sort(keyed.begin(), keyed.end(), std::greater<>());
+    names.clear();
+    for (auto& [sequence, name] : keyed) {
+        names.push_back(std::move(name));
+    }
 }
 
 void remove_journal(const StateFolder& folder, const JournalFile::Name& name)

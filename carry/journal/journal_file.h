@@ -57,12 +57,20 @@ private:
     std::filesystem::path _path;
 };
 
-// The sequence number a journal's name carries; none for a name that is not
-// a journal's.
+// The largest sequence a journal's name may carry: a run a second would
+// take thirty billion years to reach it, so only a planted name can, and
+// one past it still fits in 64 bits.
+inline constexpr std::uint64_t largest_journal_sequence = 999'999'999'999'999'999;
+
+// The sequence number a journal's name carries, however many digits it has;
+// none for a name that is not a journal's or whose number is beyond
+// largest_journal_sequence.
 [[nodiscard]] std::optional<std::uint64_t> journal_sequence(const JournalFile::Name& name);
 
-// The names in the state folder that look like journals, newest first: the
-// names are of one width, so their text order is their sequences' order.
+// Journals' names, highest sequence first.
+void sort_newest_first(std::vector<JournalFile::Name>& names);
+
+// The names in the state folder that look like journals, newest first.
 [[nodiscard]] std::vector<JournalFile::Name> journal_names_newest_first(const StateFolder& folder);
 
 // Removes a journal unless a window holds it; a link there goes too, never

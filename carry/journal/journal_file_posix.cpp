@@ -144,7 +144,7 @@ std::vector<JournalFile::Name> journal_names_newest_first(const StateFolder& fol
         }
     }
     ::closedir(dir);
-    std::sort(found.begin(), found.end(), std::greater<>());
+    sort_newest_first(found);
     return found;
 }
 

@@ -162,7 +162,7 @@ std::vector<JournalFile::Name> journal_names_newest_first(const StateFolder& fol
             found.push_back(std::move(name));
         }
     }
-    std::sort(found.begin(), found.end(), std::greater<>());
+    sort_newest_first(found);
     return found;
 }
 

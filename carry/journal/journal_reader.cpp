@@ -7,6 +7,7 @@
 #include "base/error_text.h"
 #include "carry/journal/journal_records.h"
 #include "carry/take_back.h"
+#include "carry/temporary_name.h"
 
 namespace zolvane {
 
@@ -263,6 +264,22 @@ bool _read_record(RecordKind kind, RecordReader& in, RecordedRun& run, std::vect
         return in.i64(seconds) && in.u32(nanoseconds) && _time_point(seconds, nanoseconds, at) && in.left() == 0;
     }
     case RecordKind::lost: run.lost = true; return in.left() == 0;
+    case RecordKind::superseded: run.superseded = true; return in.left() == 0;
+    case RecordKind::temporary: {
+        std::uint64_t index = 0;
+        PathText name;
+        if (!in.number(index) || index >= states.size() || !copies[static_cast<std::size_t>(index)] || !in.text(name)) {
+            return false;
+        }
+        // Only a name the copy could have made, in the run's output folder:
+        // a leftover is removed by it.
+        if (!is_temporary_name(name) || !run.output_folder) {
+            why = "it names a temporary that no copy makes";
+            return false;
+        }
+        run.temporaries.push_back(*run.output_folder / name);
+        return in.left() == 0;
+    }
     case RecordKind::back: {
         std::uint64_t count = 0;
         if (!in.number(count) || count > in.left()) {
@@ -330,9 +347,9 @@ std::optional<RecordedRun> read_journal(std::string_view bytes, std::string& why
         RecordReader in(body.substr(1));
         const auto kind = static_cast<RecordKind>(static_cast<std::uint8_t>(body.front()));
         if (!has_plan) {
-            // A journal cut to its header when its disk was full.
-            if (kind == RecordKind::lost && in.left() == 0) {
-                run.lost = true;
+            // A journal of no run: one went ahead without its record.
+            if ((kind == RecordKind::lost || kind == RecordKind::superseded) && in.left() == 0) {
+                run.superseded = true;
                 if (intact != nullptr) {
                     *intact = bytes.size() - rest.size();
                 }
@@ -361,8 +378,10 @@ std::optional<RecordedRun> read_journal(std::string_view bytes, std::string& why
         *intact = bytes.size() - rest.size();
     }
 
+    bool any_back = false;
     for (std::size_t k = 0; k < states.size(); ++k) {
         const ItemState& state = states[k];
+        any_back = any_back || (state.flags & ItemState::back) != 0;
         const bool is_copy = copies[k];
         const bool has_identity = (state.flags & (is_copy ? ItemState::published : ItemState::ahead_identity)) != 0;
         const FileIdentity original = (state.flags & ItemState::has_original) != 0 ? state.original : FileIdentity{};
@@ -382,7 +401,23 @@ std::optional<RecordedRun> read_journal(std::string_view bytes, std::string& why
             run.done_items.push_back({k, state.identity, true, original});
         }
     }
+    // An undo that went through every item but was cut off before it could
+    // say so.
+    if (any_back && run.done_items.empty()) {
+        run.undone = true;
+    }
     return run;
+}
+
+void remove_leftover_temporaries(const std::vector<fs::path>& temporaries) noexcept
+{
+    for (const fs::path& temporary : temporaries) {
+        std::error_code ec;
+        // Not followed: a link planted under the name goes nowhere.
+        if (fs::symlink_status(temporary, ec).type() == fs::file_type::regular) {
+            remove_temporary(temporary);
+        }
+    }
 }
 
 void settle_unconfirmed(RecordedRun& run)
@@ -441,8 +476,8 @@ std::optional<OpenedJournal> open_newest_journal(const StateFolder& state)
             _skip_line(path, why);
             continue;
         }
-        if (run->lost) {
-            return std::nullopt;  // it cannot tell what its run did, and an older run is not the last
+        if (run->superseded) {
+            return std::nullopt;  // a run without a record came after it, and an older run is not the last
         }
         if (journal_sequence(name) != run->sequence) {
             _skip_line(path, "its name and its plan disagree on its number");
@@ -451,6 +486,7 @@ std::optional<OpenedJournal> open_newest_journal(const StateFolder& state)
         journal->_size = intact;
         journal->_total = run->total;
         OpenedJournal opened{std::move(journal), std::move(*run)};
+        remove_leftover_temporaries(opened.run.temporaries);
         settle_unconfirmed(opened.run);
         return opened;
     }

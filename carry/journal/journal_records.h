@@ -41,12 +41,23 @@ namespace zolvane::carry_detail {
 //     5 finished  (nothing): the run ended, every item through or stopped
 //                 by the user
 //     6 undone    i64 seconds, u32 nanoseconds: the run was taken back
-//     7 lost      (nothing): a write failed and what the run did after it
-//                 is not here, so no undo may be offered from this file;
-//                 the only record of a file that had to be cut to its
-//                 header to take it
+//     7 lost      (nothing): a write failed here, and the run stopped
+//                 before its next item, so everything it may have done is
+//                 named before this mark and an undo is offered as for a
+//                 run cut off; as the file's only record (no plan), a run
+//                 went ahead without a journal, and no older run may be
+//                 offered as the last one
 //     8 back      number count, number item * count: items an undo took
-//                 back (or found back), which no later undo touches
+//                 back, found back, or found never carried out, which no
+//                 later undo touches; when they cover every item an undo
+//                 could take back, the run counts as undone
+//    10 temporary number item, path name: the copy of a copy item is about
+//                 to be made under this hidden name (".zolvane-", 16
+//                 lowercase hex digits, ".part") in the output folder; one
+//                 still there after the run is a leftover to remove
+//    11 superseded (nothing): a later run went ahead without a journal of
+//                 its own (none could be made), so no undo is offered from
+//                 this file or any older one
 //   identity? = u8 0 (none) or 1 and identity
 //   identity  = u8 details (1 birth time, 2 generation, 4 lasting id,
 //               8 change time), u64 device, u64 volume (the file system's
@@ -58,8 +69,10 @@ namespace zolvane::carry_detail {
 //
 // A record is written whole by one write; a record cut short or failing its
 // checksum ends what is read, and everything before it stands. A file is
-// named "run-" and its sequence as 16 decimal digits, "-", 8 hex digits
-// (random) and ".journal"; the highest sequence is the newest run.
+// named "run-" and its sequence as decimal digits (16 when written, any
+// number when read, leading zeros allowed, at most largest_journal_sequence),
+// "-", 8 lowercase hex digits (random) and ".journal"; the highest sequence
+// is the newest run.
 
 inline constexpr std::string_view journal_magic = "ZOLVANE RUN LOG\n";
 inline constexpr std::uint32_t journal_version = 2;
@@ -77,6 +90,8 @@ enum class RecordKind : std::uint8_t {
     undone = 6,
     lost = 7,
     back = 8,
+    temporary = 10,
+    superseded = 11,
 };
 enum class ItemOp : std::uint8_t { rename = 1, copy = 2 };
 enum class RecordedOutcome : std::uint8_t { done = 0, skipped = 1, failed = 2, not_attempted = 3 };

@@ -20,12 +20,14 @@ using PathText = fs::path::string_type;
 using Clock = std::chrono::system_clock;
 
 constexpr std::size_t kept_journals = 10;
-constexpr std::uint64_t kept_bytes = std::uint64_t{256} << 20;
 constexpr std::size_t first_batch = 64;
 constexpr std::size_t largest_batch = 16384;
-// Room for each item's records after the plan: one identity ahead or at
-// publishing, one with its outcome, and their framing.
-constexpr std::uint64_t room_per_item = 2 * (2 + 61) + 16;
+// Room for each item's records after the plan, to refuse at the start a run
+// whose journal would outgrow what a reader takes. A rename: its identity
+// ahead, one with its outcome, and their framing. A copy: its original
+// ahead, its temporary's name, the copy at publishing and with its outcome.
+constexpr std::uint64_t room_per_rename = 2 * (2 + largest_identity_size) + 16;
+constexpr std::uint64_t room_per_copy = 3 * (2 + largest_identity_size) + (16 + 40) + 24;
 
 std::pair<std::int64_t, std::uint32_t> _unix_time(Clock::time_point at)
 {
@@ -114,30 +116,14 @@ std::string _header()
     return header;
 }
 
-// Removes what lies beyond the newest ten and beyond 256 MiB together,
-// counted from the newest, which always stays.
-void _keep_within_budget(const StateFolder& state, std::uint64_t newest_size)
-{
-    const std::vector<JournalFile::Name> journals = journal_names_newest_first(state);
-    std::uint64_t total = newest_size;
-    for (std::size_t k = 1; k < journals.size(); ++k) {
-        JournalFile file;
-        JournalFile::Facts facts;
-        if (!file.open(state, journals[k]) && !file.facts(facts)) {
-            total += facts.size;
-        }
-        file = {};
-        if (k >= kept_journals || total > kept_bytes) {
-            remove_journal(state, journals[k]);
-        }
-    }
-}
-
+// One past the newest. Only a planted name can hold the very largest number;
+// after it, runs take that number again, and their names' random parts
+// decide between them.
 std::uint64_t _next_sequence(const StateFolder& state)
 {
     const std::vector<JournalFile::Name> journals = journal_names_newest_first(state);
     const std::optional<std::uint64_t> newest = journals.empty() ? std::nullopt : journal_sequence(journals.front());
-    return newest ? *newest + 1 : 1;
+    return newest ? std::min(*newest + 1, largest_journal_sequence) : 1;
 }
 
 }  // namespace
@@ -159,7 +145,7 @@ std::unique_ptr<RunJournal> RunJournal::begin(const StateFolder& state, const fs
             break;
         }
         // Another window took this number meanwhile.
-        sequence = std::max(sequence + 1, _next_sequence(state));
+        sequence = std::min(std::max(sequence + 1, _next_sequence(state)), largest_journal_sequence);
     }
     if (ec) {
         return nullptr;
@@ -169,7 +155,10 @@ std::unique_ptr<RunJournal> RunJournal::begin(const StateFolder& state, const fs
     const fs::path folder = plan.empty() ? run_folder : fs::path(plan.folder(plan.src_folder_id(0))).parent_path();
     std::string bytes = _header();
     _plan_record(bytes, started, sequence, folder, plan);
-    const std::uint64_t planned_size = bytes.size() + room_per_item * plan.size();
+    std::uint64_t planned_size = bytes.size();
+    for (std::size_t k = 0; k < plan.size(); ++k) {
+        planned_size += plan.op(k) == Op::copy ? room_per_copy : room_per_rename;
+    }
     journal->_total = plan.size();
     // Held for the run, so that a window starting meanwhile does not take it
     // for an interrupted one. The file is new: no one else holds it for long.
@@ -193,8 +182,75 @@ std::unique_ptr<RunJournal> RunJournal::begin(const StateFolder& state, const fs
         return nullptr;
     }
     journal->_size = bytes.size();
-    _keep_within_budget(state, planned_size);
+    keep_journals_within_budget(state);
     return journal;
+}
+
+void keep_journals_within_budget(const StateFolder& state, std::uint64_t budget)
+{
+    const std::vector<JournalFile::Name> journals = journal_names_newest_first(state);
+    std::uint64_t total = 0;
+    for (std::size_t k = 0; k < journals.size(); ++k) {
+        JournalFile file;
+        JournalFile::Facts facts;
+        if (!file.open(state, journals[k]) && !file.facts(facts)) {
+            total += facts.size;
+        }
+        file = {};
+        if (k > 0 && (k >= kept_journals || total > budget)) {
+            remove_journal(state, journals[k]);
+        }
+    }
+}
+
+void mark_run_unrecorded(const StateFolder& state) noexcept
+{
+    try {
+        if (!state.is_open()) {
+            return;
+        }
+        // A journal of no run, the newest: it keeps every older one from
+        // being offered.
+        std::string bare = _header();
+        const std::size_t start = open_record(bare, RecordKind::lost);
+        close_record(bare, start);
+        const JournalFile::Name name = _journal_name(_next_sequence(state));
+        JournalFile file;
+        if (!file.create(state, name)) {
+            if (!file.append(bare) && !file.sync() && !sync_folder(state)) {
+                return;
+            }
+            file = {};
+            remove_journal_entry(state, name);
+        }
+        // A folder that takes no new file may still let its journals grow:
+        // the newest one that reads is marked, after its last whole record
+        // so that a torn one does not hide the mark.
+        std::string mark;
+        const std::size_t mark_start = open_record(mark, RecordKind::superseded);
+        close_record(mark, mark_start);
+        for (const JournalFile::Name& journal : journal_names_newest_first(state)) {
+            JournalFile older;
+            JournalFile::Facts facts;
+            if (older.open(state, journal) || older.facts(facts) || !facts.regular || !facts.owned ||
+                facts.size > journal_size_limit || older.lock(JournalFile::Lock::exclusive, JournalFile::Wait::no)) {
+                continue;
+            }
+            std::string bytes;
+            std::string why;
+            std::size_t intact = 0;
+            if (older.read(facts.size, bytes) || !read_journal(bytes, why, &intact)) {
+                continue;
+            }
+            if (!older.truncate(intact) && !older.append(mark)) {
+                (void)older.sync();
+            }
+            return;
+        }
+    } catch (...) {
+        // Without memory for the mark, an older run may be offered; its
+        // undo still touches only files as that run left them.
+    }
 }
 
 void RunJournal::discard(const StateFolder& state) noexcept
@@ -216,11 +272,10 @@ void RunJournal::_append(const std::string& bytes, bool sync)
     _size += bytes.size();
 }
 
-// Cut back to the last whole record, then marked lost there, so that no later
-// window offers part of the run as if it were whole. On a full disk the mark
-// may find no room even so; then the file is cut to its header, which frees
-// every block the plan took, and the mark is its only record: a journal that
-// tells of no run at all, which still keeps an older run from being offered.
+// Cut back to the last whole record and marked lost there, where the disk
+// still takes that much. The run stops before its next item (failed()), so
+// what is on disk names everything it may have done, and is kept whole: the
+// file is never cut further back to make room for the mark.
 void RunJournal::_mark_lost()
 {
     _lost = true;
@@ -229,12 +284,6 @@ void RunJournal::_mark_lost()
     close_record(mark, start);
     if (!_file.truncate(_size) && !_file.append(mark) && !_file.sync()) {
         _size += mark.size();
-        return;
-    }
-    const std::string bare = _header() + mark;
-    if (!_file.truncate(0) && !_file.append(bare)) {
-        (void)_file.sync();
-        _size = bare.size();
     }
 }
 
@@ -283,6 +332,17 @@ void RunJournal::before_items(std::size_t first, std::span<const std::optional<F
     _batch_first = first;
     _batch.assign(sources.begin(), sources.end());
     _outcomes_first = first;
+}
+
+void RunJournal::before_temporary(std::size_t index, const fs::path& name)
+{
+    std::string out;
+    const std::size_t start = open_record(out, RecordKind::temporary);
+    RecordWriter writer(out);
+    writer.number(index);
+    writer.path(name);
+    close_record(out, start);
+    _append(out, false);
 }
 
 void RunJournal::before_publish(std::size_t index, const FileIdentity& copy)
@@ -374,10 +434,10 @@ RunJournal::Claim RunJournal::claim_for_undo()
         }
     }
     // What the undo records goes after the last whole record, not after a
-    // torn one that would hide it.
-    if (!_lost) {
-        (void)_file.truncate(_size);
-    }
+    // torn one that would hide it. A run whose record failed tries again:
+    // its disk may take the undo's records by now.
+    _lost = false;
+    (void)_file.truncate(_size);
     return Claim::claimed;
 }
 
@@ -390,6 +450,8 @@ void RunJournal::taken_back(std::size_t index)
         _flush_back(false);
     }
 }
+
+void RunJournal::undo_through() { _flush_back(true); }
 
 void RunJournal::_flush_back(bool sync)
 {

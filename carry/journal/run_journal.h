@@ -32,16 +32,24 @@ struct RecordedRun {
     // left them where it stopped before recording them.
     std::size_t done = 0;
     bool finished = false;  // it ended, through its last item or stopped by the user
-    bool undone = false;    // it was taken back already
-    // A write failed during the run: the file does not tell all it did, and
-    // no undo may be offered from it.
+    bool undone = false;    // it was taken back already, or an undo found every item back
+    // A write failed during the run, which then stopped: the file still
+    // names everything the run may have done, and an undo is offered from
+    // it as from one that was cut off.
     bool lost = false;
+    // A run went without a record of its own after this one (or this file
+    // tells of no run at all): no undo is offered from it, nor from any
+    // older journal, since none of them is the last run.
+    bool superseded = false;
     // The run's plan, as it was recorded before the run began.
     RenamePlan plan;
     // What an undo may take back, in plan order; items whose outcome the run
     // never recorded are marked unconfirmed. Items an undo took back already
     // are not among them.
     std::vector<DoneItem> done_items;
+    // The hidden names its copies were made under before they took their
+    // own, in the output folder: any still there after a kill are leftovers.
+    std::vector<std::filesystem::path> temporaries;
 };
 
 struct OpenedJournal;
@@ -50,16 +58,19 @@ struct OpenedJournal;
 // that after a kill at any moment it names every item that may have been
 // carried out, and marked when the run has been taken back. One per run, in
 // the state folder; the newest ten are kept, and of those never more than
-// 256 MiB together, the newest always.
+// 256 MiB together by their sizes on disk, the newest always.
 //
 // A run's batch of items is announced (with each rename's source identity
 // and each copy's original) and synced to disk before its first item;
 // outcomes follow in the next write. A copy's identity is written, not
 // synced, before it takes its name: a kill cannot lose it, and a power cut
 // that loses it loses the unsynced copy's contents as well, whose remains an
-// undo then keeps. Should a write fail, the journal marks itself lost, so
-// that no later window offers part of the run as if it were whole, and says
-// so (lost()); the run goes on, and this window can still take it back.
+// undo then keeps. A copy's hidden temporary name is written before the
+// file is made, so that a leftover after a kill is found and removed. Should
+// a write fail, the journal marks itself lost where it can, and says so
+// (lost(), failed()): the run stops before its next item as for a stop, so
+// that nothing is done that the file does not name, and what was done stays
+// offered for an undo, in this window and after it.
 class RunJournal final : public RunRecorder {
 public:
     RunJournal(const RunJournal&) = delete;
@@ -79,6 +90,8 @@ public:
     // each rename's entry is the identity of its source, or none. Returns
     // once that is on disk.
     void before_items(std::size_t first, std::span<const std::optional<FileIdentity>> sources) override;
+    // The copy of item `index` is about to be made under the hidden `name`.
+    void before_temporary(std::size_t index, const std::filesystem::path& name) override;
     // The copy of item `index` is complete and about to take its name.
     void before_publish(std::size_t index, const FileIdentity& copy) override;
     void after_item(std::size_t index, const ItemResult& result) override;
@@ -87,8 +100,9 @@ public:
     void stopped_at(std::size_t index) override;
     // The run has ended: every item had its turn, or a stop came.
     void finish() override;
-    // A write failed: what came after it is not in the journal.
+    // A write of the run's record failed, and the run stopped there.
     [[nodiscard]] bool lost() const noexcept { return _lost; }
+    [[nodiscard]] bool failed() const noexcept override { return _lost; }
     // The run will not happen after all: the file goes.
     void discard(const StateFolder& state) noexcept;
 
@@ -99,6 +113,9 @@ public:
     // Item `index` of the plan is back where the run found it; recorded in
     // batches as the undo goes, so that a later undo leaves it alone.
     void taken_back(std::size_t index) override;
+    // The undo went through: what it took back goes to disk now, so that a
+    // kill before mark_undone() still leaves the run counted undone.
+    void undo_through() override;
     // Records the undo done and lets the journal go.
     void mark_undone();
     // Lets the journal go, what was taken back recorded.
@@ -133,6 +150,26 @@ private:
     std::size_t _back_count = 0;
 };
 
+// The most the state folder's journals may take together, by their sizes on
+// disk; the newest always stays whatever its size.
+inline constexpr std::uint64_t kept_journal_bytes = std::uint64_t{256} << 20;
+
+// Removes the journals beyond the newest ten, and those beyond `budget`
+// together, counted from the newest by their real sizes; a journal in use
+// by a window stays.
+void keep_journals_within_budget(const StateFolder& state, std::uint64_t budget = kept_journal_bytes);
+
+// Leaves a mark that a run is going ahead without a journal, so that no
+// older run is offered after it as the last one: a journal of no run, where
+// the state folder takes a new file, else a mark in each journal there that
+// takes one. Best effort: a state folder that takes nothing keeps no mark.
+void mark_run_unrecorded(const StateFolder& state) noexcept;
+
+// Removes the copies' temporaries a run left behind when it was killed
+// (RecordedRun::temporaries): only a regular file under exactly a recorded
+// hidden name in the run's output folder, never anything else.
+void remove_leftover_temporaries(const std::vector<std::filesystem::path>& temporaries) noexcept;
+
 // Reads a journal's bytes, trusting none of them: a name or folder that the
 // run could not have had, or a number out of range, makes the journal bad.
 // A record cut short or failing its checksum ends the reading and what came
@@ -142,8 +179,9 @@ private:
                                                       std::size_t* intact = nullptr);
 
 // The newest journal in the state folder and what it tells, checked against
-// the disk where the run stopped before recording outcomes. None when the
-// newest is in use by another window or lost its record of the run. A
+// the disk where the run stopped before recording outcomes, its leftover
+// temporaries removed. None when the newest is in use by another window, or
+// a run went without a record after it. A
 // journal that cannot be read is skipped with one line on standard error,
 // and the next newest is read.
 struct OpenedJournal {

@@ -333,7 +333,7 @@ TEST_P(CopyNoReplaceTest, ExceptionThroughTheCopyLeavesNothingBehind)
     testing::write_file(src, patterned(100'000));
     struct FailingJournal final : carry_detail::ChunkWatch {
         bool go_on(std::uint64_t) override { return true; }
-        void publishing(const FileIdentity&) override { throw std::runtime_error("journal full"); }
+        bool publishing(const FileIdentity&) override { throw std::runtime_error("journal full"); }
     } watch;
 
     EXPECT_THROW((void)carry_detail::copy_no_replace_by(GetParam().way, GetParam().publish, src, dir / "copy.bin",

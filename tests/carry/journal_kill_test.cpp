@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,6 +18,8 @@
 #include "carry_fixture.h"
 #include "carry/carry_ways.h"
 #include "carry/journal/run_journal.h"
+#include "carry/last_run.h"
+#include "carry/temporary_name.h"
 #include "carry/take_back.h"
 
 namespace zolvane {
@@ -247,6 +250,110 @@ TEST(KilledUndo, TheNextUndoFinishesItWithoutAFailure)
         EXPECT_EQ(undo.applied + undo.passed_over, opened->run.done_items.size());
         EXPECT_LE(opened->run.done_items.size(), plan_size - (kill_at / 4096) * 4096);
         ASSERT_EQ(dir.names(), names);
+    }
+}
+
+// A copy killed half-way where the file system has no unnamed files (the
+// hidden way forced, as on exFAT through FUSE): the journal named the
+// hidden file before it was made, and the next start removes it when it is
+// still a regular file under that name, and nothing else.
+TEST(KilledCopy, HiddenTemporaryGoesAtTheNextStart)
+{
+    struct Row {
+        const char* label;
+        // What stands under the hidden name when the window starts.
+        std::function<void(const fs::path& part, const fs::path& elsewhere)> then;
+        bool removed;
+        // The output folder's disk is away at the start and back before the
+        // next Run, which removes the leftover then.
+        bool away_at_start = false;
+    };
+    const Row rows[] = {
+        {"the copy as the kill left it", [](const fs::path&, const fs::path&) {}, true},
+        {"its disk away at the start", [](const fs::path&, const fs::path&) {}, true, true},
+        {"a link put in its place",
+         [](const fs::path& part, const fs::path& elsewhere) {
+             fs::remove(part);
+             fs::create_symlink(elsewhere, part);
+         },
+         false},
+        {"a folder put in its place",
+         [](const fs::path& part, const fs::path&) {
+             fs::remove(part);
+             fs::create_directory(part);
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        TempFolder dir;
+        TempFolder home;
+        fs::create_directory(dir / "out");
+        dir.write("clip.mp4", std::string(1'000'000, 'c'));
+        dir.write("elsewhere.txt", "not the run's");
+        const RenamePlan plan = {{dir / "clip.mp4", dir / "out" / "clip.mp4", Op::copy}};
+        const fs::path state_path = home / "state";
+
+        const std::string child = testing::run_in_child([&]() -> std::string {
+            StateFolder own;
+            std::error_code ec;
+            if (own.open(state_path, StateFolder::Missing::create)) {
+                return "no state folder";
+            }
+            const std::unique_ptr<RunJournal> journal = RunJournal::begin(own, dir.path(), plan, ec);
+            if (!journal) {
+                return "no journal";
+            }
+            const std::optional<FileIdentity> ahead[] = {std::nullopt};
+            journal->before_items(0, ahead);
+            // What the run's watch tells the journal, and a kill once the
+            // hidden file holds its first bytes.
+            struct KillInCopy final : carry_detail::ChunkWatch {
+                explicit KillInCopy(RunJournal& journal) : journal(journal) {}
+                bool making_temporary(const fs::path& name) override
+                {
+                    journal.before_temporary(0, name);
+                    return true;
+                }
+                bool go_on(std::uint64_t) override
+                {
+                    ::kill(::getpid(), SIGKILL);
+                    return true;
+                }
+                RunJournal& journal;
+            } watch(*journal);
+            FileIdentity made;
+            (void)carry_detail::copy_no_replace_by(carry_detail::ContentWay::read_write,
+                                                   carry_detail::PublishWay::hidden_temporary, plan[0].src, plan[0].dst,
+                                                   &made, &watch);
+            return "not killed";
+        });
+        ASSERT_TRUE(child.starts_with("child:")) << child;
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir / "out")) {
+            left.push_back(entry.path().filename().string());
+        }
+        ASSERT_EQ(left.size(), 1U);
+        ASSERT_TRUE(carry_detail::is_temporary_name(left[0])) << left[0];
+        const fs::path part = dir / "out" / left[0];
+        row.then(part, dir / "elsewhere.txt");
+
+        LastRun restarted(state_path);
+        if (row.away_at_start) {
+            fs::rename(dir / "out", dir / "away");
+        }
+        (void)restarted.take_up_newest();
+        if (row.away_at_start) {
+            fs::rename(dir / "away", dir / "out");
+            EXPECT_TRUE(testing::entry_exists(part));
+            const RenamePlan next = {{dir / "elsewhere.txt", dir / "elsewhere_1.txt", Op::rename}};
+            ASSERT_TRUE(restarted.prepare(next));
+            restarted.cancel();
+        }
+
+        EXPECT_EQ(testing::entry_exists(part), !row.removed);
+        EXPECT_EQ(dir.read("elsewhere.txt"), "not the run's");
+        EXPECT_EQ(dir.read("clip.mp4"), std::string(1'000'000, 'c'));
     }
 }
 

@@ -20,7 +20,9 @@
 
 #include "carry_fixture.h"
 #include "carry/carry_ways.h"
+#include "carry/journal/journal_file.h"
 #include "carry/journal/journal_records.h"
+#include "carry/last_run.h"
 #include "carry/take_back.h"
 
 namespace zolvane {
@@ -409,6 +411,12 @@ TEST(ReadJournal, RefusesWhatMakesNoSense)
             w.path(to.name);
         });
     };
+    const auto temporary = [&](std::uint64_t item, const std::string& name) {
+        return record(RecordKind::temporary, [=](RecordWriter& w) {
+            w.number(item);
+            w.path(name);
+        });
+    };
     const std::string outside = "it names a file outside the run's folders";
     struct Row {
         const char* label;
@@ -476,6 +484,27 @@ TEST(ReadJournal, RefusesWhatMakesNoSense)
          "its start time is out of range"},
         {"a start before 1970", good_header + one_item(ItemOp::rename, {"dir", "a"}, {"dir", "b"}, -1),
          "its start time is out of range"},
+        // A copy's temporary is removed by its name: only a name a copy
+        // makes, of a copy item.
+        {"a temporary that is not a copy's hidden name",
+         good_header + one_item(ItemOp::copy, {"dir", "a"}, {"out", "b"}) + temporary(0, "b"),
+         "it names a temporary that no copy makes"},
+        {"a temporary that climbs out",
+         good_header + one_item(ItemOp::copy, {"dir", "a"}, {"out", "b"}) +
+             temporary(0, "../.zolvane-0123456789abcdef.part"),
+         "it names a temporary that no copy makes"},
+        {"a temporary in capitals",
+         good_header + one_item(ItemOp::copy, {"dir", "a"}, {"out", "b"}) +
+             temporary(0, ".zolvane-0123456789ABCDEF.part"),
+         "it names a temporary that no copy makes"},
+        {"a temporary of a rename",
+         good_header + one_item(ItemOp::rename, {"dir", "a"}, {"dir", "b"}) +
+             temporary(0, ".zolvane-0123456789abcdef.part"),
+         "a record is damaged"},
+        {"a temporary of an item beyond the plan",
+         good_header + one_item(ItemOp::copy, {"dir", "a"}, {"out", "b"}) +
+             temporary(1, ".zolvane-0123456789abcdef.part"),
+         "a record is damaged"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
@@ -488,6 +517,13 @@ TEST(ReadJournal, RefusesWhatMakesNoSense)
     std::string why;
     EXPECT_TRUE(read_journal(good_header + one_item(ItemOp::rename, {"dir", "a"}, {"dir", "b"}), why)) << why;
     EXPECT_TRUE(read_journal(good_header + one_item(ItemOp::copy, {"dir", "a"}, {"out", "b"}), why)) << why;
+    const std::optional<RecordedRun> with_temporary =
+        read_journal(good_header + one_item(ItemOp::copy, {"dir", "a"}, {"out", "b"}) +
+                         temporary(0, ".zolvane-0123456789abcdef.part"),
+                     why);
+    ASSERT_TRUE(with_temporary) << why;
+    EXPECT_EQ(with_temporary->temporaries,
+              std::vector<fs::path>{fs::path("out") / fs::path() / ".zolvane-0123456789abcdef.part"});
 }
 
 // Bytes changed at random, cut and repeated: the reader takes them all as
@@ -892,6 +928,247 @@ TEST_F(RunJournalTest, KeepsNoMoreThanItsBudget)
     EXPECT_EQ(journal_names(), (Names{"run-0000000000000003-00000003.journal", "run-0000000000000004-00000004.journal",
                                       testing::utf8_name(journal->path())}));
     EXPECT_EQ(carry_detail::journal_sequence(journal->path().filename().native()), std::uint64_t{5});
+}
+#endif
+
+// A name in the state folder that no run of this version makes, of any width
+// or number: later runs are still listed, the newest of them is offered, and
+// numbers never wrap.
+TEST_F(RunJournalTest, NoJournalNameHidesTheRunsAfterIt)
+{
+    struct Row {
+        const char* label;
+        const char* name;
+        // Only where the planted number is the very largest do the later
+        // runs share it, and their names' random parts order them.
+        bool later_in_order;
+    };
+    const Row rows[] = {
+        {"17 digits", "run-12345678901234567-0000abcd.journal", true},
+        {"16 nines", "run-9999999999999999-0000abcd.journal", true},
+        {"leading zeros beyond 16 digits", "run-000000000000000000000000000000042-0000abcd.journal", true},
+        {"a letter among the digits", "run-12345678x0123456-0000abcd.journal", true},
+        {"no digits", "run--0000abcd.journal", true},
+        {"beyond 64 bits", "run-99999999999999999999999999-0000abcd.journal", true},
+        {"one past the largest number", "run-1000000000000000000-0000abcd.journal", true},
+        {"the largest number", "run-999999999999999999-00000000.journal", false},
+    };
+    int made = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        for (const auto& entry : fs::directory_iterator(state.path())) {
+            fs::remove(entry.path());
+        }
+        testing::write_file(state.path() / row.name, "planted");
+        std::vector<fs::path> later;
+        for (int run = 0; run < 2; ++run) {
+            const std::string name = "n" + std::to_string(++made) + ".txt";
+            dir.write(name);
+            const RenamePlan plan = {{dir / name, dir / ("done_" + name), Op::rename}};
+            std::error_code ec;
+            const std::unique_ptr<RunJournal> journal = RunJournal::begin(state, dir.path(), plan, ec);
+            ASSERT_TRUE(journal) << ec.message();
+            ASSERT_EQ(carry_out_plan(plan, {.recorder = journal.get()}).applied, 1U);
+            later.push_back(journal->path());
+        }
+        const std::vector<carry_detail::JournalFile::Name> listed = carry_detail::journal_names_newest_first(state);
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), later[0].filename().native()), 1);
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), later[1].filename().native()), 1);
+
+        ::testing::internal::CaptureStderr();
+        const std::optional<OpenedJournal> opened = open_newest_journal(state);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        ASSERT_TRUE(opened);
+        if (row.later_in_order) {
+            EXPECT_EQ(opened->journal->path(), later[1]);
+        } else {
+            EXPECT_TRUE(opened->journal->path() == later[0] || opened->journal->path() == later[1]);
+        }
+        EXPECT_EQ(opened->run.done, 1U);
+    }
+}
+
+// A copy Run writes far more per item than a rename (its original, its
+// temporary's name, the copy twice): the journals kept are counted by their
+// sizes on disk after each Run, so together they stay within the budget,
+// and the newest always stays.
+TEST_F(RunJournalTest, BudgetCountsTheJournalsRealSizesAfterEachRun)
+{
+    constexpr std::size_t copies = 300;
+    for (std::size_t i = 0; i < copies; ++i) {
+        dir.write("photo_" + std::to_string(1000 + i) + ".jpg", "x");
+    }
+    const auto copy_run = [&](LastRun& window, int run) {
+        const fs::path out = dir / ("out" + std::to_string(run));
+        fs::create_directory(out);
+        RenamePlan plan;
+        for (std::size_t i = 0; i < copies; ++i) {
+            const std::string name = "photo_" + std::to_string(1000 + i) + ".jpg";
+            plan.push_back({dir / name, out / name, Op::copy});
+        }
+        ASSERT_TRUE(window.prepare(plan));
+        ASSERT_EQ(window.carry_out(plan, {}).applied, copies);
+    };
+    const auto sizes = [&] {
+        std::vector<std::uint64_t> found;
+        for (const carry_detail::JournalFile::Name& name : carry_detail::journal_names_newest_first(state)) {
+            found.push_back(fs::file_size(state.path() / name));
+        }
+        return found;
+    };
+    LastRun measure(home / "state");
+    copy_run(measure, 0);
+    const std::uint64_t one = sizes().at(0);
+    // Two and a half journals' worth: two fit, a third does not.
+    const std::uint64_t budget = one * 5 / 2;
+
+    LastRun window(home / "state", budget);
+    for (int run = 1; run <= 4; ++run) {
+        SCOPED_TRACE(run);
+        copy_run(window, run);
+        const std::vector<std::uint64_t> kept = sizes();
+        std::uint64_t total = 0;
+        for (const std::uint64_t size : kept) {
+            total += size;
+        }
+        EXPECT_LE(total, budget);
+        EXPECT_EQ(kept.size(), 2U);
+    }
+    // The newest stays even where it alone is beyond the budget.
+    LastRun tight(home / "state", 1);
+    copy_run(tight, 5);
+    EXPECT_EQ(sizes().size(), 1U);
+    EXPECT_TRUE(testing::entry_exists(dir / "out5" / "photo_1299.jpg"));
+    (void)tight.take_up_newest();
+    EXPECT_EQ(tight.items(), copies);
+}
+
+#ifndef _WIN32
+// An undo killed after its last item, before it could mark the run undone:
+// what it recorded covers every item it could take back, those it found
+// never carried out included, so the next start offers nothing.
+TEST_F(RunJournalTest, UndoKilledAfterItsLastItemIsNotOfferedAgain)
+{
+    struct Row {
+        const char* label;
+        // The run's journal ends with its batch announced, no outcome
+        // recorded, and its last file found never renamed.
+        bool cut_off;
+        std::string applied;
+    };
+    const Row rows[] = {
+        {"a run that went through", false, "5 0"},
+        {"a run cut off before its outcomes, one file never renamed", true, "4 1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        for (const fs::path& folder : {dir.path(), state.path()}) {
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                fs::remove(entry.path());
+            }
+        }
+        const RenamePlan plan = renames(5);
+        ASSERT_EQ(journaled_run(plan).applied, 5U);
+        if (row.cut_off) {
+            // The header, the plan and the batch's announcement stay.
+            const fs::path file = state.path() / journal_names().front();
+            const std::string bytes = testing::read_file(file);
+            std::size_t end = carry_detail::journal_header_size;
+            for (int record = 0; record < 2; ++record) {
+                std::uint32_t size = 0;
+                carry_detail::RecordReader(std::string_view(bytes).substr(end, 4)).u32(size);
+                end += std::size_t{8} + size;
+            }
+            testing::write_file(file, bytes.substr(0, end));
+            fs::rename(plan[4].dst, plan[4].src);
+        }
+
+        const std::string child = testing::run_in_child([&]() -> std::string {
+            StateFolder own;
+            if (own.open(home / "state", StateFolder::Missing::leave)) {
+                return "no state folder";
+            }
+            std::optional<OpenedJournal> opened = open_newest_journal(own);
+            if (!opened || opened->journal->claim_for_undo() != RunJournal::Claim::claimed) {
+                return "not offered";
+            }
+            RunControl control;
+            control.recorder = opened->journal.get();
+            const RunReport undo = take_back_run(opened->run.plan, opened->run.done_items, control);
+            // Gone here, as a kill would take it: no mark, no release.
+            (void)opened->journal.release();
+            return std::to_string(undo.applied) + " " + std::to_string(undo.passed_over);
+        });
+        ASSERT_EQ(child, row.applied);
+
+        LastRun restarted(home / "state");
+        EXPECT_FALSE(restarted.take_up_newest());
+        EXPECT_FALSE(restarted.offered());
+        const std::optional<OpenedJournal> opened = open_newest_journal(state);
+        ASSERT_TRUE(opened);
+        EXPECT_TRUE(opened->run.undone);
+        for (std::size_t k = 0; k < plan.size(); ++k) {
+            EXPECT_TRUE(testing::entry_exists(plan[k].src)) << k;
+        }
+    }
+}
+
+// A Run that went ahead without a journal is the last run: after a restart
+// no older one is offered in its place, whether the state folder took no new
+// file (its journals still take a mark) or the Run was carried out without
+// one begun.
+TEST(RunJournalUnprivileged, RunWithoutAJournalLeavesNoOlderRunOffered)
+{
+    struct Row {
+        const char* label;
+        bool folder_takes_no_file;
+    };
+    const Row rows[] = {
+        {"a state folder that takes no new file", true},
+        {"a Run carried out with no journal begun", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const std::string answer = testing::run_unprivileged([&]() -> std::string {
+            std::string base = "/tmp/zolvane-journal-XXXXXX";
+            if (::mkdtemp(base.data()) == nullptr) {
+                return "no temporary folder";
+            }
+            const fs::path state = fs::path(base) / "state";
+            const fs::path photos = fs::path(base) / "photos";
+            fs::create_directory(photos);
+            testing::write_file(photos / "a.jpg", "a");
+            testing::write_file(photos / "b.jpg", "b");
+            std::string result;
+            {
+                LastRun first(state);
+                const RenamePlan older = {{photos / "a.jpg", photos / "older.jpg", Op::rename}};
+                result += first.prepare(older) ? "journal " : "no journal ";
+                result += std::to_string(first.carry_out(older, {}).applied) + "\n";
+            }
+            if (row.folder_takes_no_file) {
+                ::chmod(state.c_str(), 0500);
+            }
+            {
+                LastRun second(state);
+                (void)second.take_up_newest();
+                result += second.offered() ? "older offered\n" : "older not offered\n";
+                const RenamePlan later = {{photos / "b.jpg", photos / "later.jpg", Op::rename}};
+                if (row.folder_takes_no_file) {
+                    result += second.prepare(later) ? "journal " : "no journal ";
+                }
+                result += std::to_string(second.carry_out(later, {}).applied) + "\n";
+            }
+            LastRun restarted(state);
+            (void)restarted.take_up_newest();
+            result += restarted.offered() ? "older offered\n" : "nothing offered\n";
+            ::chmod(state.c_str(), 0700);
+            fs::remove_all(base);
+            return result;
+        });
+        EXPECT_EQ(answer, row.folder_takes_no_file ? "journal 1\nolder offered\nno journal 1\nnothing offered\n"
+                                                   : "journal 1\nolder offered\n1\nnothing offered\n");
+    }
 }
 #endif
 

@@ -254,7 +254,7 @@ TEST_F(WindowsCarryTest, ExceptionThroughTheCopyLeavesNothingBehind)
     SetFileAttributesW(src.c_str(), FILE_ATTRIBUTE_READONLY);
     struct FailingJournal final : carry_detail::ChunkWatch {
         bool go_on(std::uint64_t) override { return true; }
-        void publishing(const FileIdentity&) override { throw std::runtime_error("journal full"); }
+        bool publishing(const FileIdentity&) override { throw std::runtime_error("journal full"); }
     } watch;
     FileIdentity made;
 

@@ -1,0 +1,168 @@
+// Copies onto disks that Linux reaches through FUSE drivers, mounted from
+// images made by the system's own tools: FAT through fusefat, which keeps no
+// permission bits, and exFAT through exfat-fuse, which has no unnamed
+// temporary files. All of it needs root and /dev/fuse; where a driver is
+// missing or the kernel refuses the mount, the test says so and skips.
+#include <algorithm>
+#include <csignal>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "carry_fixture.h"
+#include "disk_image.h"
+#include "carry/journal/run_journal.h"
+#include "carry/last_run.h"
+#include "carry/temporary_name.h"
+
+namespace zolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+std::vector<std::string> names_in(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Why a FUSE mount cannot be tried here; empty when it can.
+std::string fuse_missing(const char* driver)
+{
+    if (::geteuid() != 0) {
+        return "mounting a disk image needs root";
+    }
+    if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+        return "the kernel gives no /dev/fuse here";
+    }
+    if (!testing::shell(std::string("command -v ") + driver)) {
+        return std::string(driver) + " is not installed";
+    }
+    return {};
+}
+
+// A copy Run onto FAT through fusefat, which has no call for permission
+// bits (chmod answers "Function not implemented"): the copies keep the
+// file system's own bits and every item succeeds, its contents whole.
+TEST(CopyOntoFuseDisk, FatWithoutPermissionBitsTakesEveryCopy)
+{
+    if (const std::string missing = fuse_missing("fusefat"); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    TempFolder work;
+    const fs::path image = work / "fat.img";
+    const fs::path mount_point = work / "fat";
+    fs::create_directory(mount_point);
+    ASSERT_TRUE(
+        testing::shell("truncate -s 64M '" + image.string() + "' && mkfs.vfat '" + image.string() + "' >/dev/null"))
+        << "mkfs.vfat failed";
+    if (!testing::shell("fusefat -o rw+ '" + image.string() + "' '" + mount_point.string() + "' >/dev/null")) {
+        GTEST_SKIP() << "fusefat cannot mount here";
+    }
+    testing::Mounted mounted(mount_point);
+    const fs::path out = mount_point / "OUT";
+    fs::create_directory(out);
+    TempFolder dir;
+    RenamePlan plan;
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "photo" + std::to_string(i) + ".jpg";
+        dir.write(name, std::string(70'000 + i, static_cast<char>('a' + i)));
+        ::chmod((dir / name).c_str(), 0640);
+        plan.push_back({dir / name, out / ("TRIP" + std::to_string(i) + ".JPG"), Op::copy});
+    }
+    LastRun window(work / "state");
+    ASSERT_TRUE(window.prepare(plan));
+
+    const RunReport report = window.carry_out(plan, {});
+
+    EXPECT_TRUE(report.failures.empty()) << report.failures.front().description;
+    EXPECT_EQ(report.applied, plan.size());
+    // fusefat takes the times without complaint but stamps the file again
+    // as it writes it out, so they are not compared here.
+    for (std::size_t k = 0; k < plan.size(); ++k) {
+        const RenamePlanItem item = plan[k];
+        EXPECT_EQ(testing::read_file(item.dst), testing::read_file(item.src));
+    }
+    EXPECT_EQ(names_in(out), (std::vector<std::string>{"TRIP0.JPG", "TRIP1.JPG", "TRIP2.JPG", "TRIP3.JPG"}));
+}
+
+// A copy Run onto exFAT through exfat-fuse (no O_TMPFILE there, so each copy
+// is filled under a hidden name) killed while a copy is half made: the
+// hidden file is left behind, and the next start removes it, and nothing
+// else.
+TEST(CopyOntoFuseDisk, HalfMadeCopyOnExfatGoesAtTheNextStart)
+{
+    if (const std::string missing = fuse_missing("mount.exfat-fuse"); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    TempFolder work;
+    const fs::path image = work / "exfat.img";
+    const fs::path mount_point = work / "exfat";
+    fs::create_directory(mount_point);
+    ASSERT_TRUE(
+        testing::shell("truncate -s 64M '" + image.string() + "' && mkfs.exfat '" + image.string() + "' >/dev/null"))
+        << "mkfs.exfat failed";
+    // exfat-fuse run by root wants a block device.
+    const testing::LoopDevice loop(image);
+    if (loop.device().empty()) {
+        GTEST_SKIP() << "the kernel gives no loop device here";
+    }
+    if (!testing::shell("mount.exfat-fuse '" + loop.device() + "' '" + mount_point.string() + "' >/dev/null")) {
+        GTEST_SKIP() << "exfat-fuse cannot mount here";
+    }
+    testing::Mounted mounted(mount_point);
+    const fs::path out = mount_point / "OUT";
+    fs::create_directory(out);
+    // Not one of this run's: a hidden name of the same form stays.
+    const std::string stranger = ".zolvane-0123456789abcdef.part";
+    testing::write_file(out / stranger, "someone else's");
+    TempFolder dir;
+    RenamePlan plan;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "clip" + std::to_string(i) + ".mp4";
+        dir.write(name, std::string(1'000'000, static_cast<char>('a' + i)));
+        plan.push_back({dir / name, out / name, Op::copy});
+    }
+    const fs::path state_path = work / "state";
+
+    const std::string child = testing::run_in_child([&]() -> std::string {
+        LastRun window(state_path);
+        if (!window.prepare(plan)) {
+            return "no journal";
+        }
+        RunControl control;
+        // Killed between two chunks of the second copy, once its hidden
+        // file has bytes in it.
+        control.step = [&] {
+            if (testing::entry_exists(out / "clip0.mp4") && names_in(out).size() > 2) {
+                ::kill(::getpid(), SIGKILL);
+            }
+        };
+        (void)window.carry_out(plan, control);
+        return "not killed";
+    });
+
+    ASSERT_TRUE(child.starts_with("child:")) << child;
+    std::vector<std::string> left = names_in(out);
+    ASSERT_EQ(left.size(), 3U);
+    const std::string part = left[0] == stranger ? left[1] : left[0];
+    ASSERT_TRUE(carry_detail::is_temporary_name(part)) << part;
+    LastRun restarted(state_path);
+    (void)restarted.take_up_newest();
+    EXPECT_EQ(names_in(out), (std::vector<std::string>{stranger, "clip0.mp4"}));
+    EXPECT_EQ(testing::read_file(out / stranger), "someone else's");
+    EXPECT_TRUE(restarted.offered());
+}
+
+}  // namespace
+}  // namespace zolvane
