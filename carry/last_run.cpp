@@ -130,7 +130,9 @@ LastRun::UndoResult LastRun::take_back(RunControl control)
     }
     // The run stays offered until an undo has gone through to its end and
     // brought something back, or found everything back already.
-    const bool through = !report.stopped && (report.applied > 0 || report.failures.empty());
+    // A folder that is not there leaves everything as it was.
+    const bool through =
+        report.missing_folder.empty() && !report.stopped && (report.applied > 0 || report.failures.empty());
     if (_journal && through) {
         _journal->mark_undone();
     } else if (_journal) {

@@ -589,9 +589,9 @@ TEST_F(JournalWindowTest, FullStateDiskIsToldBeforeTheRun)
     EXPECT_TRUE(app->undo_btn->isEnabled());
 }
 
-// The disk fills during the Run: the summary says the record is incomplete,
-// this window can still undo, and the next one offers nothing.
-TEST_F(JournalWindowTest, StateDiskFillingDuringTheRunIsToldInTheSummary)
+// The disk fills during the Run: the Run stops there and its summary says
+// why; what it did comes back whole, from this window and from the next.
+TEST_F(JournalWindowTest, StateDiskFillingDuringTheRunStopsItAndItAllComesBack)
 {
     const SmallStateDisk disk(state_home / "small", "size=128k");
     if (!disk.mounted()) {
@@ -599,8 +599,10 @@ TEST_F(JournalWindowTest, StateDiskFillingDuringTheRunIsToldInTheSummary)
     }
     use_state_home(state_home / "small");
     TempFolder many;
+    Names before;
     for (int i = 0; i < 3000; ++i) {
-        many.write("scan_" + std::to_string(10000 + i) + ".tif", "");
+        before.push_back("scan_" + std::to_string(10000 + i) + ".tif");
+        many.write(before.back(), "");
     }
     type("folder_var", text_of(many.path()));
     use_mode("mode_prefix");
@@ -610,12 +612,26 @@ TEST_F(JournalWindowTest, StateDiskFillingDuringTheRunIsToldInTheSummary)
     click("apply_btn");
 
     ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
-    EXPECT_EQ(dialogs.shown[1].message,
-              "操作完成，共处理：3000 个文件\n\n本次执行的记录无法保存，执行已就此停止。“撤销执行”可撤回已完成的部分。");
+    const QString summary = dialogs.shown[1].message;
+    EXPECT_TRUE(summary.startsWith("已停止。")) << summary.toStdString();
+    EXPECT_TRUE(summary.endsWith("\n\n本次执行的记录无法保存，执行已就此停止。“撤销执行”可撤回已完成的部分。"))
+        << summary.toStdString();
+    const Names after = many.names();
+    const auto renamed =
+        std::count_if(after.begin(), after.end(), [](const std::string& name) { return name.starts_with("p_"); });
+    EXPECT_GT(renamed, 0);
+    EXPECT_LT(renamed, 3000);
     EXPECT_TRUE(app->undo_btn->isEnabled());
-    OtherWindow other;
-    EXPECT_FALSE(other.undo_enabled());
-    EXPECT_TRUE(other.dialogs.shown.empty());
+    {
+        // The next window offers the same Run.
+        OtherWindow other;
+        EXPECT_TRUE(other.undo_enabled());
+    }
+
+    dialogs.shown.clear();
+    click("undo_btn");
+    ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
+    EXPECT_EQ(many.names(), before);
 }
 #endif
 
