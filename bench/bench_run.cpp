@@ -23,6 +23,7 @@
 #include "planning/rename_plan.h"
 #include "carry/carry_out.h"
 #include "carry/journal/run_journal.h"
+#include "carry/take_back.h"
 
 namespace {
 
@@ -328,6 +329,91 @@ BENCHMARK(BM_run_copies)
     ->Args({1'000, 1 << 20})
     ->Iterations(3)
     ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The floor of taking one copy back: read it and its original side by side
+// with plain read() calls, and remove it when they agree.
+bool plain_compare_and_remove(const fs::path& copy, const fs::path& original)
+{
+    constexpr std::size_t chunk = std::size_t{1} << 18;
+    static std::vector<char> a(chunk);
+    static std::vector<char> b(chunk);
+    const int ours = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+    const int theirs = ::open(original.c_str(), O_RDONLY | O_CLOEXEC);
+    bool same = ours >= 0 && theirs >= 0;
+    while (same) {
+        const ssize_t got_a = ::read(ours, a.data(), chunk);
+        const ssize_t got_b = ::read(theirs, b.data(), chunk);
+        same = got_a == got_b && got_a >= 0 && std::equal(a.begin(), a.begin() + got_a, b.begin());
+        if (got_a <= 0) {
+            break;
+        }
+    }
+    ::close(ours);
+    ::close(theirs);
+    return same && ::unlink(copy.c_str()) == 0;
+}
+
+// Undo of a copying Run, which reads every copy and its original to show
+// that the copy holds nothing else, against that reading and removing done
+// by the plainest loop. The files were just written, so both read from the
+// page cache: on a card or a stick, reading is what both wait for.
+void BM_undo_copies(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    std::string contents(static_cast<std::size_t>(state.range(1)), '\0');
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        contents[i] = static_cast<char>(i * 131 % 251);
+    }
+    double ours_total = 0;
+    double plain_total = 0;
+    bool plain_first = false;
+    for (auto _ : state) {
+        BenchFolder folder;
+        fs::create_directory(folder.path() / "src");
+        fs::create_directory(folder.path() / "ours");
+        fs::create_directory(folder.path() / "plain");
+        const std::vector<fs::path> sources = make_files(folder.path() / "src", "s_", count, contents);
+        const std::vector<fs::path> ours_dst = renamed(sources, folder.path() / "ours", "");
+        const std::vector<fs::path> plain_dst = renamed(sources, folder.path() / "plain", "");
+        zolvane::RenamePlan plan;
+        plan.reserve(sources.size());
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            plan.push_back({sources[i], ours_dst[i], zolvane::Op::copy});
+            if (plain_copy(sources[i], plain_dst[i]) != 0) {
+                state.SkipWithError("the plain copy failed");
+            }
+        }
+        const zolvane::RunReport run = zolvane::carry_out_plan(plan);
+        if (run.applied != plan.size()) {
+            state.SkipWithError("Run did not carry out every item");
+        }
+        settle_disk();
+
+        const auto undo_ours = [&] {
+            ours_total += timed([&] {
+                if (zolvane::take_back_run(plan, run.done, run.folders, window_control()).applied != plan.size()) {
+                    state.SkipWithError("Undo did not take back every item");
+                }
+            });
+        };
+        const auto undo_plain = [&] {
+            plain_total += timed([&] {
+                for (std::size_t i = sources.size(); i-- > 0;) {
+                    if (!plain_compare_and_remove(plain_dst[i], sources[i])) {
+                        state.SkipWithError("the plain loop failed");
+                    }
+                }
+            });
+        };
+        in_turn(undo_ours, undo_plain, plain_first);
+    }
+    report(state, ours_total, plain_total, count);
+}
+BENCHMARK(BM_undo_copies)
+    ->ArgNames({"files", "bytes"})
+    ->Args({2'000, 256 << 10})
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 // What Run does with a folder of 100,000 files (the plan it carries out,

@@ -12,6 +12,7 @@
 #include "carry/carry_ways.h"
 #include "carry/run_watch.h"
 #include "carry/system_call.h"
+#include "carry/take_back.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -267,6 +268,9 @@ SourceStatus _source_status(const fs::path::string_type& src, bool for_journal, 
         status.error = last_error();
     }
     status.is_link = !status.error && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (!status.error && !status.is_link && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        status.error = make_error_code(CarryError::not_a_file);
+    }
     if (!status.error && for_journal) {
         FileIdentity taken;
         if (!identify(path, taken)) {
@@ -282,6 +286,11 @@ SourceStatus _source_status(const fs::path::string_type& src, bool for_journal, 
         volumes.name(entry.identity, src.c_str());
         status.is_link = entry.is_link;
         identity = entry.identity;
+        // A folder put in place of a planned file since the preview is not
+        // the plan's to move.
+        if (!entry.is_regular && !entry.is_link) {
+            status.error = make_error_code(CarryError::not_a_file);
+        }
     }
 #endif
     return status;
@@ -428,6 +437,14 @@ ItemResult carry_out_item(const RenamePlanItem& item)
 RunReport carry_out_plan(const RenamePlan& plan, const RunControl& control)
 {
     RunReport report;
+    report.folders.resize(plan.folder_count());
+    for (std::uint32_t id = 0; id < plan.folder_count(); ++id) {
+        // The plan keeps a folder's text as it runs into a name: with its
+        // separator at the end.
+        if (identify_folder(fs::path(plan.folder(id)).parent_path(), report.folders[id])) {
+            report.folders[id] = {};
+        }
+    }
     RunResolver resolver;
     VolumeNames volumes;
     carry_detail::RunWatch watch(control, plan.size(), _copy_sizes(plan, control.stop));

@@ -58,6 +58,10 @@ struct RunReport {
     std::filesystem::path missing_folder;
     std::vector<RunFailure> failures;  // in plan order
     std::vector<DoneItem> done;        // in plan order; skipped items are not among them
+    // Of a run: each folder of its plan, by its id, as the run found it
+    // before its first item, so that an undo can tell that disk from an
+    // empty folder left where it was mounted.
+    std::vector<FolderIdentity> folders;
     // A stop ended the run early: the item in hand was neither done nor
     // failed, and the items after it were not touched.
     bool stopped = false;
@@ -73,8 +77,11 @@ struct RunReport {
 struct RunProgress {
     std::size_t items_done = 0;  // carried out, skipped or failed
     std::size_t items_total = 0;
-    std::uint64_t bytes_done = 0;             // of the copies, a failed one counted whole
-    std::uint64_t bytes_total = 0;            // the copies' sources as they were when the run began
+    // Of the copies, a failed one counted whole: for a run, the sources as
+    // they were when it began; for an undo, the copies it compares with
+    // their originals, as the run made them.
+    std::uint64_t bytes_done = 0;
+    std::uint64_t bytes_total = 0;
     const RenamePlanItem* current = nullptr;  // the item in hand; null once the last is through
 };
 

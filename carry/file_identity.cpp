@@ -15,10 +15,24 @@ bool _same_disk(const FileIdentity& a, const FileIdentity& b)
     return a.volume != 0 && b.volume != 0 ? a.volume == b.volume : a.device == b.device;
 }
 
+bool _fleeting(const FileIdentity& a, const FileIdentity& b)
+{
+    return ((a.details | b.details) & FileIdentity::fleeting_id) != 0;
+}
+
 }  // namespace
 
 bool same_file(const FileIdentity& a, const FileIdentity& b) noexcept
 {
+    // The numbers there change from mount to mount, and the device with
+    // them; not even the modification time holds, since fusefat stamps a
+    // renamed file with the time it writes its new entry. What is left is
+    // the size, under the name the run gave it in a folder checked to be
+    // the run's: moving such a file back never replaces anything, and a
+    // copy goes only with its original's bytes.
+    if (_fleeting(a, b)) {
+        return (a.volume == 0 || b.volume == 0 || a.volume == b.volume) && a.size == b.size;
+    }
     if (!_same_disk(a, b) || a.file != b.file || a.file_high != b.file_high) {
         return false;
     }
@@ -51,8 +65,27 @@ bool surely_same_file(const FileIdentity& a, const FileIdentity& b) noexcept
 #endif
 }
 
+bool same_folder(const FolderIdentity& recorded, const FolderIdentity& now) noexcept
+{
+    if (!recorded.known) {
+        return true;
+    }
+    if (!now.known || recorded.file_system != now.file_system) {
+        return false;
+    }
+    const FileIdentity& a = recorded.identity;
+    const FileIdentity& b = now.identity;
+    if (_fleeting(a, b)) {
+        return a.volume == 0 || b.volume == 0 || a.volume == b.volume;
+    }
+    return same_file(a, b);
+}
+
 bool unchanged_but_moved(const FileIdentity& a, const FileIdentity& b) noexcept
 {
+    if (_fleeting(a, b)) {
+        return same_file(a, b);
+    }
     return same_file(a, b) && a.size == b.size && a.modified_seconds == b.modified_seconds &&
            a.modified_nanoseconds == b.modified_nanoseconds;
 }
@@ -62,7 +95,9 @@ bool unchanged_file(const FileIdentity& a, const FileIdentity& b) noexcept
     if (!unchanged_but_moved(a, b)) {
         return false;
     }
-    return !_both_know(a, b, FileIdentity::change_time) ||
+    // Those disks keep no change time: their drivers report the
+    // modification time for it.
+    return _fleeting(a, b) || !_both_know(a, b, FileIdentity::change_time) ||
            (a.changed_seconds == b.changed_seconds && a.changed_nanoseconds == b.changed_nanoseconds);
 }
 

@@ -78,4 +78,16 @@ std::error_code identify(const std::filesystem::path& path, FileIdentity& identi
     return _identify_handle(entry.get(), identity);
 }
 
+std::error_code identify_folder(const std::filesystem::path& path, FolderIdentity& folder)
+{
+    // The volume serial number names the disk there, and a folder's id is
+    // its own on every file system Windows mounts.
+    folder = {};
+    if (const std::error_code ec = identify(path, folder.identity, LinkWay::followed)) {
+        return ec;
+    }
+    folder.known = true;
+    return {};
+}
+
 }  // namespace zolvane

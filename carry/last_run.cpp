@@ -43,6 +43,7 @@ std::optional<LastRun::Interrupted> LastRun::take_up_newest()
     RecordedRun& run = opened->run;
     _plan = std::move(run.plan);
     _done = std::move(run.done_items);
+    _folders = std::move(run.folders);
     _journal = std::move(opened->journal);
     _folder = std::move(run.folder);
     _started = run.started;
@@ -90,6 +91,8 @@ RunReport LastRun::carry_out(const RenamePlan& plan, RunControl control)
     _done = std::move(report.done);
     report.done.clear();
     _plan = _done.empty() ? RenamePlan() : plan;
+    _folders = std::move(report.folders);
+    report.folders.clear();
     _journal = _done.empty() ? nullptr : std::move(_prepared);
     _prepared.reset();
     _folder = source_folder(plan);
@@ -101,6 +104,7 @@ void LastRun::_forget() noexcept
 {
     _plan.clear();
     _done.clear();
+    _folders.clear();
     _journal.reset();
 }
 
@@ -123,7 +127,7 @@ LastRun::UndoResult LastRun::take_back(RunControl control)
         }
     }
     control.recorder = _journal.get();
-    result.report = take_back_run(_plan, _done, control);
+    result.report = take_back_run(_plan, _done, _folders, control);
     const RunReport& report = result.report;
     if (report.missing_folder.empty()) {
         remove_leftover_temporaries(_temporaries);

@@ -95,9 +95,11 @@ private:
     std::uint64_t _journal_budget = kept_journal_bytes;
 
     // The last run: its plan, what an undo may take back of it, in plan
-    // order, its journal where one is kept, its folder and when it began.
+    // order, its folders, its journal where one is kept, its folder and
+    // when it began.
     RenamePlan _plan;
     std::vector<DoneItem> _done;
+    std::vector<FolderIdentity> _folders;  // as the run found them; empty where unknown
     std::unique_ptr<RunJournal> _journal;
     std::filesystem::path _folder;
     std::chrono::system_clock::time_point _started{};

@@ -7,6 +7,7 @@
 
 #include "base/error_text.h"
 #include "carry/run_watch.h"
+#include "carry/same_contents.h"
 #include "carry/system_call.h"
 
 #ifdef _WIN32
@@ -33,6 +34,8 @@ public:
         switch (static_cast<CarryError>(value)) {
         case CarryError::changed_since_run: return "changed since the run; kept";
         case CarryError::original_gone: return "original is gone; the copy was kept";
+        case CarryError::original_changed: return "original was changed; the copy was kept";
+        case CarryError::not_a_file: return "is no longer a file";
         }
         return "unknown carrier error";
     }
@@ -73,13 +76,16 @@ bool _holds(const RenamePlanItem& item, const DoneItem& done, const FileIdentity
     return item.op == Op::copy && unchanged_file(now, done.made);
 }
 
-// A copy's original under its old name, the very file the run copied, not
-// written to since.
-bool _original_there(const RenamePlanItem& item, const DoneItem& done)
+// Why a copy's original does not stand under its old name as the very file
+// the run copied, not written to since; none when it does.
+std::error_code _original_error(const RenamePlanItem& item, const DoneItem& done)
 {
     FileIdentity now;
-    return done.original != FileIdentity{} && !identify(item.src, now, LinkWay::followed) &&
-           unchanged_file(now, done.original);
+    if (done.original == FileIdentity{} || identify(item.src, now, LinkWay::followed) ||
+        !same_file(now, done.original)) {
+        return make_error_code(CarryError::original_gone);
+    }
+    return unchanged_file(now, done.original) ? std::error_code{} : make_error_code(CarryError::original_changed);
 }
 
 // What an undo leaves behind is there already: the target is gone, and a
@@ -88,19 +94,58 @@ bool _found_back(const RenamePlanItem& item, const DoneItem& done)
 {
     FileIdentity now;
     if (item.op == Op::copy) {
-        return _original_there(item, done);
+        return !_original_error(item, done);
     }
     return !identify(item.src, now) && _holds(item, done, now);
 }
 
-enum class Outcome { back, found_back, passed_over, failed };
+enum class Outcome { back, found_back, passed_over, failed, stopped };
+
+// A copy goes only once its bytes are shown to be its original's, read now:
+// where the disk keeps no change time (FAT, exFAT), or reports the
+// modification time for it, an edit whose time was put back leaves the
+// identity as the run recorded it. A copy whose outcome the run never
+// recorded has nothing else to vouch for it: it goes when its bytes are its
+// original's, and is kept and listed otherwise.
+Outcome _take_back_copy(const RenamePlanItem& item, const DoneItem& done, carry_detail::ChunkWatch& watch,
+                        std::error_code& ec)
+{
+    FileIdentity now;
+    if ((ec = identify(item.dst, now))) {
+        if (done.unconfirmed) {
+            return Outcome::passed_over;
+        }
+        return means_absent(ec) && _found_back(item, done) ? Outcome::found_back : Outcome::failed;
+    }
+    if (!done.unconfirmed && !_holds(item, done, now)) {
+        ec = make_error_code(CarryError::changed_since_run);
+        return Outcome::failed;
+    }
+    if ((ec = _original_error(item, done))) {
+        return Outcome::failed;
+    }
+    bool same = false;
+    if ((ec = carry_detail::same_contents(item.dst, item.src, watch, same))) {
+        return ec == std::errc::operation_canceled ? Outcome::stopped : Outcome::failed;
+    }
+    if (!same) {
+        ec = make_error_code(CarryError::changed_since_run);
+        return Outcome::failed;
+    }
+    ec = _remove_file(item.dst);
+    return ec ? Outcome::failed : Outcome::back;
+}
 
 // Between the look and the move or removal lies a moment in which someone
 // could still swap the entry; no portable call removes or renames a name only
 // while it holds a given file.
-Outcome _take_back(const RenamePlanItem& item, const DoneItem& done, std::error_code& ec)
+Outcome _take_back(const RenamePlanItem& item, const DoneItem& done, carry_detail::ChunkWatch& watch,
+                   std::error_code& ec)
 {
-    if (item.op != Op::rename && item.op != Op::copy) {
+    if (item.op == Op::copy) {
+        return _take_back_copy(item, done, watch, ec);
+    }
+    if (item.op != Op::rename) {
         ec = std::make_error_code(std::errc::invalid_argument);
         return Outcome::failed;
     }
@@ -115,23 +160,40 @@ Outcome _take_back(const RenamePlanItem& item, const DoneItem& done, std::error_
         ec = make_error_code(CarryError::changed_since_run);
         return done.unconfirmed ? Outcome::passed_over : Outcome::failed;
     }
-    if (item.op == Op::copy && !_original_there(item, done)) {
-        ec = make_error_code(CarryError::original_gone);
-        return Outcome::failed;
-    }
-    ec = item.op == Op::rename ? move_no_replace(item.dst, item.src) : _remove_file(item.dst);
+    ec = move_no_replace(item.dst, item.src);
     return ec ? Outcome::failed : Outcome::back;
 }
 
-// The first folder of the run that is not there; empty when all are.
-std::filesystem::path _missing_folder(const RenamePlan& plan)
+// Per item, in the order an undo takes them (the last first), the bytes of
+// a copy to compare; empty for a run of renames.
+std::vector<std::uint64_t> _compare_sizes(const RenamePlan& plan, const std::vector<DoneItem>& done)
+{
+    std::vector<std::uint64_t> sizes;
+    for (auto it = done.rbegin(); it != done.rend(); ++it) {
+        if (it->index >= plan.size() || plan.op(it->index) != Op::copy) {
+            continue;
+        }
+        if (sizes.empty()) {
+            sizes.resize(done.size());
+        }
+        sizes[static_cast<std::size_t>(it - done.rbegin())] = it->made.size;
+    }
+    return sizes;
+}
+
+// The first folder of the run that is not there, or not the one the run
+// met; empty when all are.
+std::filesystem::path _missing_folder(const RenamePlan& plan, std::span<const FolderIdentity> folders)
 {
     for (std::uint32_t id = 0; id < plan.folder_count(); ++id) {
         // The plan keeps a folder's text as it runs into a name: with its
         // separator at the end.
         const fs::path folder = fs::path(plan.folder(id)).parent_path();
-        FileIdentity identity;
-        if (const std::error_code ec = identify(folder, identity, LinkWay::followed); ec && means_absent(ec)) {
+        FolderIdentity now;
+        if (const std::error_code ec = identify_folder(folder, now); ec && means_absent(ec)) {
+            return folder;
+        }
+        if (id < folders.size() && !same_folder(folders[id], now)) {
             return folder;
         }
     }
@@ -147,7 +209,15 @@ bool still_as_run_left(const RenamePlan& plan, const DoneItem& done)
     }
     const RenamePlanItem item = plan[done.index];
     FileIdentity now;
-    return !identify(item.dst, now) && _holds(item, done, now);
+    if (identify(item.dst, now)) {
+        return false;
+    }
+    // A copy named in the moment before its outcome was recorded changed
+    // its change time as it took its name; the undo compares its bytes.
+    if (item.op == Op::copy && done.unconfirmed) {
+        return done.made == FileIdentity{} || same_file(now, done.made);
+    }
+    return _holds(item, done, now);
 }
 
 const std::error_category& carry_category() noexcept
@@ -160,16 +230,22 @@ std::error_code make_error_code(CarryError error) noexcept { return {static_cast
 
 RunReport take_back_run(const RenamePlan& plan, const std::vector<DoneItem>& done, const RunControl& control)
 {
+    return take_back_run(plan, done, {}, control);
+}
+
+RunReport take_back_run(const RenamePlan& plan, const std::vector<DoneItem>& done,
+                        std::span<const FolderIdentity> folders, const RunControl& control)
+{
     RunReport report;
     try {
-        report.missing_folder = _missing_folder(plan);
+        report.missing_folder = _missing_folder(plan, folders);
     } catch (const std::bad_alloc&) {
         report.missing_folder = fs::path();
     }
     if (!report.missing_folder.empty()) {
         return report;
     }
-    carry_detail::RunWatch watch(control, done.size());
+    carry_detail::RunWatch watch(control, done.size(), _compare_sizes(plan, done));
     for (auto it = done.rbegin(); it != done.rend(); ++it) {
         const RenamePlanItem item = it->index < plan.size() ? plan[it->index] : RenamePlanItem{};
         watch.begin(item);
@@ -180,15 +256,21 @@ RunReport take_back_run(const RenamePlan& plan, const std::vector<DoneItem>& don
         Outcome outcome = Outcome::failed;
         std::error_code ec;
         try {
-            outcome = _take_back(item, *it, ec);
+            outcome = _take_back(item, *it, watch, ec);
         } catch (const std::bad_alloc&) {
             ec = std::make_error_code(std::errc::not_enough_memory);
+        }
+        if (outcome == Outcome::stopped) {
+            // The item in hand was not touched.
+            report.stopped = true;
+            break;
         }
         switch (outcome) {
         case Outcome::back: ++report.applied; break;
         case Outcome::found_back:
         case Outcome::passed_over: ++report.passed_over; break;
         case Outcome::failed: report.failures.push_back({item.dst, item.src, error_text(ec), ec}); break;
+        case Outcome::stopped: break;
         }
         // An unconfirmed item passed over is settled too: the run never
         // carried it out, and no later undo has anything to do for it.

@@ -22,6 +22,12 @@ QString failure_text(const RunFailure& failure, const QString& lang)
     if (failure.error == CarryError::original_gone) {
         return _t(lang, "err_original_gone");
     }
+    if (failure.error == CarryError::original_changed) {
+        return _t(lang, "err_original_changed");
+    }
+    if (failure.error == CarryError::not_a_file) {
+        return _t(lang, "err_not_a_file");
+    }
     return elided_middle(system_text(failure.description));
 }
 

@@ -80,7 +80,9 @@ struct ItemState {
     FileIdentity original;
 };
 
-bool _read_plan(RecordReader& in, RecordedRun& run, std::vector<bool>& copies, std::string& why)
+// `ids`: per folder of the record, its id in the plan read back.
+bool _read_plan(RecordReader& in, RecordedRun& run, std::vector<bool>& copies, std::vector<std::uint32_t>& ids,
+                std::string& why)
 {
     why = "its plan is damaged";
     std::int64_t seconds = 0;
@@ -113,7 +115,7 @@ bool _read_plan(RecordReader& in, RecordedRun& run, std::vector<bool>& copies, s
     if (!in.number(folder_count) || folder_count > in.left()) {
         return false;
     }
-    std::vector<std::uint32_t> ids;   // per folder: its number in the plan
+    ids.clear();
     std::vector<std::uint8_t> kinds;  // per folder: 1 the run's, 2 the output folder, or both
     PathText head;
     for (std::uint64_t i = 0; i < folder_count; ++i) {
@@ -185,10 +187,39 @@ bool _read_range(RecordReader& in, std::size_t total, std::uint64_t& first, std:
     return in.number(first) && in.number(count) && first <= total && count <= total - first;
 }
 
+// The folders as the run found them, one per folder of the plan record.
+bool _read_folders(RecordReader& in, RecordedRun& run, const std::vector<std::uint32_t>& ids)
+{
+    std::uint64_t count = 0;
+    if (!run.folders.empty() || !in.number(count) || count != ids.size()) {
+        return false;
+    }
+    run.folders.assign(run.plan.folder_count(), FolderIdentity{});
+    for (const std::uint32_t id : ids) {
+        std::uint8_t present = 0;
+        if (!in.u8(present) || present > 1) {
+            return false;
+        }
+        FolderIdentity folder;
+        std::uint32_t file_system = 0;
+        if (present == 1 && (!in.u32(file_system) || !in.identity(folder.identity))) {
+            return false;
+        }
+        folder.known = present == 1;
+        folder.file_system = file_system;
+        // Two entries of one folder (the run's folder is its output folder
+        // too) must agree, or neither is trusted to name it.
+        FolderIdentity& kept = run.folders[id];
+        kept = kept.known && !(kept == folder) ? FolderIdentity{} : folder;
+    }
+    return in.left() == 0;
+}
+
 // One record after the plan; false, with `why`, when it makes no sense.
-// `copies`: per item, whether it is a copy, whose ahead entry is its original.
+// `copies`: per item, whether it is a copy, whose ahead entry is its original;
+// `folder_ids`: per folder of the plan record, its id in the plan.
 bool _read_record(RecordKind kind, RecordReader& in, RecordedRun& run, std::vector<ItemState>& states,
-                  const std::vector<bool>& copies, std::string& why)
+                  const std::vector<bool>& copies, const std::vector<std::uint32_t>& folder_ids, std::string& why)
 {
     why = "a record is damaged";
     switch (kind) {
@@ -294,6 +325,7 @@ bool _read_record(RecordKind kind, RecordReader& in, RecordedRun& run, std::vect
         }
         return in.left() == 0;
     }
+    case RecordKind::folders: return _read_folders(in, run, folder_ids);
     }
     why = "it holds a record of an unknown kind";
     return false;
@@ -312,7 +344,7 @@ std::optional<RecordedRun> read_journal(std::string_view bytes, std::string& why
     std::uint8_t unit = 0;
     (void)header.u32(version);
     (void)header.u8(unit);
-    if (version != journal_version) {
+    if (version < journal_oldest_version || version > journal_version) {
         why = "written in another version of its format (" + std::to_string(version) + ")";
         return std::nullopt;
     }
@@ -324,6 +356,7 @@ std::optional<RecordedRun> read_journal(std::string_view bytes, std::string& why
     RecordedRun run;
     std::vector<ItemState> states;
     std::vector<bool> copies;
+    std::vector<std::uint32_t> folder_ids;
     bool has_plan = false;
     std::string_view rest = bytes.substr(journal_header_size);
     while (rest.size() >= 4) {
@@ -359,14 +392,14 @@ std::optional<RecordedRun> read_journal(std::string_view bytes, std::string& why
                 why = "it does not begin with its plan";
                 return std::nullopt;
             }
-            if (!_read_plan(in, run, copies, why)) {
+            if (!_read_plan(in, run, copies, folder_ids, why)) {
                 return std::nullopt;
             }
             states.resize(run.plan.size());
             has_plan = true;
             continue;
         }
-        if (!_read_record(kind, in, run, states, copies, why)) {
+        if (!_read_record(kind, in, run, states, copies, folder_ids, why)) {
             return std::nullopt;
         }
     }

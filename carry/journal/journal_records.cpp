@@ -269,7 +269,8 @@ bool RecordReader::identity(FileIdentity& value)
         return false;
     }
     constexpr std::uint8_t known_details = FileIdentity::birth_time | FileIdentity::generation_number |
-                                           FileIdentity::lasting_id | FileIdentity::change_time;
+                                           FileIdentity::lasting_id | FileIdentity::change_time |
+                                           FileIdentity::fleeting_id;
     if ((value.details & ~known_details) != 0) {
         return _fail();
     }

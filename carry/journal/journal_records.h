@@ -10,12 +10,13 @@
 
 namespace zolvane::carry_detail {
 
-// The bytes of a run's journal, version 2. Integers are little-endian; a
+// The bytes of a run's journal, version 3 (version 2 is read as well: it
+// has no record 9, and an undo of it checks its folders for presence only). Integers are little-endian; a
 // "number" is an unsigned LEB128 varint of at most 10 bytes; a "path" is a
 // number of bytes and then the path's native text unchanged (on Windows its
 // UTF-16 units, low byte first), so names that are not valid text survive.
 //
-//   file     = magic "ZOLVANE RUN LOG\n" (16 bytes), u32 version (2),
+//   file     = magic "ZOLVANE RUN LOG\n" (16 bytes), u32 version (3),
 //              u8 bytes per path unit (1, or 2 on Windows), record*
 //   record   = u32 body size, body, u32 CRC-32 (IEEE) of the body
 //   body     = u8 kind, then by kind:
@@ -51,6 +52,11 @@ namespace zolvane::carry_detail {
 //                 back, found back, or found never carried out, which no
 //                 later undo touches; when they cover every item an undo
 //                 could take back, the run counts as undone
+//     9 folders   number F, folder? * F: each folder of the plan record, in
+//                 its order, as the run found it; written in the same write
+//                 as the plan, right after it
+//       folder?   u8 0 (not read) or 1, u32 file system kind (statfs
+//                 f_type; 0 on Windows), identity (of the folder itself)
 //    10 temporary number item, path name: the copy of a copy item is about
 //                 to be made under this hidden name (".zolvane-", 16
 //                 lowercase hex digits, ".part") in the output folder; one
@@ -60,7 +66,8 @@ namespace zolvane::carry_detail {
 //                 this file or any older one
 //   identity? = u8 0 (none) or 1 and identity
 //   identity  = u8 details (1 birth time, 2 generation, 4 lasting id,
-//               8 change time), u64 device, u64 volume (the file system's
+//               8 change time, 16 fleeting id: a disk whose file numbers
+//               do not last), u64 device, u64 volume (the file system's
 //               id, 0 for none), u64 file, u64 file high, u64 size,
 //               i64 modified seconds, u32 modified nanoseconds,
 //               [i64 born seconds, u32 born nanoseconds if detail 1],
@@ -75,7 +82,9 @@ namespace zolvane::carry_detail {
 // is the newest run.
 
 inline constexpr std::string_view journal_magic = "ZOLVANE RUN LOG\n";
-inline constexpr std::uint32_t journal_version = 2;
+inline constexpr std::uint32_t journal_version = 3;
+// The oldest version still read.
+inline constexpr std::uint32_t journal_oldest_version = 2;
 inline constexpr std::size_t journal_header_size = journal_magic.size() + 4 + 1;
 // Far beyond a run over a million files with long names: anything bigger is
 // not read at all.
@@ -90,6 +99,7 @@ enum class RecordKind : std::uint8_t {
     undone = 6,
     lost = 7,
     back = 8,
+    folders = 9,
     temporary = 10,
     superseded = 11,
 };

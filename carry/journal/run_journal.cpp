@@ -107,6 +107,26 @@ void _plan_record(std::string& record, Clock::time_point started, std::uint64_t 
     close_record(record, start);
 }
 
+// Each folder of the plan as it is now, so that an undo can tell the disk
+// the run met from an empty folder left where it was mounted.
+void _folders_record(std::string& record, const RenamePlan& plan)
+{
+    const std::size_t start = open_record(record, RecordKind::folders);
+    RecordWriter writer(record);
+    writer.number(plan.folder_count());
+    for (std::uint32_t id = 0; id < plan.folder_count(); ++id) {
+        FolderIdentity folder;
+        if (identify_folder(fs::path(plan.folder(id)).parent_path(), folder)) {
+            writer.u8(0);
+            continue;
+        }
+        writer.u8(1);
+        writer.u32(static_cast<std::uint32_t>(folder.file_system));
+        writer.identity(folder.identity);
+    }
+    close_record(record, start);
+}
+
 std::string _header()
 {
     std::string header(journal_magic);
@@ -155,6 +175,7 @@ std::unique_ptr<RunJournal> RunJournal::begin(const StateFolder& state, const fs
     const fs::path folder = plan.empty() ? run_folder : fs::path(plan.folder(plan.src_folder_id(0))).parent_path();
     std::string bytes = _header();
     _plan_record(bytes, started, sequence, folder, plan);
+    _folders_record(bytes, plan);
     std::uint64_t planned_size = bytes.size();
     for (std::size_t k = 0; k < plan.size(); ++k) {
         planned_size += plan.op(k) == Op::copy ? room_per_copy : room_per_rename;

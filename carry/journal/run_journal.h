@@ -43,6 +43,9 @@ struct RecordedRun {
     bool superseded = false;
     // The run's plan, as it was recorded before the run began.
     RenamePlan plan;
+    // Per folder of the plan, by its id, as the run found it; empty for a
+    // journal that does not tell (version 2).
+    std::vector<FolderIdentity> folders;
     // What an undo may take back, in plan order; items whose outcome the run
     // never recorded are marked unconfirmed. Items an undo took back already
     // are not among them.
@@ -76,8 +79,8 @@ public:
     RunJournal(const RunJournal&) = delete;
     RunJournal& operator=(const RunJournal&) = delete;
 
-    // A fresh journal for a run of `plan` in `run_folder`, its whole plan on
-    // disk before this returns. Held for the run: no one else takes it for
+    // A fresh journal for a run of `plan` in `run_folder`, its whole plan and
+    // its folders as they are now on disk before this returns. Held for the run: no one else takes it for
     // an interrupted run, or undoes it, until finish().
     [[nodiscard]] static std::unique_ptr<RunJournal> begin(const StateFolder& state,
                                                            const std::filesystem::path& run_folder,

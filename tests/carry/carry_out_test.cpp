@@ -19,6 +19,7 @@
 
 #include "carry_fixture.h"
 #include "base/error_text.h"
+#include "carry/take_back.h"
 
 namespace zolvane {
 namespace {
@@ -273,6 +274,30 @@ TEST_F(CarryOutTest, CopySourceThatIsNoLongerARegularFileFailsAtOnce)
     EXPECT_EQ(copied, (std::vector<std::string>{"fifo after", "folder after", "socket after", "zero after"}));
 }
 #endif
+
+// A folder put in place of a planned file between the preview and the run
+// is not the file the plan means: its item fails with the carrier's own
+// reason, the folder stays under its name, and the other items go on.
+TEST_F(CarryOutTest, FolderInPlaceOfAPlannedFileIsNotRenamed)
+{
+    testing::write_file(dir / "IMG_0001.JPG", "photo\n");
+    testing::write_file(dir / "IMG_0002.JPG", "photo\n");
+    const RenamePlan plan = {{dir / "IMG_0001.JPG", dir / "trip_01.JPG", Op::rename},
+                             {dir / "IMG_0002.JPG", dir / "trip_02.JPG", Op::rename}};
+    fs::remove(dir / "IMG_0001.JPG");
+    fs::create_directory(dir / "IMG_0001.JPG");
+    testing::write_file(dir / "IMG_0001.JPG" / "inside.txt", "inside\n");
+
+    const RunReport report = carry_out_plan(plan);
+
+    ASSERT_EQ(report.failures.size(), 1U);
+    EXPECT_EQ(report.failures[0].error, CarryError::not_a_file);
+    EXPECT_EQ(report.failures[0].description, "is no longer a file");
+    EXPECT_EQ(report.applied, 1U);
+    EXPECT_EQ(testing::read_file(dir / "IMG_0001.JPG" / "inside.txt"), "inside\n");
+    EXPECT_FALSE(testing::entry_exists(dir / "trip_01.JPG"));
+    EXPECT_EQ(testing::read_file(dir / "trip_02.JPG"), "photo\n");
+}
 
 TEST_F(CarryOutTest, MissingSourceDoesNotStopLaterItems)
 {

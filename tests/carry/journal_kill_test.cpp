@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::TempFolder;
+using Names = std::vector<std::string>;
 
 constexpr std::size_t plan_size = 5000;
 
@@ -163,29 +167,18 @@ TEST(KilledRun, EveryCompleteCopyIsRemovedAndNoSourceTouched)
 
         const std::optional<OpenedJournal> opened = killed_run(home / "state", dir.path(), plan, delay, state);
 
-        std::vector<std::string> kept;
         if (opened) {
             for (const DoneItem& item : opened->run.done_items) {
                 met_unconfirmed = met_unconfirmed || item.unconfirmed;
-                // Named in the moment before its outcome was written: the
-                // name changed its change time, which nothing recorded, so
-                // an undo cannot vouch for it and keeps it.
-                const fs::path target = opened->run.plan[item.index].dst;
-                if (item.unconfirmed && testing::entry_exists(target)) {
-                    kept.push_back(testing::utf8_name(target));
-                }
             }
             const RunReport undo = take_back_run(opened->run.plan, opened->run.done_items);
             EXPECT_TRUE(undo.failures.empty()) << undo.failures.front().description;
             EXPECT_EQ(undo.applied, opened->run.done);
         }
-        // A copy is filled without a name and linked when complete, so once
-        // the complete ones are gone nothing is left but whole copies an
-        // undo could not vouch for.
-        EXPECT_EQ(out.names(), kept);
-        for (const std::string& name : kept) {
-            EXPECT_EQ(out.read(name), name.substr(2));
-        }
+        // A copy is filled without a name and linked when complete, so every
+        // copy found is whole: one named in the moment before its outcome
+        // was written holds its original's bytes and goes as well.
+        EXPECT_EQ(out.names(), Names{});
         ASSERT_EQ(dir.names(), names);
         for (std::size_t i = 0; i < plan_size; ++i) {
             FileIdentity now;
@@ -196,7 +189,116 @@ TEST(KilledRun, EveryCompleteCopyIsRemovedAndNoSourceTouched)
     }
     // A copy's outcome is written as soon as it has its name, so a kill
     // rarely finds one unconfirmed; when it does, the lines above hold.
+    // CopyKilledBeforeItsOutcomeIsJudgedByItsBytes makes that moment exact.
     (void)met_unconfirmed;
+}
+
+// Hands everything on to a run's journal, and kills the process at the
+// moment item `index` has been carried out and its outcome is about to be
+// recorded.
+class KillBeforeOutcome final : public RunRecorder {
+public:
+    KillBeforeOutcome(RunJournal& journal, std::size_t index) : _journal(journal), _index(index) {}
+
+    std::size_t batch_end(std::size_t first) const noexcept override { return _journal.batch_end(first); }
+    void before_items(std::size_t first, std::span<const std::optional<FileIdentity>> sources) override
+    {
+        _journal.before_items(first, sources);
+    }
+    void before_temporary(std::size_t index, const std::filesystem::path& name) override
+    {
+        _journal.before_temporary(index, name);
+    }
+    void before_publish(std::size_t index, const FileIdentity& copy) override { _journal.before_publish(index, copy); }
+    void after_item(std::size_t index, const ItemResult& result) override
+    {
+        if (index == _index) {
+            ::kill(::getpid(), SIGKILL);
+        }
+        _journal.after_item(index, result);
+    }
+    void stopped_at(std::size_t index) override { _journal.stopped_at(index); }
+    void finish() override { _journal.finish(); }
+    void taken_back(std::size_t index) override { _journal.taken_back(index); }
+    void undo_through() override { _journal.undo_through(); }
+    bool failed() const noexcept override { return _journal.failed(); }
+
+private:
+    RunJournal& _journal;
+    std::size_t _index;
+};
+
+// A copy that took its name just before a kill has no recorded outcome, and
+// taking its name changed its change time after the journal recorded it:
+// its bytes decide. Equal to its original's, it goes and counts among what
+// came back; edited since (its time put back), it stays and is listed.
+TEST(KilledRun, CopyKilledBeforeItsOutcomeIsJudgedByItsBytes)
+{
+    struct Row {
+        const char* label;
+        bool edited;
+    };
+    const Row rows[] = {{"left as the kill left it", false}, {"edited since, its time put back", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        TempFolder dir;
+        TempFolder out;
+        TempFolder home;
+        RenamePlan plan;
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+            dir.write(name, std::string("photo ") + name);
+            plan.push_back({dir / name, out / (std::string("trip_") + name), Op::copy});
+        }
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            StateFolder own;
+            std::error_code ec;
+            if (own.open(home / "state", StateFolder::Missing::create)) {
+                ::_exit(2);
+            }
+            const std::unique_ptr<RunJournal> journal = RunJournal::begin(own, dir.path(), plan, ec);
+            if (!journal) {
+                ::_exit(3);
+            }
+            KillBeforeOutcome killer(*journal, 1);
+            (void)carry_out_plan(plan, {.recorder = &killer});
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        const fs::path copy = out / "trip_b.jpg";
+        ASSERT_EQ(testing::read_file(copy), "photo b.jpg");
+        if (row.edited) {
+            struct stat before {};
+            ASSERT_EQ(::stat(copy.c_str(), &before), 0);
+            testing::write_file(copy, "PHOTO B.JPG");
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+        }
+        StateFolder state;
+        ASSERT_FALSE(state.open(home / "state", StateFolder::Missing::leave));
+        std::optional<OpenedJournal> opened = open_newest_journal(state);
+        ASSERT_TRUE(opened);
+        ASSERT_EQ(opened->run.done, 2U);  // what the question offers
+
+        const RunReport undo = take_back_run(opened->run.plan, opened->run.done_items);
+
+        EXPECT_EQ(undo.applied + undo.failures.size(), opened->run.done);
+        if (row.edited) {
+            EXPECT_EQ(undo.applied, 1U);
+            ASSERT_EQ(undo.failures.size(), 1U);
+            EXPECT_EQ(undo.failures[0].error, CarryError::changed_since_run);
+            EXPECT_EQ(out.names(), Names{"trip_b.jpg"});
+            EXPECT_EQ(testing::read_file(copy), "PHOTO B.JPG");
+        } else {
+            EXPECT_EQ(undo.applied, 2U);
+            EXPECT_TRUE(undo.failures.empty());
+            EXPECT_EQ(out.names(), Names{});
+        }
+        EXPECT_EQ(dir.names(), (Names{"a.jpg", "b.jpg", "c.jpg"}));
+    }
 }
 
 // An undo killed half-way, then undone again in a later window: the second

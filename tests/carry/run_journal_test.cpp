@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <stop_token>
 #include <string>
@@ -161,8 +162,16 @@ TEST_F(RunJournalTest, ReadsBackWhatTheRunDid)
     EXPECT_TRUE(run.finished);
     EXPECT_FALSE(run.undone);
     EXPECT_EQ(run.done_items, report.done);
+    // Each folder as the run found it: the same as the run's own report.
+    ASSERT_EQ(run.folders.size(), 2U);
+    ASSERT_EQ(report.folders.size(), 2U);
+    for (std::uint32_t id = 0; id < run.plan.folder_count(); ++id) {
+        EXPECT_TRUE(run.folders[id].known) << id;
+        const std::uint32_t reported = plan.folder(0) == run.plan.folder(id) ? 0 : 1;
+        EXPECT_EQ(run.folders[id], report.folders[reported]) << id;
+    }
 
-    const RunReport undo = take_back_run(run.plan, run.done_items);
+    const RunReport undo = take_back_run(run.plan, run.done_items, run.folders);
     EXPECT_EQ(undo.applied, 3U);
     Names names{"a.txt", "b.txt", odd, "out", "same.txt"};
     std::sort(names.begin(), names.end());
@@ -320,6 +329,7 @@ TEST(JournalRecords, IdentityReadsBackAsWritten)
         {with(0), smallest_identity_size},
         {with(FileIdentity::birth_time | FileIdentity::change_time), smallest_identity_size + 24},
         {with(FileIdentity::generation_number | FileIdentity::lasting_id), smallest_identity_size + 8},
+        {with(FileIdentity::change_time | FileIdentity::fleeting_id), smallest_identity_size + 12},
         {with(FileIdentity::birth_time | FileIdentity::generation_number | FileIdentity::lasting_id |
               FileIdentity::change_time),
          largest_identity_size},
@@ -457,6 +467,30 @@ TEST(ReadJournal, RefusesWhatMakesNoSense)
                         w.number(0);
                         w.number(1);
                         w.u8(9);
+                    }),
+         "a record is damaged"},
+        {"a later version", header(journal_version + 1, sizeof(fs::path::value_type)) + plan(1, 1, 1),
+         "written in another version of its format (" + std::to_string(journal_version + 1) + ")"},
+        {"folders that do not match the plan's",
+         good_header + plan(1, 1, 1) +
+             record(RecordKind::folders,
+                    [](RecordWriter& w) {
+                        w.number(2);
+                        w.u8(0);
+                        w.u8(0);
+                    }),
+         "a record is damaged"},
+        {"two folders records",
+         good_header + plan(1, 1, 1) +
+             record(RecordKind::folders,
+                    [](RecordWriter& w) {
+                        w.number(1);
+                        w.u8(0);
+                    }) +
+             record(RecordKind::folders,
+                    [](RecordWriter& w) {
+                        w.number(1);
+                        w.u8(0);
                     }),
          "a record is damaged"},
         {"a record of an unknown kind",
@@ -707,13 +741,17 @@ TEST(UndoOfACopy, KeepsTheCopyUnlessItsOriginalIsThereUnchanged)
     struct Row {
         const char* label;
         Then then;
-        bool copy_removed;
+        std::optional<CarryError> kept;  // none: the copy goes
+        const char* why;
     };
     const Row rows[] = {
-        {"the original untouched", Then::nothing, true},
-        {"the original deleted", Then::original_deleted, false},
-        {"the original replaced by another file of its name", Then::original_replaced, false},
-        {"the original edited in place, its time put back", Then::original_edited_time_kept, false},
+        {"the original untouched", Then::nothing, std::nullopt, ""},
+        {"the original deleted", Then::original_deleted, CarryError::original_gone,
+         "original is gone; the copy was kept"},
+        {"the original replaced by another file of its name", Then::original_replaced, CarryError::original_gone,
+         "original is gone; the copy was kept"},
+        {"the original edited in place, its time put back", Then::original_edited_time_kept,
+         CarryError::original_changed, "original was changed; the copy was kept"},
     };
     for (const bool from_journal : {false, true}) {
         for (const Row& row : rows) {
@@ -757,14 +795,14 @@ TEST(UndoOfACopy, KeepsTheCopyUnlessItsOriginalIsThereUnchanged)
             const RunReport undo = take_back_run(plan, done);
 
             const fs::path copy = dir / "out" / "trip_01.JPG";
-            if (row.copy_removed) {
+            if (!row.kept) {
                 EXPECT_EQ(undo.applied, 1U);
                 EXPECT_FALSE(testing::entry_exists(copy));
             } else {
                 EXPECT_EQ(undo.applied, 0U);
                 ASSERT_EQ(undo.failures.size(), 1U);
-                EXPECT_EQ(undo.failures[0].error, CarryError::original_gone);
-                EXPECT_EQ(undo.failures[0].description, "original is gone; the copy was kept");
+                EXPECT_EQ(undo.failures[0].error, *row.kept);
+                EXPECT_EQ(undo.failures[0].description, row.why);
                 EXPECT_EQ(testing::read_file(copy), "the only photo of the day");
             }
         }
@@ -851,6 +889,72 @@ TEST_F(RunJournalTest, UndoWithTheRunsFolderMissingTouchesNothingAndStaysOffered
     const RunReport undo = take_back_run(opened->run.plan, opened->run.done_items);
     EXPECT_EQ(undo.applied, 3U);
     EXPECT_TRUE(undo.missing_folder.empty());
+}
+
+// A folder of the run that is there but is not the one the run met (moved
+// away, an empty one made under its name) is as good as missing: nothing is
+// touched and the undo names it, in this window and from the journal alike;
+// once the run's own folder is back, everything comes back.
+TEST_F(RunJournalTest, UndoWithAnotherFolderUnderTheRunsNameTouchesNothing)
+{
+    const RenamePlan plan = renames(3);
+    const RunReport run = journaled_run(plan);
+    ASSERT_EQ(run.applied, 3U);
+    const fs::path away = home / "moved";
+    fs::rename(dir.path(), away);
+    fs::create_directory(dir.path());
+    testing::write_file(dir / "p_f00000.txt", "f00000.txt");  // even what looks like the run's
+
+    std::optional<OpenedJournal> opened = open_newest_journal(state);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->run.folders.size(), 1U);
+    for (const bool from_journal : {false, true}) {
+        SCOPED_TRACE(from_journal ? "read from the journal" : "in this window");
+        const RunReport undo = from_journal
+                                   ? take_back_run(opened->run.plan, opened->run.done_items, opened->run.folders)
+                                   : take_back_run(plan, run.done, run.folders);
+        EXPECT_EQ(undo.missing_folder, dir.path());
+        EXPECT_EQ(undo.applied + undo.failures.size() + undo.passed_over, 0U);
+        EXPECT_EQ(dir.names(), Names{"p_f00000.txt"});
+    }
+
+    fs::remove_all(dir.path());
+    fs::rename(away, dir.path());
+    const RunReport undo = take_back_run(opened->run.plan, opened->run.done_items, opened->run.folders);
+    EXPECT_TRUE(undo.missing_folder.empty());
+    EXPECT_EQ(undo.applied, 3U);
+}
+
+// A journal written before folders were recorded (version 2) is still
+// read, and its undo checks its folders for presence only.
+TEST_F(RunJournalTest, JournalOfTheVersionBeforeIsReadWithoutFolders)
+{
+    const RenamePlan plan = renames(2);
+    (void)journaled_run(plan);
+    std::string bytes = only_journal_bytes();
+    // The same journal as the version before wrote it: its version, and no
+    // folders record after the plan.
+    const std::size_t version_at = carry_detail::journal_magic.size();
+    bytes[version_at] = 2;
+    std::size_t at = carry_detail::journal_header_size;
+    const auto record_size = [&](std::size_t from) {
+        carry_detail::RecordReader reader(std::string_view(bytes).substr(from, 4));
+        std::uint32_t size = 0;
+        (void)reader.u32(size);
+        return std::size_t{8} + size;
+    };
+    at += record_size(at);  // the plan
+    ASSERT_EQ(static_cast<carry_detail::RecordKind>(bytes[at + 4]), carry_detail::RecordKind::folders);
+    bytes.erase(at, record_size(at));
+
+    std::string why;
+    const std::optional<RecordedRun> run = read_journal(bytes, why);
+    ASSERT_TRUE(run) << why;
+    EXPECT_TRUE(run->folders.empty());
+    EXPECT_EQ(run->done_items.size(), 2U);
+    const RunReport undo = take_back_run(run->plan, run->done_items, run->folders);
+    EXPECT_EQ(undo.applied, 2U);
+    EXPECT_EQ(dir.names(), (Names{"f00000.txt", "f00001.txt"}));
 }
 
 // An undo that brought nothing back leaves the run offered; one that brought
@@ -1070,11 +1174,12 @@ TEST_F(RunJournalTest, UndoKilledAfterItsLastItemIsNotOfferedAgain)
         const RenamePlan plan = renames(5);
         ASSERT_EQ(journaled_run(plan).applied, 5U);
         if (row.cut_off) {
-            // The header, the plan and the batch's announcement stay.
+            // The header, the plan, its folders and the batch's
+            // announcement stay.
             const fs::path file = state.path() / journal_names().front();
             const std::string bytes = testing::read_file(file);
             std::size_t end = carry_detail::journal_header_size;
-            for (int record = 0; record < 2; ++record) {
+            for (int record = 0; record < 3; ++record) {
                 std::uint32_t size = 0;
                 carry_detail::RecordReader(std::string_view(bytes).substr(end, 4)).u32(size);
                 end += std::size_t{8} + size;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,103 @@ TEST(TakeBackRun, UndoesWhatIsStillTheRunsAndKeepsWhatChanged)
         EXPECT_EQ(testing::read_file(dir / "c.txt"), "c\n");
         for (const Contents& file : row.contents) {
             EXPECT_EQ(testing::read_file(dir / file.name), file.text) << file.name;
+        }
+    }
+}
+
+// Where the disk keeps no change time (FAT, exFAT), a copy edited in place
+// with its modification time put back, as tag editors do when asked to keep
+// the file's date, looks as the run left it: its bytes, compared with its
+// original's, tell. A copy left alone still goes.
+TEST(TakeBackRun, CopyOnADiskWithoutChangeTimeGoesOnlyWithItsOriginalsBytes)
+{
+    struct Row {
+        const char* label;
+        bool edited;
+    };
+    const Row rows[] = {{"left alone", false}, {"edited, its time put back", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        TempFolder dir;
+        fs::create_directory(dir / "out");
+        testing::write_file(dir / "a.jpg", "photo without tags");
+        const fs::path copy = dir / "out" / "2024-05-01.jpg";
+        const RenamePlan plan = {{dir / "a.jpg", copy, Op::copy}};
+        RunReport run = carry_out_plan(plan);
+        ASSERT_EQ(run.done.size(), 1U);
+        // As such a disk would have recorded them.
+        run.done[0].made.details &= ~FileIdentity::change_time;
+        run.done[0].original.details &= ~FileIdentity::change_time;
+        if (row.edited) {
+            const fs::file_time_type time = fs::last_write_time(copy);
+            testing::write_file(copy, "photo WITH tags!!!");
+            fs::last_write_time(copy, time);
+        }
+
+        const RunReport undo = take_back_run(plan, run.done);
+
+        if (row.edited) {
+            EXPECT_EQ(failure_lines(undo),
+                      std::vector<std::string>{"2024-05-01.jpg -> a.jpg: changed since the run; kept [own]"});
+            EXPECT_EQ(testing::read_file(copy), "photo WITH tags!!!");
+        } else {
+            EXPECT_TRUE(undo.failures.empty());
+            EXPECT_EQ(undo.applied, 1U);
+            EXPECT_FALSE(testing::entry_exists(copy));
+        }
+        EXPECT_EQ(testing::read_file(dir / "a.jpg"), "photo without tags");
+    }
+}
+
+// The comparison of a copy with its original counts in the progress line as
+// the copy did in the run, and a stop asked for in the middle of it ends the
+// undo there, the copy in hand untouched.
+TEST(TakeBackRun, ComparisonCountsItsBytesAndStopsBetweenChunks)
+{
+    constexpr std::size_t size = std::size_t{1} << 20;
+    struct Row {
+        const char* label;
+        int stop_at;  // the step of the control at which to stop; 0 for none
+        std::size_t applied;
+        Names out_names;
+    };
+    // Step 1 begins the last copy, whose comparison then steps between chunks.
+    const Row rows[] = {
+        {"not stopped", 0, 2, {}},
+        {"stopped inside the first comparison", 3, 0, {"p_a.bin", "p_b.bin"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        TempFolder dir;
+        fs::create_directory(dir / "out");
+        testing::write_file(dir / "a.bin", std::string(size, 'a'));
+        testing::write_file(dir / "b.bin", std::string(size, 'b'));
+        const RenamePlan plan = {{dir / "a.bin", dir / "out" / "p_a.bin", Op::copy},
+                                 {dir / "b.bin", dir / "out" / "p_b.bin", Op::copy}};
+        const RunReport run = carry_out_plan(plan);
+        ASSERT_EQ(run.done.size(), 2U);
+        std::stop_source stop;
+        int steps = 0;
+        RunProgress last;
+        RunControl control{stop.get_token()};
+        control.progress = [&](const RunProgress& progress) { last = progress; };
+        control.step = [&] {
+            if (++steps == row.stop_at) {
+                stop.request_stop();
+            }
+        };
+
+        const RunReport undo = take_back_run(plan, run.done, control);
+
+        EXPECT_EQ(undo.stopped, row.stop_at != 0);
+        EXPECT_EQ(undo.applied, row.applied);
+        EXPECT_EQ(names_in(dir / "out"), row.out_names);
+        EXPECT_EQ(last.bytes_total, 2 * size);
+        if (row.stop_at == 0) {
+            EXPECT_EQ(last.bytes_done, 2 * size);
+        } else {
+            EXPECT_GT(last.bytes_done, 0U);
+            EXPECT_LT(last.bytes_done, size);
         }
     }
 }

@@ -20,6 +20,7 @@
 #include "base/windows_path.h"
 #include "tests/support/deep_folder.h"
 #include "carry/carry_ways.h"
+#include "carry/system_call.h"
 #include "carry/take_back.h"
 
 namespace zolvane {
@@ -498,6 +499,49 @@ TEST_F(WindowsCarryTest, RenameAndCopyWorkInAFolderDeeperThan260Characters)
     EXPECT_EQ(names_in(deep.path()), (std::set<std::string>{"Same.jpg", "out", "photo.jpg", "taken.jpg"}));
     EXPECT_TRUE(names_in(deep / "out").empty());
     EXPECT_EQ(testing::read_by_system(deep / "photo.jpg"), "photo\n");
+}
+
+// A copy edited in place with its modification time put back, on a volume
+// that keeps no change time (FAT and exFAT; recorded so here): the
+// comparison of its bytes with its original's keeps it, in a folder deeper
+// than 260 characters too, while the copy left alone goes.
+TEST_F(WindowsCarryTest, CopyEditedWithItsTimePutBackIsKeptByItsBytes)
+{
+    const testing::DeepFolder deep(dir.path());
+    testing::make_folder_by_system(deep / "out");
+    testing::write_by_system(deep / "a.jpg", "photo a without tags");
+    testing::write_by_system(deep / "b.jpg", "photo b without tags");
+    const RenamePlan plan = {{deep / "a.jpg", deep / "out" / "trip_a.jpg", Op::copy},
+                             {deep / "b.jpg", deep / "out" / "trip_b.jpg", Op::copy}};
+    RunReport run = carry_out_plan(plan);
+    ASSERT_EQ(run.applied, 2U);
+    for (DoneItem& done : run.done) {
+        done.made.details &= static_cast<std::uint8_t>(~FileIdentity::change_time);
+        done.original.details &= static_cast<std::uint8_t>(~FileIdentity::change_time);
+    }
+    const fs::path edited = deep / "out" / "trip_b.jpg";
+    {
+        const carry_detail::OwnedHandle file(CreateFileW(planning::system_path(edited).c_str(),
+                                                         GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(file.valid());
+        FILETIME written{};
+        ASSERT_TRUE(GetFileTime(file.get(), nullptr, nullptr, &written));
+        const std::string tagged = "photo B WITH tags!!!";
+        DWORD wrote = 0;
+        ASSERT_TRUE(WriteFile(file.get(), tagged.data(), static_cast<DWORD>(tagged.size()), &wrote, nullptr));
+        ASSERT_EQ(wrote, tagged.size());
+        ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &written));
+    }
+
+    const RunReport undone = take_back_run(plan, run.done, run.folders);
+
+    EXPECT_EQ(undone.applied, 1U);
+    ASSERT_EQ(undone.failures.size(), 1U);
+    EXPECT_EQ(undone.failures[0].error, CarryError::changed_since_run);
+    EXPECT_EQ(names_in(deep / "out"), std::set<std::string>{"trip_b.jpg"});
+    EXPECT_EQ(testing::read_by_system(edited), "photo B WITH tags!!!");
+    EXPECT_EQ(testing::read_by_system(deep / "b.jpg"), "photo b without tags");
 }
 
 }  // namespace

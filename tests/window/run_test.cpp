@@ -198,6 +198,21 @@ TEST_F(RunTest, EntryThatAppearedAtATargetFailsAndIsLeftAlone)
     }
 }
 
+// A folder put where a planned file was, between Preview and Run, is not
+// renamed: its item fails with the reason in the window's language.
+TEST_F(RunTest, FolderInPlaceOfAPlannedFileFailsAsNoLongerAFile)
+{
+    plan_prefix("2024_");
+    std::filesystem::remove(folder / "b.txt");
+    std::filesystem::create_directory(folder / "b.txt");
+
+    click("apply_btn");
+
+    ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::warning}));
+    EXPECT_EQ(dialogs.shown[1].message, "成功：2\n失败：1\n\nb.txt -> 2024_b.txt 失败：已不是文件");
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "b.txt"));
+}
+
 TEST_F(RunTest, SourceRemovedBeforeRunFailsAndTheOthersAreDone)
 {
     pick("lang_combo", lang_english);
