@@ -1120,23 +1120,31 @@ TEST_F(RunJournalTest, BudgetCountsTheJournalsRealSizesAfterEachRun)
         }
         return found;
     };
-    LastRun measure(home / "state");
-    copy_run(measure, 0);
-    const std::uint64_t one = sizes().at(0);
+    std::uint64_t one = 0;
+    {
+        // Let go of before the runs below: on Windows a journal that another
+        // window still holds stays listed after its removal until that
+        // window lets it go.
+        LastRun measure(home / "state");
+        copy_run(measure, 0);
+        one = sizes().at(0);
+    }
     // Two and a half journals' worth: two fit, a third does not.
     const std::uint64_t budget = one * 5 / 2;
 
-    LastRun window(home / "state", budget);
-    for (int run = 1; run <= 4; ++run) {
-        SCOPED_TRACE(run);
-        copy_run(window, run);
-        const std::vector<std::uint64_t> kept = sizes();
-        std::uint64_t total = 0;
-        for (const std::uint64_t size : kept) {
-            total += size;
+    {
+        LastRun window(home / "state", budget);
+        for (int run = 1; run <= 4; ++run) {
+            SCOPED_TRACE(run);
+            copy_run(window, run);
+            const std::vector<std::uint64_t> kept = sizes();
+            std::uint64_t total = 0;
+            for (const std::uint64_t size : kept) {
+                total += size;
+            }
+            EXPECT_LE(total, budget);
+            EXPECT_EQ(kept.size(), 2U);
         }
-        EXPECT_LE(total, budget);
-        EXPECT_EQ(kept.size(), 2U);
     }
     // The newest stays even where it alone is beyond the budget.
     LastRun tight(home / "state", 1);
