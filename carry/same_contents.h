@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "carry/carry_ways.h"
@@ -16,5 +18,15 @@ namespace zolvane::carry_detail {
 // regular file is not the same.
 [[nodiscard]] std::error_code same_contents(const std::filesystem::path& copy, const std::filesystem::path& original,
                                             ChunkWatch& watch, bool& same);
+
+// Fills `buffer` with up to `size` bytes of one file, as far as it goes:
+// `got` is less than `size` only at its end.
+using ReadChunk = std::function<std::error_code(char* buffer, std::size_t size, std::size_t& got)>;
+
+// The comparison itself, once both files are open and of the same size:
+// each system's same_contents opens them and reads through `ours` and
+// `theirs`.
+[[nodiscard]] std::error_code same_chunks(const ReadChunk& ours, const ReadChunk& theirs, ChunkWatch& watch,
+                                          bool& same);
 
 }  // namespace zolvane::carry_detail

@@ -1,9 +1,6 @@
 #include "carry/same_contents.h"
 
 #include <cerrno>
-#include <cstdint>
-#include <cstring>
-#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,15 +12,13 @@ namespace zolvane::carry_detail {
 
 namespace {
 
-constexpr std::size_t chunk_size = std::size_t{1} << 18;
-
 // Fills `buffer` as far as the file goes: a read may return less than asked
 // before the end (FUSE, network file systems).
-std::error_code _read_chunk(int fd, char* buffer, std::size_t& got)
+std::error_code _read_chunk(int fd, char* buffer, std::size_t size, std::size_t& got)
 {
     got = 0;
-    while (got < chunk_size) {
-        const ssize_t n = ::read(fd, buffer + got, chunk_size - got);
+    while (got < size) {
+        const ssize_t n = ::read(fd, buffer + got, size - got);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -63,31 +58,10 @@ std::error_code same_contents(const std::filesystem::path& copy, const std::file
     for (const int fd : {ours.get(), theirs.get()}) {
         (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
-    const std::unique_ptr<char[]> buffers(new char[2 * chunk_size]);
-    char* const a = buffers.get();
-    char* const b = a + chunk_size;
-    std::uint64_t compared = 0;
-    for (;;) {
-        std::size_t got_a = 0;
-        std::size_t got_b = 0;
-        if (std::error_code ec = _read_chunk(ours.get(), a, got_a)) {
-            return ec;
-        }
-        if (std::error_code ec = _read_chunk(theirs.get(), b, got_b)) {
-            return ec;
-        }
-        if (got_a != got_b || std::memcmp(a, b, got_a) != 0) {
-            return {};
-        }
-        if (got_a == 0) {
-            same = true;
-            return {};
-        }
-        compared += got_a;
-        if (!watch.go_on(compared)) {
-            return std::make_error_code(std::errc::operation_canceled);
-        }
-    }
+    const auto reader = [](int fd) {
+        return [fd](char* buffer, std::size_t size, std::size_t& got) { return _read_chunk(fd, buffer, size, got); };
+    };
+    return same_chunks(reader(ours.get()), reader(theirs.get()), watch, same);
 }
 
 }  // namespace zolvane::carry_detail

@@ -1,9 +1,5 @@
 #include "carry/same_contents.h"
 
-#include <cstdint>
-#include <cstring>
-#include <memory>
-
 #include <windows.h>
 
 #include "base/windows_path.h"
@@ -13,15 +9,13 @@ namespace zolvane::carry_detail {
 
 namespace {
 
-constexpr DWORD chunk_size = DWORD{1} << 18;
-
 // Fills `buffer` as far as the file goes.
-std::error_code _read_chunk(HANDLE file, char* buffer, DWORD& got)
+std::error_code _read_chunk(HANDLE file, char* buffer, std::size_t size, std::size_t& got)
 {
     got = 0;
-    while (got < chunk_size) {
+    while (got < size) {
         DWORD n = 0;
-        if (!ReadFile(file, buffer + got, chunk_size - got, &n, nullptr)) {
+        if (!ReadFile(file, buffer + got, static_cast<DWORD>(size - got), &n, nullptr)) {
             return last_error();
         }
         if (n == 0) {
@@ -66,31 +60,11 @@ std::error_code same_contents(const std::filesystem::path& copy, const std::file
         ours_info.nFileSizeLow != theirs_info.nFileSizeLow) {
         return {};
     }
-    const std::unique_ptr<char[]> buffers(new char[2 * std::size_t{chunk_size}]);
-    char* const a = buffers.get();
-    char* const b = a + chunk_size;
-    std::uint64_t compared = 0;
-    for (;;) {
-        DWORD got_a = 0;
-        DWORD got_b = 0;
-        if (std::error_code ec = _read_chunk(ours.get(), a, got_a)) {
-            return ec;
-        }
-        if (std::error_code ec = _read_chunk(theirs.get(), b, got_b)) {
-            return ec;
-        }
-        if (got_a != got_b || std::memcmp(a, b, got_a) != 0) {
-            return {};
-        }
-        if (got_a == 0) {
-            same = true;
-            return {};
-        }
-        compared += got_a;
-        if (!watch.go_on(compared)) {
-            return std::make_error_code(std::errc::operation_canceled);
-        }
-    }
+    const auto reader = [](HANDLE file) {
+        return
+            [file](char* buffer, std::size_t size, std::size_t& got) { return _read_chunk(file, buffer, size, got); };
+    };
+    return same_chunks(reader(ours.get()), reader(theirs.get()), watch, same);
 }
 
 }  // namespace zolvane::carry_detail
