@@ -87,7 +87,9 @@ shoot() {
   echo "screenshot: $file"
 
   "$send_close" "$window"
-  for _ in $(seq 300); do
+  # Up to a minute and a half: under a full test run's load Wine can take
+  # half a minute to end a program.
+  for _ in $(seq 900); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
