@@ -3,9 +3,8 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <optional>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include <QPointer>
 #include <QString>
@@ -70,8 +69,8 @@ private:
     void _refresh_i18n();
     void _on_lang_change();
 
-    // Then `next` runs, on the window's thread, once the Preview has ended:
-    // shown, failed or stopped.
+    // Then `next` runs, on the window's thread and with the form free, once
+    // the Preview has ended: shown, failed or stopped.
     void _preview(std::function<void()> next = {});
     void _clear_preview();
     void _apply();
