@@ -9,7 +9,6 @@
 #include "planning/mode_table.h"
 #include "planning/entry_status.h"
 #include "planning/listing.h"
-#include "planning/name_parts.h"
 #include "planning/plan_ways.h"
 #include "base/progress_pace.h"
 #include "base/text.h"
