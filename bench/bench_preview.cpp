@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -77,9 +78,9 @@ void BM_PlannerAlone(benchmark::State& state)
 
 // The Preview button, until the worker has handed the plan back and the
 // window has shown it.
-void preview_and_wait(zolvane::ZolvaneApp& app)
+void preview_and_wait(QWidget& window, zolvane::ZolvaneApp& app)
 {
-    app.preview_btn->click();
+    window.findChild<QPushButton*>("preview_btn")->click();
     while (app.busy()) {
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
@@ -98,7 +99,8 @@ void BM_WindowPreview(benchmark::State& state)
     zolvane::ZolvaneApp app(&window, dialogs);
     window.show();
     window.findChild<QLineEdit*>("folder_var")->setText(QFile::decodeName(folder.c_str()));
-    app.mode_key_var.set(QStringLiteral("prefix"));
+    auto* mode = window.findChild<QComboBox*>("mode_combo");
+    mode->setCurrentIndex(mode->findData(QVariant::fromValue(zolvane::Mode::prefix)));
     window.findChild<QLineEdit*>("new_name_var")->setText(QStringLiteral("2024_"));
     QApplication::processEvents();
 
@@ -106,7 +108,7 @@ void BM_WindowPreview(benchmark::State& state)
     // the plan it holds, the text it shows, and whatever both took on the way.
     std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak (VmHWM) at the current size
     const long idle = zolvane::bench::status_kib("VmRSS:");
-    preview_and_wait(app);
+    preview_and_wait(window, app);
     const long first_peak = zolvane::bench::status_kib("VmHWM:");
 
     // That Preview, and one untimed run of the planner, so that neither side
@@ -119,7 +121,7 @@ void BM_WindowPreview(benchmark::State& state)
         state.PauseTiming();
         if (planner_first) planner_time += seconds_of([&] { plan_alone(folder); });
         state.ResumeTiming();
-        window_time += seconds_of([&] { preview_and_wait(app); });
+        window_time += seconds_of([&] { preview_and_wait(window, app); });
         state.PauseTiming();
         if (!planner_first) planner_time += seconds_of([&] { plan_alone(folder); });
         planner_first = !planner_first;
@@ -128,7 +130,8 @@ void BM_WindowPreview(benchmark::State& state)
     state.counters["window_peak_bytes_per_file"] = (first_peak - idle) * 1024.0 / static_cast<double>(bench_files);
     state.counters["process_peak_bytes_per_file"] = first_peak * 1024.0 / static_cast<double>(bench_files);
     if (app.held_plan().size() != bench_files ||
-        app.preview_text->toPlainText().count(QLatin1Char('\n')) != static_cast<qsizetype>(bench_files)) {
+        window.findChild<QPlainTextEdit*>("preview_text")->toPlainText().count(QLatin1Char('\n')) !=
+            static_cast<qsizetype>(bench_files)) {
         state.SkipWithError("the preview did not show every file");
     }
     const double n = static_cast<double>(state.iterations());

@@ -1,45 +1,71 @@
 #include "planning/date_format.h"
 
-#include <cstdint>
+#include <charconv>
+#include <cstddef>
 
 #include "base/text.h"
 
 namespace zolvane::planning {
 namespace {
 
-enum class _Field { year4, year2, month2, month1, day2, day1, hour2, hour1, minute2, second2, millisecond3 };
+constexpr char32_t quote = U'\'';
 
-// Longest first within each letter, so that "yyyy" is never read as two "yy".
-constexpr struct {
-    std::u32string_view letters;
-    _Field field;
-} _fields[] = {
-    {U"yyyy", _Field::year4}, {U"yy", _Field::year2},   {U"MM", _Field::month2},        {U"M", _Field::month1},
-    {U"dd", _Field::day2},    {U"d", _Field::day1},     {U"HH", _Field::hour2},         {U"H", _Field::hour1},
-    {U"mm", _Field::minute2}, {U"ss", _Field::second2}, {U"zzz", _Field::millisecond3},
-};
-
-constexpr char32_t _quote = U'\'';
-
-// Calls `literal` for every character that stands as typed and `field` for
-// every letter run, in the order of the format.
-template <class Literal, class Field>
-void _walk(std::u32string_view format, Literal&& literal, Field&& field)
+bool forbidden_in_name(char32_t c)
 {
-    const auto doubled_quote = [&](std::size_t at) { return at + 1 < format.size() && format[at + 1] == _quote; };
+    return c < 0x20 || c == 0x7F || std::u32string_view(U"/\\:*?\"<>|").find(c) != std::u32string_view::npos;
+}
+
+// At least `width` digits, zeros in front; a negative number is written as 0.
+void append_number(std::string& out, int n, std::size_t width)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n < 0 ? 0 : n).ptr;
+    const auto count = static_cast<std::size_t>(end - digits);
+    if (count < width) out.append(width - count, '0');
+    out.append(digits, count);
+}
+
+}  // namespace
+
+DateFormat::DateFormat(std::string_view format)
+{
+    // Longest first within each letter, so that "yyyy" is never read as two "yy".
+    static constexpr struct {
+        std::u32string_view letters;
+        Field field;
+    } fields[] = {
+        {U"yyyy", Field::year4}, {U"yy", Field::year2},   {U"MM", Field::month2},        {U"M", Field::month1},
+        {U"dd", Field::day2},    {U"d", Field::day1},     {U"HH", Field::hour2},         {U"H", Field::hour1},
+        {U"mm", Field::minute2}, {U"ss", Field::second2}, {U"zzz", Field::millisecond3},
+    };
+
+    const std::u32string text = decode_text(format);
+    bool forbidden = false;
+    for (const char32_t c : text) forbidden = forbidden || forbidden_in_name(c);
+
+    // What stands as typed gathers here until a letter run ends it, and is
+    // then encoded once: the bytes it came from, invalid ones too.
+    std::u32string typed;
+    const auto end_typed = [&] {
+        if (typed.empty()) return;
+        _pieces.push_back({Field::text, encode_text(typed)});
+        typed.clear();
+    };
+    const auto doubled_quote = [&](std::size_t at) { return at + 1 < text.size() && text[at + 1] == quote; };
+    bool has_field = false;
     std::size_t at = 0;
-    while (at < format.size()) {
-        if (format[at] == _quote) {
+    while (at < text.size()) {
+        if (text[at] == quote) {
             if (doubled_quote(at)) {
-                literal(_quote);
+                typed.push_back(quote);
                 at += 2;
                 continue;
             }
-            for (++at; at < format.size(); ++at) {
-                if (format[at] != _quote) {
-                    literal(format[at]);
+            for (++at; at < text.size(); ++at) {
+                if (text[at] != quote) {
+                    typed.push_back(text[at]);
                 } else if (doubled_quote(at)) {
-                    literal(_quote);
+                    typed.push_back(quote);
                     ++at;
                 } else {
                     break;
@@ -49,70 +75,47 @@ void _walk(std::u32string_view format, Literal&& literal, Field&& field)
             continue;
         }
         bool matched = false;
-        for (const auto& f : _fields) {
-            if (format.substr(at).starts_with(f.letters)) {
-                field(f.field);
+        for (const auto& f : fields) {
+            if (std::u32string_view(text).substr(at).starts_with(f.letters)) {
+                end_typed();
+                _pieces.push_back({f.field, {}});
+                has_field = true;
                 at += f.letters.size();
                 matched = true;
                 break;
             }
         }
-        if (!matched) literal(format[at++]);
+        if (!matched) typed.push_back(text[at++]);
+    }
+    end_typed();
+    _usable = !trim(text).empty() && !forbidden && has_field;
+}
+
+void DateFormat::append(std::string& name, const TakenTime& time) const
+{
+    for (const Piece& piece : _pieces) {
+        switch (piece.field) {
+        case Field::text: name.append(piece.text); break;
+        case Field::year4: append_number(name, time.year, 4); break;
+        case Field::year2: append_number(name, time.year % 100, 2); break;
+        case Field::month2: append_number(name, time.month, 2); break;
+        case Field::month1: append_number(name, time.month, 1); break;
+        case Field::day2: append_number(name, time.day, 2); break;
+        case Field::day1: append_number(name, time.day, 1); break;
+        case Field::hour2: append_number(name, time.hour, 2); break;
+        case Field::hour1: append_number(name, time.hour, 1); break;
+        case Field::minute2: append_number(name, time.minute, 2); break;
+        case Field::second2: append_number(name, time.second, 2); break;
+        case Field::millisecond3: append_number(name, time.millisecond, 3); break;
+        }
     }
 }
 
-bool _forbidden_in_name(char32_t c)
+std::string DateFormat::name(const TakenTime& time) const
 {
-    return c < 0x20 || c == 0x7F || std::u32string_view(U"/\\:*?\"<>|").find(c) != std::u32string_view::npos;
-}
-
-std::u32string _field_text(_Field field, const TakenTime& time)
-{
-    const auto number = [](int n, std::size_t width) {
-        return decimal_text(static_cast<std::uint64_t>(n < 0 ? 0 : n), width);
-    };
-    switch (field) {
-    case _Field::year4: return number(time.year, 4);
-    case _Field::year2: return number(time.year % 100, 2);
-    case _Field::month2: return number(time.month, 2);
-    case _Field::month1: return number(time.month, 1);
-    case _Field::day2: return number(time.day, 2);
-    case _Field::day1: return number(time.day, 1);
-    case _Field::hour2: return number(time.hour, 2);
-    case _Field::hour1: return number(time.hour, 1);
-    case _Field::minute2: return number(time.minute, 2);
-    case _Field::second2: return number(time.second, 2);
-    case _Field::millisecond3: return number(time.millisecond, 3);
-    }
-    return {};
-}
-
-}  // namespace
-
-bool date_format_usable(std::string_view format)
-{
-    const std::u32string text = decode_text(format);
-    if (trim(text).empty()) return false;
-    for (const char32_t c : text) {
-        if (_forbidden_in_name(c)) return false;
-    }
-    bool has_field = false;
-    _walk(
-        text, [](char32_t) {}, [&](_Field) { has_field = true; });
-    return has_field;
-}
-
-std::u32string format_date(std::u32string_view format, const TakenTime& time)
-{
-    std::u32string name;
-    _walk(
-        format, [&](char32_t c) { name.push_back(c); }, [&](_Field field) { name.append(_field_text(field, time)); });
-    return name;
-}
-
-std::string format_date(std::string_view format, const TakenTime& time)
-{
-    return encode_text(format_date(std::u32string_view(decode_text(format)), time));
+    std::string out;
+    append(out, time);
+    return out;
 }
 
 }  // namespace zolvane::planning

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/taken_time.h"
+#include "planning/date_format.h"
 
 namespace zolvane::planning {
 
@@ -12,7 +13,7 @@ namespace zolvane::planning {
 // the format of the date in the name, and how a file's moment is read. The
 // reading is handed in, so that the planner knows nothing of file formats.
 struct DateNaming {
-    std::string format = "yyyy-MM-dd HH.mm.ss";  // UTF-8
+    std::string format = std::string(default_date_format);  // UTF-8
     // Called on the planning thread, once per file; never throws.
     std::function<TakenTime(const std::filesystem::path&)> read{};
 };

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "planning/date_format.h"
+#include "planning/mode_table.h"
 #include "planning/entry_status.h"
 #include "planning/listing.h"
-#include "planning/name_parts.h"
 #include "planning/plan_ways.h"
 #include "base/progress_pace.h"
 #include "base/text.h"
@@ -171,10 +171,21 @@ private:
 #endif
 };
 
-// `mode` is absent for a mode that build_rename_plan was given as a text it
-// does not know: such settings fail where that mode would first be used.
-RenamePlan _plan(const PlanWays& ways, const RenameSettings& settings, std::optional<Mode> mode,
-                 const PlanControl& control, NameRule rule)
+// Hands each name a mode forms to the writer.
+class WriterSink final : public NameSink {
+public:
+    explicit WriterSink(PlanWriter& writer) : _writer(writer) {}
+    void add(std::string_view source, std::string_view name) override { _writer.add(source, name); }
+
+private:
+    PlanWriter& _writer;
+};
+
+// The steps every mode shares, then the mode's own name-former. `row` is
+// null for a mode that build_rename_plan was given as a text it does not
+// know: such settings fail where that mode would first be used.
+RenamePlan _plan(const PlanWays& ways, const RenameSettings& settings, const ModeRow* row, const PlanControl& control,
+                 NameRule rule)
 {
     const std::filesystem::path& folder = settings.folder;
     const std::optional<std::filesystem::path>& output_folder = settings.output_folder;
@@ -189,16 +200,19 @@ RenamePlan _plan(const PlanWays& ways, const RenameSettings& settings, std::opti
     if (files.size() == 0) return {};
 
     const std::u32string name_text = decode_text(settings.new_name);
-    const bool names_whole_stem = mode == Mode::replace_all || mode == Mode::prefix || mode == Mode::suffix;
-    if (names_whole_stem && trim(name_text).empty()) throw PlanError(PlanFailure::missing_new_name);
-    const std::string_view date_format = settings.dates.format;
-    if (mode == Mode::date && !date_format_usable(date_format)) throw PlanError(PlanFailure::bad_date_format);
+    if (row && row->new_name == NewName::required && trim(name_text).empty()) {
+        throw PlanError(PlanFailure::missing_new_name);
+    }
+    const bool names_by_date = row && row->fields.date_format;
+    // Read once here, not once per file.
+    const DateFormat date_format(names_by_date ? std::string_view(settings.dates.format) : std::string_view());
+    if (names_by_date && !date_format.usable()) throw PlanError(PlanFailure::bad_date_format);
 
     // The moments are read once, for the order and for the names alike; by
     // the moment taken, equal moments keep the order of their names.
     std::vector<TakenTime> moments;
     const bool by_taken = settings.order == ListingOrder::taken;
-    if (by_taken || mode == Mode::date) moments = _read_moments(folder, files, settings.dates, control);
+    if (by_taken || names_by_date) moments = _read_moments(folder, files, settings.dates, control);
     if (by_taken) {
         std::vector<std::size_t> positions(files.size());
         for (std::size_t k = 0; k < positions.size(); ++k) positions[k] = k;
@@ -219,77 +233,20 @@ RenamePlan _plan(const PlanWays& ways, const RenameSettings& settings, std::opti
     if (formats && formats->size() < files.size()) {
         throw PlanError(PlanFailure::missing_formats, files.size() - formats->size());
     }
-    // Each format as the bytes that follow the extension: "." and the
-    // format, or nothing. Only the formats that are used are encoded.
-    const std::size_t formats_used = formats ? files.size() : 0;
-    std::vector<std::string> format_tails(formats_used);
-    for (std::size_t k = 0; k < formats_used; ++k) format_tails[k] = encoded_format((*formats)[k]);
-    const std::string single_tail = formats ? std::string() : encoded_format(_normalize_single_format(format_text));
-    const auto format_of = [&](std::size_t k) -> const std::string& { return formats ? format_tails[k] : single_tail; };
-
-    if (!mode) throw PlanError(PlanFailure::unknown_mode);
-    std::string name;
-    if (*mode == Mode::replace_all) {
-        const auto keywords = _parse_keyword_list(name_text);
-        if (keywords) {
-            if (keywords->size() < files.size()) {
-                throw PlanError(PlanFailure::missing_keywords, files.size() - keywords->size());
-            }
-            for (std::size_t k = 0; k < files.size(); ++k) {
-                const std::string_view source = files.name(k);
-                name.assign(encode_text((*keywords)[k]))
-                    .append(split_stem_ext_bytes(source).second)
-                    .append(format_of(k));
-                writer.add(source, name);
-            }
-            return std::move(writer).take();
-        }
-        const std::string base = encode_text(_normalize_single_keyword(name_text));
-        const std::size_t width = files.size() == 1 ? 0 : std::to_string(files.size()).size();
-        for (std::size_t k = 0; k < files.size(); ++k) {
-            const std::string_view source = files.name(k);
-            name.assign(base);
-            if (width != 0) name.append(1, '_').append(encode_text(decimal_text(k + 1, width)));
-            name.append(split_stem_ext_bytes(source).second).append(format_of(k));
-            writer.add(source, name);
-        }
-        return std::move(writer).take();
+    // Only the formats that are used are encoded.
+    FormatTails tails;
+    tails.listed = formats.has_value();
+    if (formats) {
+        tails.each.resize(files.size());
+        for (std::size_t k = 0; k < files.size(); ++k) tails.each[k] = encoded_format((*formats)[k]);
+    } else {
+        tails.all = encoded_format(_normalize_single_format(format_text));
     }
 
-    const std::u32string old_text = decode_text(settings.old_text);
-    if (*mode == Mode::partial && trim(old_text).empty()) throw PlanError(PlanFailure::missing_old_text);
-    const std::string_view new_name = settings.new_name;
-    for (std::size_t k = 0; k < files.size(); ++k) {
-        const std::string_view source = files.name(k);
-        const auto [stem, extension] = split_stem_ext_bytes(source);
-        switch (*mode) {
-        case Mode::date:
-            // The text before the date stands as typed.
-            name.assign(new_name).append(format_date(date_format, moments[k]));
-            break;
-        case Mode::prefix: name.assign(new_name).append(stem); break;
-        case Mode::suffix: name.assign(stem).append(new_name); break;
-        case Mode::partial:
-            name = encode_text(_replace_in_scope(decode_text(stem), old_text, name_text, settings.case_sensitive,
-                                                 settings.scope, settings.scope_chars));
-            break;
-        case Mode::replace_all: break;  // planned above
-        }
-        name.append(extension).append(format_of(k));
-        writer.add(source, name);
-    }
+    if (!row) throw PlanError(PlanFailure::unknown_mode);
+    WriterSink sink(writer);
+    row->former({files, settings, name_text, moments, date_format, tails}, sink);
     return std::move(writer).take();
-}
-
-// The modes and scopes as build_rename_plan takes them.
-std::optional<Mode> _mode_of_text(std::string_view mode)
-{
-    if (mode == "完全替换") return Mode::replace_all;
-    if (mode == "前面追加") return Mode::prefix;
-    if (mode == "后面追加") return Mode::suffix;
-    if (mode == "部分替换") return Mode::partial;
-    if (mode == "拍摄日期") return Mode::date;
-    return std::nullopt;
 }
 
 Scope _scope_of_text(std::string_view scope)
@@ -304,7 +261,7 @@ Scope _scope_of_text(std::string_view scope)
 
 RenamePlan plan_renames_by(PlanWays ways, const RenameSettings& settings, const PlanControl& control, NameRule rule)
 {
-    return _plan(ways, settings, settings.mode, control, rule);
+    return _plan(ways, settings, find_mode_row(settings.mode), control, rule);
 }
 
 }  // namespace zolvane::planning
@@ -321,10 +278,11 @@ RenamePlan build_rename_plan(const std::filesystem::path& folder, std::string_vi
                              std::optional<std::int64_t> scope_chars,
                              const std::optional<std::filesystem::path>& output_folder, std::string_view new_format)
 {
-    const std::optional<Mode> known = planning::_mode_of_text(mode);
+    // The modes as the table names them for this entry point.
+    const planning::ModeRow* known = planning::find_mode_row(mode);
     RenameSettings settings;
     settings.folder = folder;
-    settings.mode = known.value_or(Mode::replace_all);
+    settings.mode = known ? known->mode : Mode::replace_all;
     settings.new_name = new_name;
     settings.old_text = replace_old;
     settings.case_sensitive = case_sensitive;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "photo_dates/read_taken_time.h"
+#include "planning/mode_table.h"
 
 namespace zolvane {
 
@@ -19,7 +20,8 @@ RenamePlan plan_with_dates(const RenameSettings& settings, const PlanControl& co
         return moment;
     };
     RenamePlan plan = plan_renames(dated, control);
-    if (fell_back != nullptr && settings.mode == Mode::date) {
+    const planning::ModeRow* mode = planning::find_mode_row(settings.mode);
+    if (fell_back != nullptr && mode != nullptr && mode->fields.date_format) {
         fell_back->assign(plan.size(), false);
         for (std::size_t k = 0; k < plan.size(); ++k) {
             const auto found = sources.find(plan[k].src.native());

@@ -59,7 +59,7 @@ void LongWork::_watch_window()
 
 void LongWork::_start(Kind kind, Worker::Job job)
 {
-    set_busy(true);
+    _set_busy(true);
     _kind = kind;
     _progress = {};
     const unsigned job_id = ++_job;
@@ -70,19 +70,42 @@ void LongWork::_start(Kind kind, Worker::Job job)
             _show_progress();
         }
     });
-    _worker.post([this, job = std::move(job)](std::stop_token stop) -> Worker::Finish {
+    _worker.post([this, job_id, job = std::move(job)](std::stop_token stop) -> Worker::Finish {
         Worker::Finish done = job(stop);
-        return [this, done] {
+        return [this, job_id, done] {
             _widgets.progress_frame->hide();
             if (_close_if_asked()) {
                 return;
             }
             done();
+            // Work that `done` started carries the busy time on.
+            if (_job == job_id) {
+                _set_busy(false);
+                _run_after_work();
+            }
         };
     });
 }
 
 void LongWork::post(Worker::Job job) { _worker.post(std::move(job)); }
+
+void LongWork::after_work(std::function<void()> then)
+{
+    _after_work.push_back(std::move(then));
+    if (!_busy) {
+        _run_after_work();
+    }
+}
+
+void LongWork::_run_after_work()
+{
+    // One of them may start work: the rest wait for its end.
+    while (!_busy && !_after_work.empty()) {
+        std::function<void()> then = std::move(_after_work.front());
+        _after_work.erase(_after_work.begin());
+        then();
+    }
+}
 
 void LongWork::post_progress(WorkProgress progress)
 {
@@ -131,7 +154,7 @@ void LongWork::_show_progress()
     _widgets.progress_bar->setValue(*value);
 }
 
-void LongWork::set_busy(bool busy)
+void LongWork::_set_busy(bool busy)
 {
     if (_busy == busy) {
         return;
@@ -178,7 +201,7 @@ bool LongWork::_close_if_asked()
         return false;
     }
     _close_when_done = false;
-    set_busy(false);
+    _set_busy(false);
     _widgets.window->close();
     return true;
 }

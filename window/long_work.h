@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <stop_token>
+#include <vector>
 
 #include <QPointer>
 #include <QString>
@@ -49,12 +50,12 @@ public:
 
     // Whether a Preview, Run or Undo Run is going on, its dialogs included.
     [[nodiscard]] bool busy() const noexcept { return _busy; }
-    // Busy from the start of a work until its own `done` ends it.
-    void set_busy(bool busy);
 
     // Work on the worker, the form busy meanwhile: `job` runs there with a
     // stop token, `done` runs here with its result. The result travels by a
-    // queued call, so the worker writes nothing the window reads.
+    // queued call, so the worker writes nothing the window reads. Busy from
+    // the start until `done` has returned, and on while work that `done`
+    // starts goes on: a chain of works is one busy time.
     template <typename Result>
     void run(Kind kind, std::function<Result(std::stop_token)> job, std::function<void(Result)> done)
     {
@@ -67,6 +68,11 @@ public:
     // Work on the worker that leaves the form free and shows no progress.
     void post(Worker::Job job);
 
+    // Runs `then` once no work goes on: at once when none does, else as soon
+    // as the busy time has ended. A work's closing dialogs come this way, so
+    // that they find the form free.
+    void after_work(std::function<void()> then);
+
     // Called on the worker: hands a report to the window's thread.
     void post_progress(WorkProgress progress);
     // A run's control whose reports reach the progress line; `step` runs
@@ -76,7 +82,9 @@ public:
     void relabel();
 
 private:
+    void _set_busy(bool busy);
     void _start(Kind kind, Worker::Job job);
+    void _run_after_work();
     void _show_progress();
     void _stop();
     // After a job: true when a close waits for the work to end, and then the
@@ -92,6 +100,7 @@ private:
     std::function<void(bool)> _lock_form;
 
     bool _busy = false;
+    std::vector<std::function<void()>> _after_work;
     QPointer<QWidget> _focus_before_work;
     bool _close_when_done = false;
     Kind _kind = Kind::preview;

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <optional>
 #include <string_view>
+#include <utility>
 
 #include <QPointer>
 #include <QString>
@@ -17,9 +16,9 @@
 #include "planning/rename_settings.h"
 #include "window/catalogue.h"
 #include "window/long_work.h"
+#include "window/rename_form.h"
 #include "window/toolkit_texts.h"
 
-class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -45,28 +44,13 @@ public:
     ZolvaneApp(const ZolvaneApp&) = delete;
     ZolvaneApp& operator=(const ZolvaneApp&) = delete;
 
-    TextVar lang_var{lang_chinese};
-    TextVar folder_var;
-    TextVar output_folder_var;
-    TextVar new_format_var;
-    TextVar mode_key_var{QStringLiteral("replace_all")};
-    TextVar new_name_var;
-    TextVar old_text_var;
-    FlagVar case_sensitive_var{true};
-    TextVar scope_key_var{QStringLiteral("all")};
-    TextVar scope_chars_var;
-    TextVar order_key_var{QStringLiteral("name")};
-    TextVar date_format_var{QStringLiteral("yyyy-MM-dd HH.mm.ss")};
-    std::optional<TextVar> mode_display_var;   // created by _build_ui
-    std::optional<TextVar> order_display_var;  // created by _build_ui
-    std::optional<TextVar> scope_display_var;  // created by _build_ui
-
     // The plan a Run carries out: the last one a Preview built.
     [[nodiscard]] const RenamePlan& held_plan() const noexcept { return _plan; }
 
     // Called on the worker before every item of a Run or an Undo Run and
     // between the chunks of every copy: tests hold or slow the work there.
-    std::function<void()> carry_step;
+    // Set while no work goes on.
+    void set_carry_step(std::function<void()> step) { _carry_step = std::move(step); }
 
     // Whether the worker has read the newest journal since the start: Undo
     // Run is offered from then on.
@@ -75,64 +59,25 @@ public:
     // Whether a Preview, Run or Undo Run is going on, its dialogs included.
     [[nodiscard]] bool busy() const noexcept { return _long_work->busy(); }
 
-    // Each widget's object name is its field name; an entry carries the name
-    // of the field bound to it, e.g. "folder_var".
-    QFrame* main_frame = nullptr;
-    QLabel* lang_label = nullptr;
-    QComboBox* lang_combo = nullptr;
-    QLabel* contact_label = nullptr;
-    QGroupBox* folder_group = nullptr;
-    QPushButton* browse_btn = nullptr;
-    QLabel* output_label = nullptr;
-    QPushButton* output_browse_btn = nullptr;
-    QLabel* new_format_label = nullptr;
-    QGroupBox* settings_group = nullptr;
-    QLabel* mode_label = nullptr;
-    QComboBox* mode_combo = nullptr;
-    QLabel* order_label = nullptr;
-    QComboBox* order_combo = nullptr;
-    QLabel* new_name_label = nullptr;
-    QFrame* partial_frame = nullptr;
-    QLabel* partial_old_label = nullptr;
-    QCheckBox* case_sensitive_chk = nullptr;
-    QLabel* scope_label = nullptr;
-    QComboBox* scope_combo = nullptr;
-    QFrame* date_frame = nullptr;  // shown only in the date mode
-    QLabel* date_format_label = nullptr;
-    QComboBox* date_format_combo = nullptr;
-    QLabel* scope_chars_label = nullptr;
-    QPushButton* preview_btn = nullptr;
-    QPushButton* apply_btn = nullptr;
-    QPushButton* clear_btn = nullptr;
-    QPushButton* undo_btn = nullptr;
-    QPushButton* stop_btn = nullptr;
-    QFrame* progress_frame = nullptr;  // shown only while long work goes on
-    QProgressBar* progress_bar = nullptr;
-    QLabel* progress_label = nullptr;
-    QGroupBox* preview_group = nullptr;
-    QPlainTextEdit* preview_text = nullptr;
+    // The form's values, bound to its widgets. Every widget has an object
+    // name (its field's name, e.g. "preview_btn"; an entry carries the name
+    // of the value bound to it, e.g. "folder_var"), to be found by.
+    [[nodiscard]] RenameForm& form() noexcept { return *_form; }
 
 private:
     void _build_ui();
     void _refresh_i18n();
-    void _update_mode_ui();
     void _on_lang_change();
-    void _on_mode_selected();
-    void _on_scope_selected();
-    void _on_order_selected();
-    void _choose_folder();
-    void _choose_output_folder();
 
-    [[nodiscard]] std::optional<std::int64_t> _parse_scope_chars() const;
-    // The form as it was read, for the worker to build a plan from.
-    [[nodiscard]] RenameSettings _read_form() const;
-    // Then `next` runs, on the window's thread, once the Preview has ended:
-    // shown, failed or stopped.
+    // Then `next` runs, on the window's thread and with the form free, once
+    // the Preview has ended: shown, failed or stopped.
     void _preview(std::function<void()> next = {});
     void _clear_preview();
     void _apply();
     // Begins the journal, asks, then carries the held plan out.
     void _run_held_plan();
+    // The question before a Run; `kept`: its journal could be begun.
+    void _ask_to_carry_out(const QString& folder, bool kept);
     void _carry_out_held_plan();
     void _undo();
     // At start, on the worker and with the form free: the newest journal's
@@ -141,17 +86,38 @@ private:
     void _update_undo();
     // Disables what could change the plan while long work goes on.
     void _lock_form(bool busy);
-    // Ends a Run or an Undo Run: the form back, then its summary box, whose
+    // Ends a Run or an Undo Run, once the form is back: its summary box, whose
     // plain success text is `done_key`.
     // `note`, when given, ends the text.
     void _show_summary(const RunReport& report, std::size_t total, std::string_view done_key, const QString& note = {});
+
+    // An information box, once the form is free.
+    void _show_after_work(const QString& title, const QString& message);
 
     [[nodiscard]] QString _t(std::string_view key, std::initializer_list<Placeholder> values = {}) const;
 
     QWidget* _window;
     Dialogs& _dialogs;
     ToolkitTexts _toolkit_texts;
+    TextVar _lang_var{lang_chinese};
+    std::function<void()> _carry_step;
     QPointer<QFrame> _content;  // owns every widget; removed before the fields go
+    std::unique_ptr<RenameForm> _form;
+
+    QFrame* _main_frame = nullptr;
+    QLabel* _lang_label = nullptr;
+    QComboBox* _lang_combo = nullptr;
+    QLabel* _contact_label = nullptr;
+    QPushButton* _preview_btn = nullptr;
+    QPushButton* _apply_btn = nullptr;
+    QPushButton* _clear_btn = nullptr;
+    QPushButton* _undo_btn = nullptr;
+    QPushButton* _stop_btn = nullptr;
+    QFrame* _progress_frame = nullptr;  // shown only while long work goes on
+    QProgressBar* _progress_bar = nullptr;
+    QLabel* _progress_label = nullptr;
+    QGroupBox* _preview_group = nullptr;
+    QPlainTextEdit* _preview_text = nullptr;
     RenamePlan _plan;
     // The last Run, for Undo Run: this window's own, or the one the newest
     // journal told of at start. Handed to the worker while it works on it,

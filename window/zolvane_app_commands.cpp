@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <utility>
 
@@ -17,7 +18,6 @@
 #include "window/dialogs.h"
 #include "window/failure_message.h"
 #include "window/form_text.h"
-#include "window/mode_keys.h"
 #include "window/path_text.h"
 #include "window/preview_content.h"
 #include "window/run_summary.h"
@@ -25,8 +25,6 @@
 namespace zolvane {
 
 namespace {
-
-std::string as_string(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
 
 // What a Preview on the worker ends with: the plan and its lines, the text
 // of its error box, or nothing when it was stopped.
@@ -70,42 +68,20 @@ QString run_time_text(std::chrono::system_clock::time_point time)
 
 }  // namespace
 
-std::optional<std::int64_t> ZolvaneApp::_parse_scope_chars() const { return parse_scope_count(scope_chars_var.get()); }
-
-RenameSettings ZolvaneApp::_read_form() const
-{
-    // Read in this order: a bad scope count is reported before the planner
-    // runs, whatever the mode and also while the partial row is hidden.
-    RenameSettings settings =
-        keyed_settings(as_string(mode_key_var.get().toUtf8()), as_string(scope_key_var.get().toUtf8()),
-                       as_string(order_key_var.get().toUtf8()));
-    settings.folder = path_from_text(trimmed_text(folder_var.get()));
-    settings.new_name = as_string(new_name_var.get().toUtf8());
-    settings.old_text = as_string(old_text_var.get().toUtf8());
-    settings.case_sensitive = case_sensitive_var.get();
-    settings.scope_chars = _parse_scope_chars();
-    const QString output_text = trimmed_text(output_folder_var.get());
-    if (!output_text.isEmpty()) {
-        settings.output_folder = path_from_text(output_text);
-    }
-    settings.new_format = as_string(trimmed_text(new_format_var.get()).toUtf8());
-    settings.dates.format = as_string(date_format_var.get().toUtf8());
-    return settings;
-}
-
 void ZolvaneApp::_preview(std::function<void()> next)
 {
-    const QString lang = lang_var.get();
+    const QString lang = _lang_var.get();
     std::optional<RenameSettings> request;
     try {
-        request = _read_form();
+        request = _form->read();
     } catch (const PlanError& failure) {
-        // After a Run, the window is still busy with it.
-        _long_work->set_busy(false);
-        _dialogs.show_error(_t("error_title"), failure_message(lang, failure));
-        if (next) {
-            next();
-        }
+        // After a Run, the window is still busy with it: the box comes once it is not.
+        _long_work->after_work([this, message = failure_message(lang, failure), next = std::move(next)] {
+            _dialogs.show_error(_t("error_title"), message);
+            if (next) {
+                next();
+            }
+        });
         return;
     }
     auto job = [work = _long_work.get(), request = std::move(*request), lang](std::stop_token stop) {
@@ -131,16 +107,13 @@ void ZolvaneApp::_preview(std::function<void()> next)
     };
     auto done = [this, next = std::move(next)](PlanOutcome outcome) {
         if (outcome.error) {
-            _long_work->set_busy(false);
-            _dialogs.show_error(_t("error_title"), *outcome.error);
+            _long_work->after_work([this, error = *outcome.error] { _dialogs.show_error(_t("error_title"), error); });
         } else if (!outcome.stopped) {
             _plan = std::move(outcome.plan);
-            preview_text->setPlainText(outcome.lines);
+            _preview_text->setPlainText(outcome.lines);
         }
         if (next) {
-            next();
-        } else {
-            _long_work->set_busy(false);
+            _long_work->after_work(next);
         }
     };
     _long_work->run<PlanOutcome>(LongWork::Kind::preview, std::move(job), std::move(done));
@@ -149,14 +122,13 @@ void ZolvaneApp::_preview(std::function<void()> next)
 void ZolvaneApp::_clear_preview()
 {
     _plan.clear();
-    preview_text->clear();
+    _preview_text->clear();
 }
 
 void ZolvaneApp::_apply()
 {
     if (_plan.empty()) {
         _preview([this] {
-            _long_work->set_busy(false);
             if (!_plan.empty()) {
                 _run_held_plan();
             }
@@ -180,22 +152,26 @@ void ZolvaneApp::_run_held_plan()
     auto done = [this, folder](JournalStart start) {
         _plan = std::move(start.plan);
         _last_run = std::move(start.last_run);
-        _long_work->set_busy(false);
-        QString question = _t("confirm_msg", {{"n", QString::number(_plan.size())}, {"src", elided_middle(folder)}});
-        if (!start.kept) {
-            question = _t("undo_memory_only") + "\n\n" + question;
-        }
-        if (!_dialogs.ask_yes_no(_t("confirm_title"), question)) {
-            // Dropped on the worker, behind anything still going on there.
-            _long_work->post([last_run = _last_run](std::stop_token) {
-                last_run->cancel();
-                return Worker::Finish();
-            });
-            return;
-        }
-        _carry_out_held_plan();
+        _long_work->after_work([this, folder, kept = start.kept] { _ask_to_carry_out(folder, kept); });
     };
     _long_work->run<JournalStart>(LongWork::Kind::run, std::move(job), std::move(done));
+}
+
+void ZolvaneApp::_ask_to_carry_out(const QString& folder, bool kept)
+{
+    QString question = _t("confirm_msg", {{"n", QString::number(_plan.size())}, {"src", elided_middle(folder)}});
+    if (!kept) {
+        question = _t("undo_memory_only") + "\n\n" + question;
+    }
+    if (!_dialogs.ask_yes_no(_t("confirm_title"), question)) {
+        // Dropped on the worker, behind anything still going on there.
+        _long_work->post([last_run = _last_run](std::stop_token) {
+            last_run->cancel();
+            return Worker::Finish();
+        });
+        return;
+    }
+    _carry_out_held_plan();
 }
 
 void ZolvaneApp::_carry_out_held_plan()
@@ -205,7 +181,7 @@ void ZolvaneApp::_carry_out_held_plan()
     auto job = [this, work = _long_work.get(), plan = std::move(_plan),
                 last_run = std::move(_last_run)](std::stop_token stop) mutable {
         RunOutcome outcome;
-        outcome.report = last_run->carry_out(plan, work->run_control(stop, carry_step));
+        outcome.report = last_run->carry_out(plan, work->run_control(stop, _carry_step));
         outcome.plan = std::move(plan);
         outcome.last_run = std::move(last_run);
         return outcome;
@@ -237,7 +213,7 @@ void ZolvaneApp::_undo()
     }
     auto job = [this, work = _long_work.get(), last_run = std::move(_last_run)](std::stop_token stop) mutable {
         RunOutcome outcome;
-        LastRun::UndoResult result = last_run->take_back(work->run_control(stop, carry_step));
+        LastRun::UndoResult result = last_run->take_back(work->run_control(stop, _carry_step));
         outcome.report = std::move(result.report);
         outcome.undo = result.undo;
         outcome.last_run = std::move(last_run);
@@ -247,21 +223,14 @@ void ZolvaneApp::_undo()
         _last_run = std::move(outcome.last_run);
         switch (outcome.undo) {
         case LastRun::Undo::done: break;
-        case LastRun::Undo::busy:
-            _long_work->set_busy(false);
-            _dialogs.show_info(_t("undo"), _t("undo_busy_msg"));
-            return;
-        case LastRun::Undo::undone_already:
-            _long_work->set_busy(false);
-            _dialogs.show_info(_t("undo"), _t("undo_already_msg"));
-            return;
+        case LastRun::Undo::busy: _show_after_work(_t("undo"), _t("undo_busy_msg")); return;
+        case LastRun::Undo::undone_already: _show_after_work(_t("undo"), _t("undo_already_msg")); return;
         }
         if (!outcome.report.missing_folder.empty()) {
             // Nothing was touched: the same run stays for a later try.
-            _long_work->set_busy(false);
             // The folder that is not there may be the output folder.
             const QString missing = path_text(outcome.report.missing_folder);
-            _dialogs.show_info(_t("undo"), _t("undo_folder_missing_msg", {{"src", elided_middle(missing)}}));
+            _show_after_work(_t("undo"), _t("undo_folder_missing_msg", {{"src", elided_middle(missing)}}));
             return;
         }
         auto summary = [this, report = std::move(outcome.report), total] {
@@ -269,13 +238,18 @@ void ZolvaneApp::_undo()
         };
         // A window started afresh, undoing a Run of before, has no folder
         // yet: there is nothing to preview.
-        if (trimmed_text(folder_var.get()).isEmpty()) {
-            summary();
+        if (trimmed_text(_form->folder_var.get()).isEmpty()) {
+            _long_work->after_work(std::move(summary));
         } else {
             _preview(std::move(summary));
         }
     };
     _long_work->run<RunOutcome>(LongWork::Kind::run, std::move(job), std::move(done));
+}
+
+void ZolvaneApp::_show_after_work(const QString& title, const QString& message)
+{
+    _long_work->after_work([this, title, message] { _dialogs.show_info(title, message); });
 }
 
 void ZolvaneApp::_take_up_last_run()
@@ -304,12 +278,11 @@ void ZolvaneApp::_take_up_last_run()
 void ZolvaneApp::_show_summary(const RunReport& report, std::size_t total, std::string_view done_key,
                                const QString& note)
 {
-    _long_work->set_busy(false);
     const auto with_note = [&note](QString text) { return note.isEmpty() ? text : text + "\n\n" + note; };
     if (report.stopped) {
-        _dialogs.show_info(_t("done_title"), with_note(stopped_message(report, total, lang_var.get())));
+        _dialogs.show_info(_t("done_title"), with_note(stopped_message(report, total, _lang_var.get())));
     } else if (!report.failures.empty()) {
-        _dialogs.show_warning(_t("partial_fail_title"), with_note(partial_fail_message(report, lang_var.get())));
+        _dialogs.show_warning(_t("partial_fail_title"), with_note(partial_fail_message(report, _lang_var.get())));
     } else {
         _dialogs.show_info(_t("done_title"), with_note(_t(done_key, {{"n", QString::number(report.applied)}})));
     }

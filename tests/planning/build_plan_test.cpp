@@ -31,7 +31,7 @@ struct Settings {
     bool to_output = false;
     std::string format{};
     planning::ListingOrder order = planning::ListingOrder::name;
-    std::string date_format = "yyyy-MM-dd HH.mm.ss";
+    std::string date_format = std::string(planning::default_date_format);
     // Each file's moment by its name, as a photo's metadata would give it.
     std::map<std::string, planning::TakenTime> moments{};
 };

@@ -1,11 +1,9 @@
 #include "planning/date_format.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "base/text.h"
+#include <gtest/gtest.h>
 
 namespace zolvane::planning {
 namespace {
@@ -53,7 +51,7 @@ TEST(DateFormat, RefusesBlankLetterlessAndForbiddenFormats)
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.format));
-        EXPECT_EQ(date_format_usable(c.format), c.usable);
+        EXPECT_EQ(DateFormat(c.format).usable(), c.usable);
     }
 }
 
@@ -108,8 +106,12 @@ TEST(DateFormat, NamesTheMomentLetterByLetter)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
-        EXPECT_EQ(format_date(c.format, c.time), c.name);
-        EXPECT_EQ(format_date(std::u32string_view(decode_text(c.format)), c.time), decode_text(c.name));
+        const DateFormat format(c.format);
+        EXPECT_EQ(format.name(c.time), c.name);
+        // Appended behind what a name already holds, the same bytes.
+        std::string name = "trip ";
+        format.append(name, c.time);
+        EXPECT_EQ(name, "trip " + c.name);
     }
 }
 

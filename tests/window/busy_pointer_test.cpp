@@ -17,7 +17,8 @@ protected:
     {
         pick("mode_combo", "前面追加");
         // The preview area is written while the handler still works.
-        QObject::connect(app->preview_text, &QPlainTextEdit::textChanged, app->preview_text,
+        QObject::connect(widget<QPlainTextEdit>("preview_text"), &QPlainTextEdit::textChanged,
+                         widget<QPlainTextEdit>("preview_text"),
                          [this] { busy_while_writing.push_back(dialogs.pointer_busy()); });
     }
 

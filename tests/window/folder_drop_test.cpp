@@ -43,7 +43,7 @@ TEST_F(FolderDrop, FolderOrFilesFolderReplacesTheEntryAndAnythingElseIsRefused)
     type("new_name_var", "2024_");
     click("preview_btn");
     const RenamePlan plan = app->held_plan();
-    const QString lines = app->preview_text->toPlainText();
+    const QString lines = widget<QPlainTextEdit>("preview_text")->toPlainText();
     ASSERT_FALSE(plan.empty());
 
     const auto urls = [](std::initializer_list<QString> paths) {
@@ -98,10 +98,11 @@ TEST_F(FolderDrop, FolderOrFilesFolderReplacesTheEntryAndAnythingElseIsRefused)
             EXPECT_EQ(taken, !c.gives.isEmpty());
             // As the system writes paths: with '\' on Windows.
             EXPECT_EQ(entry->text(), taken ? QDir::toNativeSeparators(c.gives) : before);
-            const TextVar& field = entry_name == std::string("folder_var") ? app->folder_var : app->output_folder_var;
+            const TextVar& field =
+                entry_name == std::string("folder_var") ? app->form().folder_var : app->form().output_folder_var;
             EXPECT_EQ(field.get(), entry->text());
             EXPECT_EQ(app->held_plan(), plan);
-            EXPECT_EQ(app->preview_text->toPlainText(), lines);
+            EXPECT_EQ(widget<QPlainTextEdit>("preview_text")->toPlainText(), lines);
             EXPECT_TRUE(dialogs.shown.empty());
         }
     }

@@ -59,7 +59,13 @@ struct OtherWindow {
         wait_for_start_up(*app);
     }
 
-    bool undo_enabled() const { return app->undo_btn->isEnabled(); }
+    template <typename W>
+    W* widget(const char* name) const
+    {
+        return window.findChild<W*>(QLatin1String(name));
+    }
+
+    bool undo_enabled() const { return widget<QPushButton>("undo_btn")->isEnabled(); }
 
     // Clicks and waits until the work has ended.
     void click(QPushButton* button)
@@ -71,16 +77,17 @@ struct OtherWindow {
             QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
         }
     }
-    void undo() { click(app->undo_btn); }
+    void undo() { click(widget<QPushButton>("undo_btn")); }
 
     // A Run of the prefix mode over `folder`, answered yes.
     void run_prefix(const fs::path& folder, const QString& prefix)
     {
-        app->folder_var.set(text_of(folder));
-        app->mode_key_var.set("prefix");
-        app->new_name_var.set(prefix);
-        click(app->preview_btn);
-        click(app->apply_btn);
+        app->form().folder_var.set(text_of(folder));
+        QComboBox* mode = widget<QComboBox>("mode_combo");
+        mode->setCurrentIndex(mode->findData(QVariant::fromValue(Mode::prefix)));
+        app->form().new_name_var.set(prefix);
+        click(widget<QPushButton>("preview_btn"));
+        click(widget<QPushButton>("apply_btn"));
     }
 
     QWidget window;
@@ -407,8 +414,8 @@ TEST_F(JournalWindowTest, NewestJournalIsReadWithoutHoldingUpTheWindow)
     window.show();
     EXPECT_FALSE(app.start_up_done());
     EXPECT_FALSE(app.busy());
-    EXPECT_TRUE(app.preview_btn->isEnabled());
-    EXPECT_FALSE(app.undo_btn->isEnabled());
+    EXPECT_TRUE(window.findChild<QPushButton*>("preview_btn")->isEnabled());
+    EXPECT_FALSE(window.findChild<QPushButton*>("undo_btn")->isEnabled());
     bool turned = false;
     QTimer::singleShot(0, [&turned] { turned = true; });
     while (!turned) {
@@ -417,10 +424,10 @@ TEST_F(JournalWindowTest, NewestJournalIsReadWithoutHoldingUpTheWindow)
     EXPECT_FALSE(app.start_up_done()) << "the journal was read before the event loop turned";
 
     wait_for_start_up(app);
-    EXPECT_TRUE(app.undo_btn->isEnabled());
+    EXPECT_TRUE(window.findChild<QPushButton*>("undo_btn")->isEnabled());
     EXPECT_TRUE(dialogs.shown.empty());
     dialogs.answer_yes = false;
-    app.undo_btn->click();
+    window.findChild<QPushButton*>("undo_btn")->click();
     ASSERT_EQ(dialogs.shown.size(), 1U);
     EXPECT_TRUE(dialogs.shown[0].message.contains("1000000")) << dialogs.shown[0].message.toStdString();
 }
@@ -471,7 +478,7 @@ TEST_F(JournalWindowTest, UndoWhileAnotherWindowUndoesTheSameRunIsRefused)
     ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
     EXPECT_EQ(dialogs.shown[1].message, "另一个 Zolvane 窗口正在撤销这次执行。");
     EXPECT_EQ(folder.names(), (Names{"2024_a.jpg", "2024_b.txt", "2024_c"}));
-    EXPECT_TRUE(app->undo_btn->isEnabled());
+    EXPECT_TRUE(widget<QPushButton>("undo_btn")->isEnabled());
 }
 
 // Where the state folder cannot be written, the Run still goes ahead, and its
@@ -493,7 +500,7 @@ TEST_F(JournalWindowTest, UnwritableStateFolderKeepsUndoInMemoryAndSaysSo)
               "个文件执行操作，源文件夹：\n" +
                   text_of(folder.path()) + "\n\n是否继续？");
     EXPECT_EQ(folder.names(), (Names{"2024_a.jpg", "2024_b.txt", "2024_c"}));
-    EXPECT_TRUE(app->undo_btn->isEnabled());
+    EXPECT_TRUE(widget<QPushButton>("undo_btn")->isEnabled());
     EXPECT_FALSE(OtherWindow().undo_enabled());
 
     dialogs.shown.clear();
@@ -515,7 +522,7 @@ TEST_F(JournalWindowTest, UndoWithTheFolderMissingSaysSoAndStaysAvailable)
     ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
     EXPECT_EQ(dialogs.shown[1].message,
               "上次执行的文件夹不存在：" + text_of(folder.path()) + "。未作任何更改，“撤销执行”仍可使用。");
-    EXPECT_TRUE(app->undo_btn->isEnabled());
+    EXPECT_TRUE(widget<QPushButton>("undo_btn")->isEnabled());
     EXPECT_TRUE(OtherWindow().undo_enabled());
 
     fs::rename(away, folder.path());
@@ -523,7 +530,7 @@ TEST_F(JournalWindowTest, UndoWithTheFolderMissingSaysSoAndStaysAvailable)
     click("undo_btn");
     ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
     EXPECT_EQ(folder.names(), (Names{"a.jpg", "b.txt", "c"}));
-    EXPECT_FALSE(app->undo_btn->isEnabled());
+    EXPECT_FALSE(widget<QPushButton>("undo_btn")->isEnabled());
 }
 
 // A copying Run's output folder that is not there is the one named.
@@ -586,7 +593,7 @@ TEST_F(JournalWindowTest, FullStateDiskIsToldBeforeTheRun)
     EXPECT_TRUE(dialogs.shown[0].message.startsWith("无法保存本次执行的记录，“撤销执行”仅在本窗口打开期间可用。\n\n"))
         << dialogs.shown[0].message.toStdString();
     EXPECT_EQ(folder.names(), (Names{"2024_a.jpg", "2024_b.txt", "2024_c"}));
-    EXPECT_TRUE(app->undo_btn->isEnabled());
+    EXPECT_TRUE(widget<QPushButton>("undo_btn")->isEnabled());
 }
 
 // The disk fills during the Run: the Run stops there and its summary says
@@ -621,7 +628,7 @@ TEST_F(JournalWindowTest, StateDiskFillingDuringTheRunStopsItAndItAllComesBack)
         std::count_if(after.begin(), after.end(), [](const std::string& name) { return name.starts_with("p_"); });
     EXPECT_GT(renamed, 0);
     EXPECT_LT(renamed, 3000);
-    EXPECT_TRUE(app->undo_btn->isEnabled());
+    EXPECT_TRUE(widget<QPushButton>("undo_btn")->isEnabled());
     {
         // The next window offers the same Run.
         OtherWindow other;

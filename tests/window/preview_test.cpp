@@ -29,7 +29,7 @@ protected:
     void use_language(const QString& lang) { pick("lang_combo", lang); }
     void use_folder(const std::filesystem::path& path) { type("folder_var", text_of(path)); }
 
-    QString shown_text() const { return app->preview_text->toPlainText(); }
+    QString shown_text() const { return widget<QPlainTextEdit>("preview_text")->toPlainText(); }
 
     TempFolder folder;
 };
@@ -271,7 +271,7 @@ TEST_F(PreviewTest, EditingTheFormKeepsPlanAndLines)
     type("new_name_var", "other");
     type("folder_var", "/elsewhere");
     use_mode("mode_partial");
-    pick("scope_combo", _t(app->lang_var.get(), "scope_middle"));
+    pick("scope_combo", _t(lang(), "scope_middle"));
     use_language(lang_english);
     dialogs.folder_answer = "/chosen";
     click("browse_btn");

@@ -90,7 +90,7 @@ TEST_F(RunTest, CarriesOutTheHeldPlanNotTheChangedForm)
     other.write("z.png");
     plan_prefix("2024_");
     // The area is written only: what the user types there carries no weight.
-    app->preview_text->setPlainText("[改名] a.jpg  ->  evil.jpg\n");
+    widget<QPlainTextEdit>("preview_text")->setPlainText("[改名] a.jpg  ->  evil.jpg\n");
     type("new_name_var", "X_");
     type("folder_var", text_of(other.path()) + " ");
 

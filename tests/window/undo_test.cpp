@@ -40,7 +40,7 @@ protected:
         dialogs.shown.clear();
     }
 
-    bool undo_enabled() const { return app->undo_btn->isEnabled(); }
+    bool undo_enabled() const { return widget<QPushButton>("undo_btn")->isEnabled(); }
 };
 
 TEST_F(UndoTest, RoundTripsOverEveryMode)
@@ -304,8 +304,8 @@ TEST_F(UndoTest, EnabledOnlyWhileTheLastRunCarriedSomethingOut)
 TEST_F(UndoTest, ButtonFollowsClearPreviewWithAGapOf8)
 {
     settle();
-    const QRect clear = app->clear_btn->geometry();
-    const QRect undo = app->undo_btn->geometry();
+    const QRect clear = widget<QPushButton>("clear_btn")->geometry();
+    const QRect undo = widget<QPushButton>("undo_btn")->geometry();
     EXPECT_EQ(undo.left(), clear.right() + 1 + 8);
     EXPECT_EQ(undo.top(), clear.top());
 }

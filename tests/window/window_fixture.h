@@ -89,17 +89,17 @@ protected:
         // Journals of this test's runs only: each test has a state folder of its own.
         use_state_home(state_home.path());
         app = std::make_unique<ZolvaneApp>(&window, dialogs);
-        dialogs.pointer_busy = [this] {
+        QFrame* main_frame = widget<QFrame>("main_frame");
+        dialogs.pointer_busy = [main_frame] {
             return QGuiApplication::overrideCursor() != nullptr ||
-                   (app->main_frame->testAttribute(Qt::WA_SetCursor) &&
-                    app->main_frame->cursor().shape() == Qt::WaitCursor);
+                   (main_frame->testAttribute(Qt::WA_SetCursor) && main_frame->cursor().shape() == Qt::WaitCursor);
         };
         window.show();
         wait_for_start_up(*app);
     }
 
     template <typename W = QWidget>
-    W* widget(const char* name)
+    W* widget(const char* name) const
     {
         W* found = window.findChild<W*>(QLatin1String(name));
         EXPECT_NE(found, nullptr) << name;
@@ -149,7 +149,13 @@ protected:
     }
 
     // Picks a mode by its catalogue key, in the window's current language.
-    void use_mode(const char* catalogue_key) { pick("mode_combo", _t(app->lang_var.get(), catalogue_key)); }
+    void use_mode(const char* catalogue_key) { pick("mode_combo", _t(lang(), catalogue_key)); }
+
+    // The window's language, as its drop-down shows it.
+    QString lang() const { return window.findChild<QComboBox*>(QStringLiteral("lang_combo"))->currentText(); }
+
+    // The settings a Preview would read off the form.
+    RenameSettings form_settings() const { return app->form().read(); }
 
     // The kinds of the dialogs shown so far, in order.
     std::vector<FakeDialogs::Kind> kinds() const
@@ -179,7 +185,10 @@ protected:
         type("folder_var", text_of(folder.path()));
     }
 
-    QString shown_text() const { return app->preview_text->toPlainText(); }
+    QString shown_text() const
+    {
+        return window.findChild<QPlainTextEdit*>(QStringLiteral("preview_text"))->toPlainText();
+    }
 
     TempFolder folder;
 };

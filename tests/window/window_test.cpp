@@ -1,3 +1,5 @@
+#include <variant>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +12,7 @@
 #include <QTest>
 
 #include "tests/window/window_fixture.h"
+#include "planning/mode_table.h"
 #include "window/catalogue.h"
 
 namespace zolvane::testing {
@@ -83,7 +86,7 @@ constexpr Caption field_names[] = {
     {"preview_text", "preview_title"},
 };
 
-void expect_labelled_in(const ZolvaneApp& app, QWidget& window, const QString& lang)
+void expect_labelled_in(QWidget& window, const QString& lang)
 {
     SCOPED_TRACE(lang.toStdString());
     EXPECT_EQ(window.windowTitle(), "Zolvane");
@@ -110,42 +113,47 @@ void expect_labelled_in(const ZolvaneApp& app, QWidget& window, const QString& l
         SCOPED_TRACE(c.widget);
         EXPECT_EQ(accessible_name(window.findChild<QWidget*>(QLatin1String(c.widget))), _t(lang, c.key));
     }
-    EXPECT_EQ(entries_of(app.mode_combo),
-              QStringList({_t(lang, "mode_replace_all"), _t(lang, "mode_prefix"), _t(lang, "mode_suffix"),
-                           _t(lang, "mode_partial"), _t(lang, "mode_date")}));
-    EXPECT_EQ(entries_of(app.order_combo), QStringList({_t(lang, "order_name"), _t(lang, "order_natural"),
-                                                        _t(lang, "order_modified"), _t(lang, "order_taken")}));
-    EXPECT_EQ(entries_of(app.scope_combo), QStringList({_t(lang, "scope_all"), _t(lang, "scope_prefix"),
-                                                        _t(lang, "scope_middle"), _t(lang, "scope_suffix")}));
-    EXPECT_EQ(app.contact_label->text(),
+    const auto combo = [&window](const char* name) { return window.findChild<QComboBox*>(QLatin1String(name)); };
+    // One entry per row of the mode table, in its order.
+    QStringList modes;
+    for (const planning::ModeRow& row : planning::mode_rows()) {
+        modes << _t(lang, row.catalogue_key);
+    }
+    EXPECT_EQ(entries_of(combo("mode_combo")), modes);
+    EXPECT_EQ(modes, QStringList({_t(lang, "mode_replace_all"), _t(lang, "mode_prefix"), _t(lang, "mode_suffix"),
+                                  _t(lang, "mode_partial"), _t(lang, "mode_date")}));
+    EXPECT_EQ(entries_of(combo("order_combo")), QStringList({_t(lang, "order_name"), _t(lang, "order_natural"),
+                                                             _t(lang, "order_modified"), _t(lang, "order_taken")}));
+    EXPECT_EQ(entries_of(combo("scope_combo")), QStringList({_t(lang, "scope_all"), _t(lang, "scope_prefix"),
+                                                             _t(lang, "scope_middle"), _t(lang, "scope_suffix")}));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("contact_label"))->text(),
               QStringLiteral("客服 Customer Service(QQ / Email): ") + QString::fromUtf8(ZOLVANE_SUPPORT_CONTACT));
 }
 
 TEST_F(WindowStart, OpensInChineseWithDefaults)
 {
-    expect_labelled_in(*app, window, lang_chinese);
+    expect_labelled_in(window, lang_chinese);
     EXPECT_EQ(window.size(), QSize(900, 600));
     EXPECT_EQ(window.minimumSize(), QSize(0, 0));
     EXPECT_EQ(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 
     EXPECT_EQ(entries_of(widget<QComboBox>("lang_combo")), QStringList({"English", "中文"}));
     EXPECT_EQ(widget<QComboBox>("lang_combo")->currentText(), "中文");
-    EXPECT_EQ(app->lang_var.get(), "中文");
-    EXPECT_EQ(app->mode_combo->currentText(), "完全替换");
-    EXPECT_EQ(app->mode_display_var->get(), "完全替换");
-    EXPECT_EQ(app->mode_key_var.get(), "replace_all");
-    EXPECT_EQ(app->scope_combo->currentText(), "全部");
-    EXPECT_EQ(app->scope_display_var->get(), "全部");
-    EXPECT_EQ(app->scope_key_var.get(), "all");
-    EXPECT_FALSE(app->partial_frame->isVisible());
-    EXPECT_TRUE(app->case_sensitive_chk->isChecked());
-    EXPECT_TRUE(app->case_sensitive_var.get());
+    EXPECT_EQ(lang(), "中文");
+    EXPECT_EQ(widget<QComboBox>("mode_combo")->currentText(), "完全替换");
+    EXPECT_EQ(form_settings().mode, Mode::replace_all);
+    EXPECT_EQ(widget<QComboBox>("scope_combo")->currentText(), "全部");
+    EXPECT_EQ(form_settings().scope, Scope::all);
+    EXPECT_FALSE(widget<QFrame>("partial_frame")->isVisible());
+    EXPECT_TRUE(widget<QCheckBox>("case_sensitive_chk")->isChecked());
+    EXPECT_TRUE(app->form().case_sensitive_var.get());
+    EXPECT_EQ(form_settings().dates.format, planning::default_date_format);
     for (const char* entry :
          {"folder_var", "output_folder_var", "new_format_var", "new_name_var", "old_text_var", "scope_chars_var"}) {
         SCOPED_TRACE(entry);
         EXPECT_TRUE(widget<QLineEdit>(entry)->text().isEmpty());
     }
-    EXPECT_TRUE(app->preview_text->toPlainText().isEmpty());
+    EXPECT_TRUE(widget<QPlainTextEdit>("preview_text")->toPlainText().isEmpty());
     EXPECT_TRUE(app->held_plan().empty());
     EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -166,65 +174,67 @@ TEST_F(WindowLanguage, SwitchingInPartialModeKeepsRowModeAndScope)
     pick("mode_combo", "部分替换");
     pick("scope_combo", "中间");
     type("old_text_var", "IMG");
-    ASSERT_TRUE(app->partial_frame->isVisible());
+    ASSERT_TRUE(widget<QFrame>("partial_frame")->isVisible());
 
     pick("lang_combo", "English");
-    expect_labelled_in(*app, window, lang_english);
-    EXPECT_TRUE(app->partial_frame->isVisible());
-    EXPECT_EQ(app->mode_combo->currentText(), "Partial replace");
-    EXPECT_EQ(app->scope_combo->currentText(), "Middle");
-    EXPECT_EQ(app->mode_key_var.get(), "partial");
-    EXPECT_EQ(app->scope_key_var.get(), "middle");
+    expect_labelled_in(window, lang_english);
+    EXPECT_TRUE(widget<QFrame>("partial_frame")->isVisible());
+    EXPECT_EQ(widget<QComboBox>("mode_combo")->currentText(), "Partial replace");
+    EXPECT_EQ(widget<QComboBox>("scope_combo")->currentText(), "Middle");
+    EXPECT_EQ(form_settings().mode, Mode::partial);
+    EXPECT_EQ(form_settings().scope, Scope::middle);
     EXPECT_EQ(widget<QLineEdit>("old_text_var")->text(), "IMG");
 
     pick("lang_combo", "中文");
-    expect_labelled_in(*app, window, lang_chinese);
-    EXPECT_TRUE(app->partial_frame->isVisible());
-    EXPECT_EQ(app->mode_combo->currentText(), "部分替换");
-    EXPECT_EQ(app->scope_combo->currentText(), "中间");
+    expect_labelled_in(window, lang_chinese);
+    EXPECT_TRUE(widget<QFrame>("partial_frame")->isVisible());
+    EXPECT_EQ(widget<QComboBox>("mode_combo")->currentText(), "部分替换");
+    EXPECT_EQ(widget<QComboBox>("scope_combo")->currentText(), "中间");
 }
 
 TEST_F(WindowLanguage, ShownPreviewTextStaysUntilTheNextPreview)
 {
-    app->preview_text->setPlainText("typed by hand");
+    widget<QPlainTextEdit>("preview_text")->setPlainText("typed by hand");
     pick("lang_combo", "English");
-    EXPECT_EQ(app->preview_text->toPlainText(), "typed by hand");
+    EXPECT_EQ(widget<QPlainTextEdit>("preview_text")->toPlainText(), "typed by hand");
 }
 
-TEST_F(WindowForm, PickingAnEntrySetsItsKeyInEitherLanguage)
+TEST_F(WindowForm, PickingAnEntrySetsItsSettingInEitherLanguage)
 {
+    using Setting = std::variant<Mode, Scope>;
     struct Case {
         QString lang;
         const char* combo;
         QString text;
-        const char* key;
+        Setting setting;
     };
     const Case cases[] = {
-        {lang_chinese, "mode_combo", "前面追加", "prefix"},
-        {lang_chinese, "mode_combo", "后面追加", "suffix"},
-        {lang_chinese, "mode_combo", "部分替换", "partial"},
-        {lang_chinese, "mode_combo", "完全替换", "replace_all"},
-        {lang_chinese, "scope_combo", "前面", "prefix"},
-        {lang_chinese, "scope_combo", "中间", "middle"},
-        {lang_chinese, "scope_combo", "后面", "suffix"},
-        {lang_chinese, "scope_combo", "全部", "all"},
+        {lang_chinese, "mode_combo", "前面追加", Mode::prefix},
+        {lang_chinese, "mode_combo", "后面追加", Mode::suffix},
+        {lang_chinese, "mode_combo", "部分替换", Mode::partial},
+        {lang_chinese, "mode_combo", "完全替换", Mode::replace_all},
+        {lang_chinese, "scope_combo", "前面", Scope::first},
+        {lang_chinese, "scope_combo", "中间", Scope::middle},
+        {lang_chinese, "scope_combo", "后面", Scope::last},
+        {lang_chinese, "scope_combo", "全部", Scope::all},
         // The English lists share "Prefix" and "Suffix"; each list maps its own.
-        {lang_english, "mode_combo", "Prefix", "prefix"},
-        {lang_english, "scope_combo", "Prefix", "prefix"},
-        {lang_english, "mode_combo", "Suffix", "suffix"},
-        {lang_english, "scope_combo", "Suffix", "suffix"},
-        {lang_english, "mode_combo", "Partial replace", "partial"},
-        {lang_english, "mode_combo", "Replace all", "replace_all"},
-        {lang_english, "scope_combo", "Middle", "middle"},
-        {lang_english, "scope_combo", "All", "all"},
+        {lang_english, "mode_combo", "Prefix", Mode::prefix},
+        {lang_english, "scope_combo", "Prefix", Scope::first},
+        {lang_english, "mode_combo", "Suffix", Mode::suffix},
+        {lang_english, "scope_combo", "Suffix", Scope::last},
+        {lang_english, "mode_combo", "Partial replace", Mode::partial},
+        {lang_english, "mode_combo", "Replace all", Mode::replace_all},
+        {lang_english, "scope_combo", "Middle", Scope::middle},
+        {lang_english, "scope_combo", "All", Scope::all},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lang.toStdString() + " " + c.combo + " " + c.text.toStdString());
         pick("lang_combo", c.lang);
         pick(c.combo, c.text);
-        const TextVar& key = c.combo == std::string("mode_combo") ? app->mode_key_var : app->scope_key_var;
-        EXPECT_EQ(key.get(), c.key);
-        EXPECT_EQ(app->partial_frame->isVisible(), app->mode_key_var.get() == "partial");
+        const RenameSettings settings = form_settings();
+        const Setting read = std::holds_alternative<Mode>(c.setting) ? Setting(settings.mode) : Setting(settings.scope);
+        EXPECT_TRUE(read == c.setting);
+        EXPECT_EQ(widget<QFrame>("partial_frame")->isVisible(), settings.mode == Mode::partial);
     }
 }
 
@@ -232,22 +242,21 @@ TEST_F(WindowForm, ModeKeptAcrossLanguageShowsTheNewLanguagesText)
 {
     pick("mode_combo", "后面追加");
     pick("lang_combo", "English");
-    EXPECT_EQ(app->mode_combo->currentText(), "Suffix");
-    EXPECT_EQ(app->mode_display_var->get(), "Suffix");
-    EXPECT_EQ(app->mode_key_var.get(), "suffix");
-    EXPECT_FALSE(app->partial_frame->isVisible());
+    EXPECT_EQ(widget<QComboBox>("mode_combo")->currentText(), "Suffix");
+    EXPECT_EQ(form_settings().mode, Mode::suffix);
+    EXPECT_FALSE(widget<QFrame>("partial_frame")->isVisible());
 }
 
 TEST_F(WindowForm, FieldsFollowTheirWidgetsBothWays)
 {
     struct Case {
         const char* entry;
-        TextVar ZolvaneApp::*field;
+        TextVar RenameForm::*field;
     };
     const Case cases[] = {
-        {"folder_var", &ZolvaneApp::folder_var},         {"output_folder_var", &ZolvaneApp::output_folder_var},
-        {"new_format_var", &ZolvaneApp::new_format_var}, {"new_name_var", &ZolvaneApp::new_name_var},
-        {"old_text_var", &ZolvaneApp::old_text_var},     {"scope_chars_var", &ZolvaneApp::scope_chars_var},
+        {"folder_var", &RenameForm::folder_var},         {"output_folder_var", &RenameForm::output_folder_var},
+        {"new_format_var", &RenameForm::new_format_var}, {"new_name_var", &RenameForm::new_name_var},
+        {"old_text_var", &RenameForm::old_text_var},     {"scope_chars_var", &RenameForm::scope_chars_var},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -256,14 +265,14 @@ TEST_F(WindowForm, FieldsFollowTheirWidgetsBothWays)
         QTest::keyClicks(entry, "a{n} ");
         // keyClicks takes ASCII only.
         QTest::sendKeyEvent(QTest::Click, entry, Qt::Key_unknown, QStringLiteral("中"), Qt::NoModifier);
-        EXPECT_EQ(((*app).*(c.field)).get(), "a{n} 中");
-        ((*app).*(c.field)).set("  x  ");
+        EXPECT_EQ((app->form().*(c.field)).get(), "a{n} 中");
+        (app->form().*(c.field)).set("  x  ");
         EXPECT_EQ(entry->text(), "  x  ");
     }
-    app->case_sensitive_chk->click();
-    EXPECT_FALSE(app->case_sensitive_var.get());
-    app->case_sensitive_var.set(true);
-    EXPECT_TRUE(app->case_sensitive_chk->isChecked());
+    widget<QCheckBox>("case_sensitive_chk")->click();
+    EXPECT_FALSE(app->form().case_sensitive_var.get());
+    app->form().case_sensitive_var.set(true);
+    EXPECT_TRUE(widget<QCheckBox>("case_sensitive_chk")->isChecked());
 }
 
 TEST_F(WindowForm, FolderChooserAnswerReplacesTheFieldAndCancelKeepsIt)
@@ -292,20 +301,20 @@ TEST_F(WindowForm, FolderChooserAnswerReplacesTheFieldAndCancelKeepsIt)
 
 TEST_F(WindowLayout, PartialRowNeverChangesTheWindowSize)
 {
-    const int preview_height = app->preview_group->height();
-    const int settings_height = app->settings_group->height();
+    const int preview_height = widget<QGroupBox>("preview_group")->height();
+    const int settings_height = widget<QGroupBox>("settings_group")->height();
     pick("mode_combo", "部分替换");
     settle();
     EXPECT_EQ(window.size(), QSize(900, 600));
-    const int row = app->partial_frame->height();
+    const int row = widget<QFrame>("partial_frame")->height();
     EXPECT_GT(row, 0);
-    EXPECT_EQ(app->settings_group->height(), settings_height + row + 10);
-    EXPECT_EQ(app->preview_group->height(), preview_height - row - 10);
+    EXPECT_EQ(widget<QGroupBox>("settings_group")->height(), settings_height + row + 10);
+    EXPECT_EQ(widget<QGroupBox>("preview_group")->height(), preview_height - row - 10);
 
     pick("mode_combo", "完全替换");
     settle();
     EXPECT_EQ(window.size(), QSize(900, 600));
-    EXPECT_EQ(app->preview_group->height(), preview_height);
+    EXPECT_EQ(widget<QGroupBox>("preview_group")->height(), preview_height);
 }
 
 TEST_F(WindowLayout, OnlyThePreviewGrowsInHeightAndEveryRowWidens)
@@ -316,8 +325,8 @@ TEST_F(WindowLayout, OnlyThePreviewGrowsInHeightAndEveryRowWidens)
     for (const char* name : fixed_rows) {
         before.push_back(height_of(name));
     }
-    const int preview_height = app->preview_group->height();
-    const int folder_width = app->folder_group->width();
+    const int preview_height = widget<QGroupBox>("preview_group")->height();
+    const int folder_width = widget<QGroupBox>("folder_group")->width();
 
     window.resize(1200, 900);
     settle();
@@ -325,13 +334,13 @@ TEST_F(WindowLayout, OnlyThePreviewGrowsInHeightAndEveryRowWidens)
         SCOPED_TRACE(fixed_rows[i]);
         EXPECT_EQ(height_of(fixed_rows[i]), before[i]);
     }
-    EXPECT_EQ(app->preview_group->height(), preview_height + 300);
-    EXPECT_EQ(app->folder_group->width(), folder_width + 300);
-    EXPECT_EQ(app->preview_group->width(), folder_width + 300);
-    EXPECT_EQ(app->settings_group->width(), folder_width + 300);
-    EXPECT_EQ(app->preview_group->geometry().bottom(), 900 - 12 - 1);
-    EXPECT_EQ(app->contact_label->geometry().right(), 1200 - 12 - 1);
-    EXPECT_EQ(app->lang_label->geometry().left(), 12);
+    EXPECT_EQ(widget<QGroupBox>("preview_group")->height(), preview_height + 300);
+    EXPECT_EQ(widget<QGroupBox>("folder_group")->width(), folder_width + 300);
+    EXPECT_EQ(widget<QGroupBox>("preview_group")->width(), folder_width + 300);
+    EXPECT_EQ(widget<QGroupBox>("settings_group")->width(), folder_width + 300);
+    EXPECT_EQ(widget<QGroupBox>("preview_group")->geometry().bottom(), 900 - 12 - 1);
+    EXPECT_EQ(widget<QLabel>("contact_label")->geometry().right(), 1200 - 12 - 1);
+    EXPECT_EQ(widget<QLabel>("lang_label")->geometry().left(), 12);
 }
 
 TEST_F(WindowLayout, CaseSensitiveBoxIsFollowedByTwelvePixelsInEitherLanguage)
@@ -343,13 +352,13 @@ TEST_F(WindowLayout, CaseSensitiveBoxIsFollowedByTwelvePixelsInEitherLanguage)
         settle();
         // What the box shows ends with its focus frame, the end of the area
         // that takes a click.
-        QCheckBox* box = app->case_sensitive_chk;
+        QCheckBox* box = widget<QCheckBox>("case_sensitive_chk");
         QStyleOptionButton option;
         option.initFrom(box);
         option.text = box->text();
         const QRect shown = box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
         const int shown_end = box->x() + shown.right() + 1;
-        EXPECT_EQ(app->scope_label->x() - shown_end, 12);
+        EXPECT_EQ(widget<QLabel>("scope_label")->x() - shown_end, 12);
         EXPECT_EQ(box->x() - (widget("old_text_var")->geometry().right() + 1), 12);
         EXPECT_GE(box->width(), shown.width());
     }
@@ -357,10 +366,10 @@ TEST_F(WindowLayout, CaseSensitiveBoxIsFollowedByTwelvePixelsInEitherLanguage)
 
 TEST_F(WindowLayout, PreviewAreaNeitherWrapsNorScrollsAndStaysEditable)
 {
-    EXPECT_EQ(app->preview_text->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(app->preview_text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(app->preview_text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_FALSE(app->preview_text->isReadOnly());
+    EXPECT_EQ(widget<QPlainTextEdit>("preview_text")->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(widget<QPlainTextEdit>("preview_text")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(widget<QPlainTextEdit>("preview_text")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_FALSE(widget<QPlainTextEdit>("preview_text")->isReadOnly());
 }
 
 TEST_F(WindowLayout, TabOrderFollowsTheRows)
@@ -372,13 +381,13 @@ TEST_F(WindowLayout, TabOrderFollowsTheRows)
                                   "scope_chars_var",   "preview_btn",    "apply_btn",          "clear_btn",
                                   "undo_btn",          "stop_btn",       "preview_text"};
     QStringList order;
-    QWidget* w = app->lang_combo;
+    QWidget* w = widget<QComboBox>("lang_combo");
     do {
         if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isVisible()) {
             order << w->objectName();
         }
         w = w->nextInFocusChain();
-    } while (w != app->lang_combo && order.size() < 40);
+    } while (w != widget<QComboBox>("lang_combo") && order.size() < 40);
     EXPECT_EQ(order, expected);
 }
 

@@ -46,7 +46,7 @@ public:
     // `at` decides, at each step, whether this is the step to hold.
     Gate(ZolvaneApp& app, std::function<bool()> at) : _app(app)
     {
-        _app.carry_step = [this, at = std::move(at)] {
+        _app.set_carry_step([this, at = std::move(at)] {
             if (_held || !at()) {
                 return;
             }
@@ -55,14 +55,14 @@ public:
             while (!_open) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-        };
+        });
     }
     Gate(const Gate&) = delete;
     Gate& operator=(const Gate&) = delete;
     ~Gate()
     {
         open();
-        _app.carry_step = nullptr;
+        _app.set_carry_step(nullptr);
     }
 
     // Turns the event loop until the carrier waits at the gate.
@@ -107,7 +107,7 @@ protected:
                 return false;
             }
         }
-        return app->stop_btn->isEnabled() && app->lang_combo->isEnabled();
+        return widget<QPushButton>("stop_btn")->isEnabled() && widget<QComboBox>("lang_combo")->isEnabled();
     }
 };
 
@@ -119,16 +119,18 @@ TEST_F(WorkTest, LongRunKeepsTheWindowAnsweringAndProgressOnlyGrows)
     }
     plan_prefix(source);
     // Slow items: the whole run lasts about a second.
-    app->carry_step = [] { std::this_thread::sleep_for(std::chrono::milliseconds(25)); };
+    app->set_carry_step([] { std::this_thread::sleep_for(std::chrono::milliseconds(25)); });
 
     std::vector<qint64> gaps;
     QElapsedTimer since_tick;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { gaps.push_back(since_tick.restart()); });
     std::vector<int> values;
-    QObject::connect(app->progress_bar, &QProgressBar::valueChanged, [&](int value) { values.push_back(value); });
+    QObject::connect(widget<QProgressBar>("progress_bar"), &QProgressBar::valueChanged,
+                     [&](int value) { values.push_back(value); });
     QStringList lines;
-    QObject::connect(app->progress_bar, &QProgressBar::valueChanged, [&] { lines << app->progress_label->text(); });
+    QObject::connect(widget<QProgressBar>("progress_bar"), &QProgressBar::valueChanged,
+                     [&] { lines << widget<QLabel>("progress_label")->text(); });
 
     press("apply_btn");
     ASSERT_TRUE(app->busy());
@@ -139,33 +141,33 @@ TEST_F(WorkTest, LongRunKeepsTheWindowAnsweringAndProgressOnlyGrows)
     QTimer::singleShot(600, [&] { pick("lang_combo", lang_english); });
     wait_until_idle();
     ticker.stop();
-    app->carry_step = nullptr;
+    app->set_carry_step(nullptr);
 
     ASSERT_FALSE(gaps.empty());
     EXPECT_LT(*std::max_element(gaps.begin(), gaps.end()), 100) << "the event loop stood still";
     ASSERT_FALSE(values.empty()) << "no progress was shown";
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
-    EXPECT_EQ(values.back(), app->progress_bar->maximum());
+    EXPECT_EQ(values.back(), widget<QProgressBar>("progress_bar")->maximum());
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(lines.front().startsWith("正在执行：")) << lines.front().toStdString();
     EXPECT_TRUE(lines.back().startsWith("Working: 40 of 40 files")) << lines.back().toStdString();
-    EXPECT_FALSE(app->progress_frame->isVisible());
+    EXPECT_FALSE(widget<QFrame>("progress_frame")->isVisible());
     EXPECT_FALSE(app->busy());
     EXPECT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
     EXPECT_EQ(dialogs.shown.back().message, "Completed. Processed: 40 files");
-    EXPECT_TRUE(app->preview_btn->isEnabled());
-    EXPECT_FALSE(app->stop_btn->isEnabled());
+    EXPECT_TRUE(widget<QPushButton>("preview_btn")->isEnabled());
+    EXPECT_FALSE(widget<QPushButton>("stop_btn")->isEnabled());
 }
 
 TEST_F(WorkTest, ShortWorkShowsNoProgress)
 {
     const TempFolder source{file("a.txt"), file("b.txt")};
     bool shown = false;
-    QObject::connect(app->progress_bar, &QProgressBar::valueChanged, [&] { shown = true; });
+    QObject::connect(widget<QProgressBar>("progress_bar"), &QProgressBar::valueChanged, [&] { shown = true; });
     plan_prefix(source);
     click("apply_btn");
     EXPECT_FALSE(shown);
-    EXPECT_FALSE(app->progress_frame->isVisible());
+    EXPECT_FALSE(widget<QFrame>("progress_frame")->isVisible());
 }
 
 TEST_F(WorkTest, StopDuringACopyOfLargeFilesKeepsTheDoneOnesAndLeavesNothingElse)
@@ -213,7 +215,7 @@ TEST_F(WorkTest, StopDuringACopyOfLargeFilesKeepsTheDoneOnesAndLeavesNothingElse
         EXPECT_EQ(dialogs.shown.back().message, c.summary);
         // As after every Run, the preview is made afresh.
         EXPECT_EQ(app->held_plan().size(), 3u);
-        EXPECT_TRUE(app->undo_btn->isEnabled());
+        EXPECT_TRUE(widget<QPushButton>("undo_btn")->isEnabled());
 
         dialogs.shown.clear();
         click("undo_btn");
@@ -250,7 +252,7 @@ TEST_F(WorkTest, StopDuringAnUndoKeepsTheRestForTheNextUndo)
     EXPECT_EQ(source.names(), (Names{"2024_a.txt", "2024_b.txt", "c.txt"}));
     ASSERT_EQ(kinds(), (std::vector{Kind::question, Kind::info}));
     EXPECT_EQ(dialogs.shown.back().message, "已停止。已完成：1/3 个，失败：0 个。其余文件未改动。");
-    ASSERT_TRUE(app->undo_btn->isEnabled());
+    ASSERT_TRUE(widget<QPushButton>("undo_btn")->isEnabled());
 
     dialogs.shown.clear();
     click("undo_btn");
@@ -275,14 +277,14 @@ TEST_F(WorkTest, StopDuringAPreviewKeepsTheOldPreviewAndPlan)
     }
     const TempFolder small{file("a.txt")};
     plan_prefix(small);
-    const QString lines = app->preview_text->toPlainText();
+    const QString lines = widget<QPlainTextEdit>("preview_text")->toPlainText();
     const RenamePlan plan = app->held_plan();
 
     type("folder_var", text_of(source.path()));
     press("preview_btn");
     press("stop_btn");
     wait_until_idle();
-    EXPECT_EQ(app->preview_text->toPlainText(), lines);
+    EXPECT_EQ(widget<QPlainTextEdit>("preview_text")->toPlainText(), lines);
     EXPECT_EQ(app->held_plan(), plan);
     EXPECT_TRUE(dialogs.shown.empty());
 }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/taken_time.h"
+#include "planning/date_format.h"
+#include "planning/listing.h"
+#include "planning/rename_settings.h"
+
+namespace zolvane::planning {
+
+// What follows each new name's extension: "." and the new format, or nothing.
+// One for every file when the formats are a list, else one for all.
+struct FormatTails {
+    bool listed = false;
+    std::vector<std::string> each{};
+    std::string all{};
+
+    [[nodiscard]] const std::string& of(std::size_t k) const noexcept { return listed ? each[k] : all; }
+};
+
+// What the plan's shared steps have made ready before a mode forms its names:
+// the files in their final order, and what the settings say read once.
+struct NameJob {
+    const FolderListing& files;
+    const RenameSettings& settings;
+    const std::u32string& new_name;  // the settings' new name, decoded
+    // Each file's moment, in the files' order, where the mode names by the
+    // date; the format is then usable.
+    const std::vector<TakenTime>& moments;
+    const DateFormat& date_format;
+    const FormatTails& formats;
+};
+
+// Takes each file's wanted name, in the files' order; the name's bytes may
+// be reused once the call returns.
+class NameSink {
+public:
+    virtual void add(std::string_view source, std::string_view name) = 0;
+
+protected:
+    ~NameSink() = default;
+};
+
+// Forms every file's wanted name and hands it to the sink. Throws PlanError
+// for what only the mode can find wrong in the settings.
+using NameFormer = void (*)(const NameJob& job, NameSink& sink);
+
+}  // namespace zolvane::planning

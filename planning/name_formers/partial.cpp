@@ -1,0 +1,29 @@
+#include <string>
+
+#include "base/text.h"
+#include "planning/mode_table.h"
+#include "planning/name_parts.h"
+#include "planning/plan_error.h"
+#include "planning/transforms.h"
+
+namespace zolvane::planning {
+
+// The old text replaced by the new name inside the scope of the stem; only
+// this mode looks at a name's characters, so only it decodes the stem.
+void form_partial(const NameJob& job, NameSink& sink)
+{
+    const RenameSettings& settings = job.settings;
+    const std::u32string old_text = decode_text(settings.old_text);
+    if (trim(old_text).empty()) throw PlanError(PlanFailure::missing_old_text);
+    std::string name;
+    for (std::size_t k = 0; k < job.files.size(); ++k) {
+        const std::string_view source = job.files.name(k);
+        const auto [stem, extension] = split_stem_ext_bytes(source);
+        name = encode_text(_replace_in_scope(decode_text(stem), old_text, job.new_name, settings.case_sensitive,
+                                             settings.scope, settings.scope_chars));
+        name.append(extension).append(job.formats.of(k));
+        sink.add(source, name);
+    }
+}
+
+}  // namespace zolvane::planning
