@@ -13,8 +13,8 @@ namespace zolvane {
 
 namespace fs = std::filesystem;
 
-using carry_detail::errno_error;
-using carry_detail::OwnedHandle;
+using base::errno_error;
+using base::OwnedHandle;
 
 fs::path default_state_folder()
 {

@@ -5,6 +5,13 @@
 #include "base/text.h"
 
 namespace zolvane::planning {
+
+using base::decimal_text;
+using base::decode_text;
+using base::encode_text;
+using base::TakenTime;
+using base::trim;
+
 namespace {
 
 enum class _Field { year4, year2, month2, month1, day2, day1, hour2, hour1, minute2, second2, millisecond3 };

@@ -28,7 +28,7 @@ namespace zolvane::planning {
 
 // The name `format` gives `time`. Any format is followed as written; whether
 // it is usable is date_format_usable's to say.
-[[nodiscard]] std::string format_date(std::string_view format, const TakenTime& time);
-[[nodiscard]] std::u32string format_date(std::u32string_view format, const TakenTime& time);
+[[nodiscard]] std::string format_date(std::string_view format, const base::TakenTime& time);
+[[nodiscard]] std::u32string format_date(std::u32string_view format, const base::TakenTime& time);
 
 }  // namespace zolvane::planning
