@@ -8,13 +8,7 @@
 #include <system_error>
 
 #include "planning/file_system_error.h"
-
-#ifdef __linux__
-#include <linux/fs.h>
-#include <linux/magic.h>
-#include <sys/ioctl.h>
-#include <sys/vfs.h>
-#endif
+#include "planning/listing_posix.h"
 
 namespace zolvane::planning {
 namespace listing_detail {
@@ -121,21 +115,7 @@ RawListing FolderReading::read_all(ListingPace& pace)
     return listing;
 }
 
-bool FolderReading::compares_bytes() const
-{
-#ifdef __linux__
-    const int fd = ::dirfd(_system->dir);
-    struct statfs fs;
-    if (::fstatfs(fd, &fs) != 0) return false;
-    const auto type = static_cast<unsigned long>(fs.f_type);
-    if (type != EXT4_SUPER_MAGIC && type != BTRFS_SUPER_MAGIC && type != TMPFS_MAGIC) return false;
-    int flags = 0;
-    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) return false;
-    return (flags & (FS_CASEFOLD_FL | FS_ENCRYPT_FL)) == 0;
-#else
-    return false;
-#endif
-}
+bool FolderReading::compares_bytes() const { return folder_compares_bytes(::dirfd(_system->dir)); }
 
 bool FolderReading::is_regular_file(const RawListing& listing, const RawEntry& entry, EntryTypeWay way, bool timed)
 {

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "base/joined_name.h"
 #include "base/windows_path.h"
 
 namespace zolvane::testing {
