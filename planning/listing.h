@@ -12,7 +12,8 @@
 #include "planning/file_order.h"
 #include "planning/name_rule.h"
 #include "planning/plan_control.h"
-#include "planning/unique_path.h"
+#include "planning/hashed_name.h"
+#include "planning/name_set.h"
 
 namespace zolvane::planning {
 
