@@ -165,7 +165,7 @@ std::uint64_t _uuid_by_ioctl(const char* path)
 {
     struct stat st {};
     std::string folder;
-    if (::stat(path, &st) != 0) {
+    if (base::read_entry(path, base::LinkWay::followed, st)) {
         return 0;
     }
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) {
@@ -336,7 +336,7 @@ std::uint64_t file_system_uuid(const char* path, UuidWay way)
         return _uuid_by_ioctl(path);
     }
     struct stat st {};
-    return ::stat(path, &st) == 0 ? _uuid_by_blkid(st.st_dev) : 0;
+    return !base::read_entry(path, base::LinkWay::followed, st) ? _uuid_by_blkid(st.st_dev) : 0;
 }
 #endif
 
