@@ -3,7 +3,7 @@
 // Header only, so that the photo dates library can hand its readings to the
 // planner without linking it.
 
-namespace zolvane::planning {
+namespace zolvane::base {
 
 // Where a reading was found, best first.
 enum class DateSource {
@@ -32,4 +32,4 @@ struct TakenTime {
     friend bool operator==(const TakenTime&, const TakenTime&) = default;
 };
 
-}  // namespace zolvane::planning
+}  // namespace zolvane::base

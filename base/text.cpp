@@ -1,6 +1,6 @@
 #include "base/text.h"
 
-namespace zolvane::planning {
+namespace zolvane::base {
 namespace {
 
 constexpr char32_t escape_base = 0xDC00;
@@ -147,4 +147,4 @@ std::u32string_view trim(std::u32string_view text) noexcept
     return text;
 }
 
-}  // namespace zolvane::planning
+}  // namespace zolvane::base

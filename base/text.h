@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace zolvane::planning {
+namespace zolvane::base {
 
 // Names and typed texts are worked on as code points. Bytes that are not
 // valid UTF-8 become U+DC80..U+DCFF and encode back to the same byte, so a
@@ -25,4 +25,4 @@ namespace zolvane::planning {
 [[nodiscard]] bool is_white_space(char32_t c) noexcept;
 [[nodiscard]] std::u32string_view trim(std::u32string_view text) noexcept;
 
-}  // namespace zolvane::planning
+}  // namespace zolvane::base

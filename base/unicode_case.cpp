@@ -2,7 +2,7 @@
 
 #include "base/unicode_case_table.h"
 
-namespace zolvane::planning {
+namespace zolvane::base {
 namespace {
 
 // Generated from the Unicode Character Database (scripts/gen_unicode_case.py),
@@ -37,4 +37,4 @@ char32_t simple_lower(char32_t c) noexcept
     return static_cast<char32_t>(c + record_of(c).lower_delta);
 }
 
-}  // namespace zolvane::planning
+}  // namespace zolvane::base

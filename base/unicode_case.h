@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace zolvane::planning {
+namespace zolvane::base {
 
 // Two characters match regardless of case exactly when their keys are equal:
 // the full upper-case mapping of the simple lower-case mapping. Equal simple
@@ -13,4 +13,4 @@ namespace zolvane::planning {
 // The simple (one-to-one) lower-case mapping, as Windows compares names.
 [[nodiscard]] char32_t simple_lower(char32_t c) noexcept;
 
-}  // namespace zolvane::planning
+}  // namespace zolvane::base

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace zolvane::planning::case_table {
+namespace zolvane::base::case_table {
 
 inline constexpr unsigned block_bits = 5;
 // Code points from here on have no case.
@@ -401,4 +401,4 @@ inline constexpr std::uint16_t stage2[3040] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 
-}  // namespace zolvane::planning::case_table
+}  // namespace zolvane::base::case_table

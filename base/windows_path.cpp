@@ -6,7 +6,7 @@
 #include <windows.h>
 #endif
 
-namespace zolvane::planning {
+namespace zolvane::base {
 namespace {
 
 bool _is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
@@ -155,14 +155,6 @@ std::wstring system_path(const std::filesystem::path& path)
     return long_path_form(full);
 }
 
-std::filesystem::path joined_name(const std::filesystem::path& folder, std::string_view name)
-{
-    std::wstring text = folder.native();
-    if (!text.empty() && !_is_separator(text.back())) text += L'\\';
-    text += std::filesystem::path(std::u8string(name.begin(), name.end())).native();
-    return std::filesystem::path(std::move(text));
-}
-
 #endif
 
-}  // namespace zolvane::planning
+}  // namespace zolvane::base

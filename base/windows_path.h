@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace zolvane::planning {
+namespace zolvane::base {
 
 // False for a name that Windows cannot keep as a file's name exactly as
 // given: a device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9 and
@@ -28,10 +28,6 @@ namespace zolvane::planning {
 // so that folders deeper than 260 characters work and every name is taken
 // exactly as planned.
 [[nodiscard]] std::wstring system_path(const std::filesystem::path& path);
-
-// `folder` and a name (UTF-8) joined as texts. The path operator would take a
-// name such as 'a:b.txt' for a path on drive A: and drop the folder.
-[[nodiscard]] std::filesystem::path joined_name(const std::filesystem::path& folder, std::string_view name);
 #endif
 
-}  // namespace zolvane::planning
+}  // namespace zolvane::base

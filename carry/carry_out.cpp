@@ -11,7 +11,7 @@
 #include "base/error_text.h"
 #include "carry/carry_ways.h"
 #include "carry/run_watch.h"
-#include "carry/system_call.h"
+#include "base/system_call.h"
 #include "carry/take_back.h"
 
 #ifdef _WIN32
@@ -39,7 +39,7 @@ using carry_detail::VolumeNames;
 #endif
 
 #ifdef _WIN32
-using carry_detail::last_error;
+using base::last_error;
 
 // The system's own path of an entry, links followed, from a handle opened in
 // the long path form, where mingw's std::filesystem goes through the C
@@ -48,9 +48,9 @@ using carry_detail::last_error;
 // form stands in, the same text for every item in that folder.
 std::wstring _final_path(const std::wstring& long_path, std::error_code& ec)
 {
-    const carry_detail::OwnedHandle entry(CreateFileW(long_path.c_str(), 0,
-                                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const base::OwnedHandle entry(CreateFileW(long_path.c_str(), 0,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!entry.valid()) {
         ec = last_error();
         return {};
@@ -92,7 +92,7 @@ public:
     {
         if (is_link) {
 #ifdef _WIN32
-            return _final_path(planning::system_path(src), ec);
+            return _final_path(base::system_path(src), ec);
 #else
             return fs::canonical(src, ec).native();
 #endif
@@ -111,7 +111,7 @@ private:
 #ifdef _WIN32
         // The long path form is absolute with its dots resolved, so its last
         // component is the name.
-        const Text full = planning::system_path(path);
+        const Text full = base::system_path(path);
         const std::size_t slash = full.rfind(L'\\');
         if (slash == Text::npos || slash + 1 == full.size()) {
             return _final_path(full, ec);
@@ -206,7 +206,7 @@ std::u32string _lowered(const std::wstring& text)
                 ++i;
             }
         }
-        lowered += planning::simple_lower(c);
+        lowered += base::simple_lower(c);
     }
     return lowered;
 }
@@ -236,7 +236,7 @@ ItemResult _result_of(const std::error_code& ec, const FileIdentity& made = {})
 std::error_code _system_code(const fs::path& path, const std::error_code& ec)
 {
     if (ec.category() == std::system_category() ||
-        GetFileAttributesW(planning::system_path(path).c_str()) != INVALID_FILE_ATTRIBUTES) {
+        GetFileAttributesW(base::system_path(path).c_str()) != INVALID_FILE_ATTRIBUTES) {
         return ec;
     }
     return last_error();
@@ -263,7 +263,7 @@ SourceStatus _source_status(const fs::path::string_type& src, bool for_journal, 
     SourceStatus status;
 #ifdef _WIN32
     const fs::path path(src);
-    const DWORD attributes = GetFileAttributesW(planning::system_path(path).c_str());
+    const DWORD attributes = GetFileAttributesW(base::system_path(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         status.error = last_error();
     }

@@ -196,7 +196,7 @@ enum class Unnamed { done, failed, not_available };
 Unnamed _copy_by_unnamed_file(int in, const struct stat& st, const std::filesystem::path& dst, const CopyFill& fill,
                               FileIdentity* identity, ChunkWatch* watch, int& e)
 {
-    OwnedHandle out(::open(folder_of(dst).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    base::OwnedHandle out(::open(folder_of(dst).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!out.valid()) {
         e = errno;
         // A file system (or a kernel) that has no unnamed files.
@@ -270,10 +270,10 @@ int _fill_linux(int in, int out, const struct stat& st, ContentWay way, ChunkWat
 std::error_code copy_no_replace_by(ContentWay way, PublishWay publish, const std::filesystem::path& src,
                                    const std::filesystem::path& dst, FileIdentity* made, ChunkWatch* watch)
 {
-    OwnedHandle in;
+    base::OwnedHandle in;
     struct stat st {};
     if (const int e = open_regular_source(src, in, st); e != 0) {
-        return errno_error(e);
+        return base::errno_error(e);
     }
     const CopyFill fill = [way, watch](int from, int to, const struct stat& source) {
         return _fill_linux(from, to, source, way, watch);
@@ -282,15 +282,15 @@ std::error_code copy_no_replace_by(ContentWay way, PublishWay publish, const std
         int e = 0;
         const Unnamed outcome = _copy_by_unnamed_file(in.get(), st, dst, fill, made, watch, e);
         if (outcome != Unnamed::not_available) {
-            return e == 0 ? std::error_code{} : errno_error(e);
+            return e == 0 ? std::error_code{} : base::errno_error(e);
         }
         // Start again from the first byte, the hidden way.
         if (::lseek(in.get(), 0, SEEK_SET) < 0) {
-            return errno_error();
+            return base::errno_error();
         }
     }
     const int e = copy_by_hidden_temporary(in.get(), st, dst, fill, made, watch);
-    return e == 0 ? std::error_code{} : errno_error(e);
+    return e == 0 ? std::error_code{} : base::errno_error(e);
 }
 
 std::error_code platform_copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,

@@ -13,10 +13,10 @@ namespace zolvane::carry_detail {
 std::error_code platform_copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,
                                          FileIdentity* made, ChunkWatch* watch)
 {
-    OwnedHandle in;
+    base::OwnedHandle in;
     struct stat st {};
     if (const int e = open_regular_source(src, in, st); e != 0) {
-        return errno_error(e);
+        return base::errno_error(e);
     }
     // fcopyfile between two open files, rather than copyfile creating the
     // target, so that the temporary it fills is known to be this copy's.
@@ -26,7 +26,7 @@ std::error_code platform_copy_no_replace(const std::filesystem::path& src, const
             return ::fcopyfile(from, to, nullptr, COPYFILE_ALL) == 0 ? 0 : errno;
         },
         made, watch);
-    return e == 0 ? std::error_code{} : errno_error(e);
+    return e == 0 ? std::error_code{} : base::errno_error(e);
 }
 
 }  // namespace zolvane::carry_detail

@@ -13,7 +13,7 @@ namespace zolvane::carry_detail {
 
 void remove_temporary(const std::filesystem::path& path) noexcept { ::unlink(path.c_str()); }
 
-int open_regular_source(const std::filesystem::path& src, OwnedHandle& in, struct stat& st)
+int open_regular_source(const std::filesystem::path& src, base::OwnedHandle& in, struct stat& st)
 {
     in.reset(::open(src.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!in.valid()) {
@@ -41,7 +41,7 @@ int copy_by_hidden_temporary(int in, const struct stat& st, const std::filesyste
 {
     const std::filesystem::path folder = folder_of(dst);
     std::filesystem::path temp;
-    OwnedHandle out;
+    base::OwnedHandle out;
     for (int attempt = 0; !out.valid(); ++attempt) {
         temp = folder / temporary_name();
         if (watch != nullptr && !watch->making_temporary(temp.filename())) {

@@ -7,7 +7,7 @@
 
 #include "carry/carry_ways.h"
 #include "carry/file_identity.h"
-#include "carry/system_call.h"
+#include "base/system_call.h"
 
 // The parts of a copy that Linux and macOS share; each answers 0 or an errno.
 namespace zolvane::carry_detail {
@@ -16,7 +16,7 @@ namespace zolvane::carry_detail {
 // was made would otherwise hold the run until a writer came. Only a regular
 // file is copied; a device such as /dev/zero would fill the disk. `st` is
 // taken before any reading, so the copy gets the access time the source had.
-[[nodiscard]] int open_regular_source(const std::filesystem::path& src, OwnedHandle& in, struct stat& st);
+[[nodiscard]] int open_regular_source(const std::filesystem::path& src, base::OwnedHandle& in, struct stat& st);
 
 // Copies contents and metadata from one open file to another and answers 0
 // or an errno. The new file is for its owner only until the fill gives it the

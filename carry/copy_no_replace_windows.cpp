@@ -7,7 +7,7 @@
 
 #include "base/windows_path.h"
 #include "carry/carry_out.h"
-#include "carry/system_call.h"
+#include "base/system_call.h"
 #include "carry/temporary_name.h"
 
 namespace zolvane::carry_detail {
@@ -35,7 +35,7 @@ DWORD CALLBACK _chunk_done(LARGE_INTEGER, LARGE_INTEGER written, LARGE_INTEGER, 
 std::error_code platform_copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,
                                          FileIdentity* made, ChunkWatch* watch)
 {
-    if (!planning::windows_can_hold(dst.filename().native())) {
+    if (!base::windows_can_hold(dst.filename().native())) {
         return {ERROR_INVALID_NAME, std::system_category()};
     }
     // CopyFileExW brings times, attributes and alternate streams along, but
@@ -45,19 +45,19 @@ std::error_code platform_copy_no_replace(const std::filesystem::path& src, const
     // refuses a taken name.
     const std::filesystem::path folder = folder_of(dst);
     std::error_code ec;
-    const std::wstring from = planning::system_path(src);
+    const std::wstring from = base::system_path(src);
     std::wstring temp;
     for (int attempt = 0;; ++attempt) {
         const std::filesystem::path name = temporary_name();
         if (watch != nullptr && !watch->making_temporary(name)) {
             return std::make_error_code(std::errc::operation_canceled);
         }
-        temp = planning::system_path(folder / name);
+        temp = base::system_path(folder / name);
         if (CopyFileExW(from.c_str(), temp.c_str(), watch == nullptr ? nullptr : _chunk_done, watch, nullptr,
                         COPY_FILE_FAIL_IF_EXISTS)) {
             break;
         }
-        ec = last_error();
+        ec = base::last_error();
         if (ec.value() == ERROR_REQUEST_ABORTED) {
             return std::make_error_code(std::errc::operation_canceled);
         }
@@ -75,8 +75,8 @@ std::error_code platform_copy_no_replace(const std::filesystem::path& src, const
             return std::make_error_code(std::errc::operation_canceled);
         }
     }
-    if (!MoveFileExW(temp.c_str(), planning::system_path(dst).c_str(), 0)) {
-        return last_error();
+    if (!MoveFileExW(temp.c_str(), base::system_path(dst).c_str(), 0)) {
+        return base::last_error();
     }
     guard.published();
     // Taken under the final name, since FAT and exFAT derive the file index

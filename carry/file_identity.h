@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/system_call.h"
+
 namespace zolvane {
 
 // Which file an entry is, and the size and modification time it had when
@@ -73,10 +75,7 @@ struct FileIdentity {
 // judged by this.
 [[nodiscard]] bool unchanged_but_moved(const FileIdentity& a, const FileIdentity& b) noexcept;
 
-enum class LinkWay {
-    entry,     // a link is the entry itself
-    followed,  // a link stands for the file it leads to
-};
+using LinkWay = base::LinkWay;
 
 // The entry at `path`, with every detail the system gives.
 [[nodiscard]] std::error_code identify(const std::filesystem::path& path, FileIdentity& identity,

@@ -25,7 +25,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "carry/system_call.h"
+#include "base/system_call.h"
 
 #if defined(__linux__) && !defined(FS_IOC_GETFSUUID)
 // Headers older than Linux 6.5 lack it; a kernel that does not know it
@@ -83,7 +83,7 @@ void _add_generation(int fd, FileIdentity& identity)
 void _add_generation(const char* path, FileIdentity& identity, LinkWay links = LinkWay::entry)
 {
     const int no_follow = links == LinkWay::entry ? O_NOFOLLOW : 0;
-    const carry_detail::OwnedHandle file(::open(path, O_RDONLY | no_follow | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const base::OwnedHandle file(::open(path, O_RDONLY | no_follow | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.valid()) {
         return;
     }
@@ -165,7 +165,7 @@ std::uint64_t _uuid_by_ioctl(const char* path)
 {
     struct stat st {};
     std::string folder;
-    if (::stat(path, &st) != 0) {
+    if (base::read_entry(path, base::LinkWay::followed, st)) {
         return 0;
     }
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) {
@@ -174,7 +174,7 @@ std::uint64_t _uuid_by_ioctl(const char* path)
         folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash == 0 ? 1 : slash);
         path = folder.c_str();
     }
-    const carry_detail::OwnedHandle file(::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const base::OwnedHandle file(::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat opened {};
     if (!file.valid() || ::fstat(file.get(), &opened) != 0 || opened.st_dev != st.st_dev) {
         return 0;
@@ -336,7 +336,7 @@ std::uint64_t file_system_uuid(const char* path, UuidWay way)
         return _uuid_by_ioctl(path);
     }
     struct stat st {};
-    return ::stat(path, &st) == 0 ? _uuid_by_blkid(st.st_dev) : 0;
+    return !base::read_entry(path, base::LinkWay::followed, st) ? _uuid_by_blkid(st.st_dev) : 0;
 }
 #endif
 
@@ -350,7 +350,7 @@ std::error_code _status(const char* path, LinkWay links, EntryStatus& status)
     struct statx sx {};
     const int flags = links == LinkWay::entry ? AT_SYMLINK_NOFOLLOW : 0;
     if (::statx(AT_FDCWD, path, flags, statx_wanted, &sx) != 0) {
-        return errno_error();
+        return base::errno_error();
     }
     status.identity = _identity_of(sx);
     status.is_link = S_ISLNK(sx.stx_mode);
@@ -369,7 +369,7 @@ std::error_code identify_descriptor(int fd, FileIdentity& identity)
 {
     struct statx sx {};
     if (::statx(fd, "", AT_EMPTY_PATH, statx_wanted, &sx) != 0) {
-        return errno_error();
+        return base::errno_error();
     }
     identity = _identity_of(sx);
     _add_generation(fd, identity);
@@ -385,8 +385,8 @@ namespace {
 std::error_code _status(const char* path, LinkWay links, EntryStatus& status)
 {
     struct stat st {};
-    if ((links == LinkWay::entry ? ::lstat(path, &st) : ::stat(path, &st)) != 0) {
-        return errno_error();
+    if (const std::error_code ec = base::read_entry(path, links, st)) {
+        return ec;
     }
     status.identity = _identity_of(st);
     status.is_link = S_ISLNK(st.st_mode);
@@ -402,7 +402,7 @@ std::error_code identify_descriptor(int fd, FileIdentity& identity)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        return errno_error();
+        return base::errno_error();
     }
     identity = _identity_of(st);
     _apply(_disk_facts_of(fd, identity.device), identity);
@@ -437,7 +437,7 @@ std::error_code identify_folder(const std::filesystem::path& path, FolderIdentit
     }
     struct statfs fs {};
     if (::statfs(path.c_str(), &fs) != 0) {
-        return carry_detail::errno_error();
+        return base::errno_error();
     }
     folder.file_system = static_cast<std::uint32_t>(fs.f_type);
     folder.known = true;

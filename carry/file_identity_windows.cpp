@@ -5,8 +5,7 @@
 
 #include <windows.h>
 
-#include "base/windows_path.h"
-#include "carry/system_call.h"
+#include "base/system_call.h"
 
 namespace zolvane {
 
@@ -25,7 +24,7 @@ std::error_code _identify_handle(HANDLE handle, FileIdentity& identity)
 {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle, &info)) {
-        return carry_detail::last_error();
+        return base::last_error();
     }
     identity = {};
     identity.device = info.dwVolumeSerialNumber;
@@ -65,15 +64,9 @@ std::error_code _identify_handle(HANDLE handle, FileIdentity& identity)
 
 std::error_code identify(const std::filesystem::path& path, FileIdentity& identity, LinkWay links)
 {
-    // Attributes only, every sharing mode allowed, so that taking the
-    // identity never stands in the way of anyone else; unless followed, a
-    // reparse point (a link) is the entry itself, not what it points to.
-    const DWORD reparse = links == LinkWay::entry ? FILE_FLAG_OPEN_REPARSE_POINT : 0;
-    const carry_detail::OwnedHandle entry(CreateFileW(planning::system_path(path).c_str(), FILE_READ_ATTRIBUTES,
-                                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                      OPEN_EXISTING, reparse | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const base::OwnedHandle entry = base::open_entry(path, links);
     if (!entry.valid()) {
-        return carry_detail::last_error();
+        return base::last_error();
     }
     return _identify_handle(entry.get(), identity);
 }

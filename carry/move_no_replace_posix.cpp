@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include "carry/carry_ways.h"
-#include "carry/system_call.h"
+#include "base/system_call.h"
 
 namespace zolvane {
 
-using carry_detail::errno_error;
+using base::errno_error;
 
 namespace {
 
@@ -52,16 +52,16 @@ bool _links_impossible(const std::error_code& ec)
 // rename; nothing this side of the file system can close that.
 std::error_code _reserve_then_rename(const char* from, const char* to)
 {
-    carry_detail::OwnedHandle reserved(open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    base::OwnedHandle reserved(open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!reserved.valid()) {
-        return errno_error();
+        return base::errno_error();
     }
     struct stat placeholder {};
     if (fstat(reserved.get(), &placeholder) != 0) {
         const int e = errno;
         reserved.reset();
         unlink(to);
-        return errno_error(e);
+        return base::errno_error(e);
     }
     // Closed before the rename replaces it.
     reserved.reset();
@@ -75,7 +75,7 @@ std::error_code _reserve_then_rename(const char* from, const char* to)
         now.st_ino == placeholder.st_ino && now.st_size == 0) {
         unlink(to);
     }
-    return errno_error(e);
+    return base::errno_error(e);
 }
 
 }  // namespace
@@ -87,22 +87,22 @@ std::error_code move_no_replace_by(MoveWay way, const std::filesystem::path& src
     const char* from = src.c_str();
     const char* to = dst.c_str();
     switch (way) {
-    case MoveWay::exclusive_rename: return _exclusive_rename(from, to) == 0 ? std::error_code{} : errno_error();
+    case MoveWay::exclusive_rename: return _exclusive_rename(from, to) == 0 ? std::error_code{} : base::errno_error();
     case MoveWay::link_then_unlink:
         // linkat without AT_SYMLINK_FOLLOW links a symbolic link itself, as
         // rename would move it.
         if (linkat(AT_FDCWD, from, AT_FDCWD, to, 0) != 0) {
-            return errno_error();
+            return base::errno_error();
         }
         if (unlink(from) != 0) {
             const int e = errno;
             unlink(to);  // the link just made, so the file keeps one name
-            return errno_error(e);
+            return base::errno_error(e);
         }
         return {};
     case MoveWay::reserve_then_rename: return _reserve_then_rename(from, to);
     }
-    return errno_error(EINVAL);
+    return base::errno_error(EINVAL);
 }
 
 }  // namespace carry_detail

@@ -3,20 +3,20 @@
 #include <windows.h>
 
 #include "base/windows_path.h"
-#include "carry/system_call.h"
+#include "base/system_call.h"
 
 namespace zolvane {
 
 std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst)
 {
-    if (!planning::windows_can_hold(dst.filename().native())) {
+    if (!base::windows_can_hold(dst.filename().native())) {
         return {ERROR_INVALID_NAME, std::system_category()};
     }
     // Without MOVEFILE_REPLACE_EXISTING the call itself refuses a taken name.
-    if (MoveFileExW(planning::system_path(src).c_str(), planning::system_path(dst).c_str(), 0)) {
+    if (MoveFileExW(base::system_path(src).c_str(), base::system_path(dst).c_str(), 0)) {
         return {};
     }
-    return carry_detail::last_error();
+    return base::last_error();
 }
 
 }  // namespace zolvane

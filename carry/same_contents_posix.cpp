@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "carry/system_call.h"
+#include "base/system_call.h"
 
 namespace zolvane::carry_detail {
 
@@ -23,7 +23,7 @@ std::error_code _read_chunk(int fd, char* buffer, std::size_t size, std::size_t&
             if (errno == EINTR) {
                 continue;
             }
-            return errno_error();
+            return base::errno_error();
         }
         if (n == 0) {
             break;
@@ -39,18 +39,18 @@ std::error_code same_contents(const std::filesystem::path& copy, const std::file
                               ChunkWatch& watch, bool& same)
 {
     same = false;
-    const OwnedHandle ours(::open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const base::OwnedHandle ours(::open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!ours.valid()) {
-        return errno_error();
+        return base::errno_error();
     }
-    const OwnedHandle theirs(::open(original.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const base::OwnedHandle theirs(::open(original.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!theirs.valid()) {
-        return errno_error();
+        return base::errno_error();
     }
     struct stat ours_st {};
     struct stat theirs_st {};
     if (::fstat(ours.get(), &ours_st) != 0 || ::fstat(theirs.get(), &theirs_st) != 0) {
-        return errno_error();
+        return base::errno_error();
     }
     if (!S_ISREG(ours_st.st_mode) || !S_ISREG(theirs_st.st_mode) || ours_st.st_size != theirs_st.st_size) {
         return {};

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "base/windows_path.h"
-#include "carry/system_call.h"
+#include "base/system_call.h"
 
 namespace zolvane::carry_detail {
 
@@ -16,7 +16,7 @@ std::error_code _read_chunk(HANDLE file, char* buffer, std::size_t size, std::si
     while (got < size) {
         DWORD n = 0;
         if (!ReadFile(file, buffer + got, static_cast<DWORD>(size - got), &n, nullptr)) {
-            return last_error();
+            return base::last_error();
         }
         if (n == 0) {
             break;
@@ -30,7 +30,7 @@ std::error_code _read_chunk(HANDLE file, char* buffer, std::size_t size, std::si
 // in anyone's way; `reparse`: the entry itself, not what a link leads to.
 HANDLE _open(const std::filesystem::path& path, DWORD reparse)
 {
-    return CreateFileW(planning::system_path(path).c_str(), GENERIC_READ,
+    return CreateFileW(base::system_path(path).c_str(), GENERIC_READ,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                        FILE_FLAG_SEQUENTIAL_SCAN | reparse, nullptr);
 }
@@ -41,19 +41,19 @@ std::error_code same_contents(const std::filesystem::path& copy, const std::file
                               ChunkWatch& watch, bool& same)
 {
     same = false;
-    const OwnedHandle ours(_open(copy, FILE_FLAG_OPEN_REPARSE_POINT));
+    const base::OwnedHandle ours(_open(copy, FILE_FLAG_OPEN_REPARSE_POINT));
     if (!ours.valid()) {
-        return last_error();
+        return base::last_error();
     }
-    const OwnedHandle theirs(_open(original, 0));
+    const base::OwnedHandle theirs(_open(original, 0));
     if (!theirs.valid()) {
-        return last_error();
+        return base::last_error();
     }
     BY_HANDLE_FILE_INFORMATION ours_info{};
     BY_HANDLE_FILE_INFORMATION theirs_info{};
     if (!GetFileInformationByHandle(ours.get(), &ours_info) ||
         !GetFileInformationByHandle(theirs.get(), &theirs_info)) {
-        return last_error();
+        return base::last_error();
     }
     constexpr DWORD not_plain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
     if ((ours_info.dwFileAttributes & not_plain) != 0 || ours_info.nFileSizeHigh != theirs_info.nFileSizeHigh ||

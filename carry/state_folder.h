@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "carry/system_call.h"
+#include "base/system_call.h"
 
 namespace zolvane {
 
@@ -43,7 +43,7 @@ public:
 private:
     std::filesystem::path _path;
 #if !defined(_WIN32)
-    carry_detail::OwnedHandle _folder;
+    base::OwnedHandle _folder;
 #else
     // Nothing is held open: below %LOCALAPPDATA% only its user may enter.
     bool _open = false;

@@ -13,8 +13,8 @@ namespace zolvane {
 
 namespace fs = std::filesystem;
 
-using carry_detail::errno_error;
-using carry_detail::OwnedHandle;
+using base::errno_error;
+using base::OwnedHandle;
 
 fs::path default_state_folder()
 {
@@ -79,7 +79,7 @@ std::error_code StateFolder::open(const fs::path& path, Missing missing)
     if (!folder.valid()) {
         const int e = errno;
         struct stat st {};
-        return errno_error(::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? ELOOP : e);
+        return errno_error(!base::read_entry(path, base::LinkWay::entry, st) && S_ISLNK(st.st_mode) ? ELOOP : e);
     }
     struct stat st {};
     if (::fstat(folder.get(), &st) != 0) {

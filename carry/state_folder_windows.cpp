@@ -49,7 +49,7 @@ std::error_code StateFolder::open(const fs::path& path, Missing missing)
     // Below %LOCALAPPDATA%, which only its user may enter.
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return carry_detail::last_error();
+        return base::last_error();
     }
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         return std::make_error_code(std::errc::too_many_symbolic_link_levels);
@@ -69,8 +69,8 @@ bool StateFolder::writable() const
     }
     // Made and gone in one: deleted when its only handle closes.
     const fs::path probe = _path / carry_detail::temporary_name();
-    const carry_detail::OwnedHandle made(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    const base::OwnedHandle made(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                             FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     return made.valid();
 }
 

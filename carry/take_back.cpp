@@ -8,7 +8,7 @@
 #include "base/error_text.h"
 #include "carry/run_watch.h"
 #include "carry/same_contents.h"
-#include "carry/system_call.h"
+#include "base/system_call.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -46,25 +46,25 @@ std::error_code _remove_file(const fs::path& path)
 #ifdef _WIN32
     // A copy carries its source's read-only attribute, which DeleteFileW
     // refuses; the attribute comes back if the file stays after all.
-    const std::wstring long_path = planning::system_path(path);
+    const std::wstring long_path = base::system_path(path);
     const DWORD attributes = GetFileAttributesW(long_path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return carry_detail::last_error();
+        return base::last_error();
     }
     const bool read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
     if (read_only && !SetFileAttributesW(long_path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
-        return carry_detail::last_error();
+        return base::last_error();
     }
     if (DeleteFileW(long_path.c_str())) {
         return {};
     }
-    const std::error_code ec = carry_detail::last_error();
+    const std::error_code ec = base::last_error();
     if (read_only) {
         SetFileAttributesW(long_path.c_str(), attributes);
     }
     return ec;
 #else
-    return ::unlink(path.c_str()) == 0 ? std::error_code{} : carry_detail::errno_error();
+    return ::unlink(path.c_str()) == 0 ? std::error_code{} : base::errno_error();
 #endif
 }
 

@@ -49,12 +49,12 @@ std::string_view _trim_end(std::string_view text)
 
 }  // namespace
 
-std::optional<planning::TakenTime> parse_date_text(std::string_view text)
+std::optional<base::TakenTime> parse_date_text(std::string_view text)
 {
     text = _trim_end(text);
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     _Cursor cursor(text);
-    planning::TakenTime time;
+    base::TakenTime time;
 
     constexpr std::string_view date_separators = ":-/";
     const auto year = cursor.number(4);

@@ -13,7 +13,7 @@ namespace zolvane::photo_dates {
 // taken as it stands. Trailing NULs and spaces are allowed; a text that is
 // blank, zero ("0000:00:00 00:00:00") or not a real date gives none. The
 // reading's source is left to the caller.
-[[nodiscard]] std::optional<planning::TakenTime> parse_date_text(std::string_view text);
+[[nodiscard]] std::optional<base::TakenTime> parse_date_text(std::string_view text);
 
 // The milliseconds in an Exif sub-second text: the digits of a decimal
 // fraction, so "5" is 500 and "045" is 45; beyond three digits they are cut.

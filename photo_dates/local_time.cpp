@@ -4,7 +4,7 @@
 
 namespace zolvane::photo_dates {
 
-std::optional<planning::TakenTime> local_reading(std::int64_t unix_ms, planning::DateSource source)
+std::optional<base::TakenTime> local_reading(std::int64_t unix_ms, base::DateSource source)
 {
     // Whole seconds rounded down, so a moment before 1970 keeps a positive
     // millisecond.
@@ -21,7 +21,7 @@ std::optional<planning::TakenTime> local_reading(std::int64_t unix_ms, planning:
 #else
     if (localtime_r(&when, &local) == nullptr) return std::nullopt;
 #endif
-    planning::TakenTime time;
+    base::TakenTime time;
     time.year = local.tm_year + 1900;
     time.month = local.tm_mon + 1;
     time.day = local.tm_mday;

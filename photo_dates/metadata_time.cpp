@@ -24,7 +24,7 @@
 namespace zolvane::photo_dates {
 namespace {
 
-using planning::DateSource;
+using base::DateSource;
 
 void _no_message(int, const char*) {}
 
@@ -95,8 +95,8 @@ const Exiv2::Exifdatum* _find(const Exiv2::ExifData& exif, const Exiv2::ExifKey&
     return nullptr;
 }
 
-std::optional<planning::TakenTime> _exif_time(const Exiv2::ExifData& exif, const Exiv2::ExifKey& date_key,
-                                              const Exiv2::ExifKey& subsecond_key, DateSource source)
+std::optional<base::TakenTime> _exif_time(const Exiv2::ExifData& exif, const Exiv2::ExifKey& date_key,
+                                          const Exiv2::ExifKey& subsecond_key, DateSource source)
 {
     const Exiv2::Exifdatum* date = _find(exif, date_key);
     if (!date) return std::nullopt;
@@ -109,7 +109,7 @@ std::optional<planning::TakenTime> _exif_time(const Exiv2::ExifData& exif, const
     return time;
 }
 
-std::optional<planning::TakenTime> _xmp_time(const Exiv2::XmpData& xmp, const Exiv2::XmpKey& key, DateSource source)
+std::optional<base::TakenTime> _xmp_time(const Exiv2::XmpData& xmp, const Exiv2::XmpKey& key, DateSource source)
 {
     const auto date = xmp.findKey(key);
     if (date == xmp.end()) return std::nullopt;
@@ -118,12 +118,12 @@ std::optional<planning::TakenTime> _xmp_time(const Exiv2::XmpData& xmp, const Ex
     return time;
 }
 
-std::optional<planning::TakenTime> _exif_taken(const Exiv2::ExifData& exif)
+std::optional<base::TakenTime> _exif_taken(const Exiv2::ExifData& exif)
 {
     return _exif_time(exif, _keys().original, _keys().original_subsecond, DateSource::taken);
 }
 
-std::optional<planning::TakenTime> _first_time(const Exiv2::ExifData& exif, const Exiv2::XmpData& xmp)
+std::optional<base::TakenTime> _first_time(const Exiv2::ExifData& exif, const Exiv2::XmpData& xmp)
 {
     const _Keys& keys = _keys();
     if (auto time = _exif_taken(exif)) return time;
@@ -159,7 +159,7 @@ Exiv2::XmpData _scanned_xmp(PhotoFile& file)
 // The date of taking read straight from an Exif block's directory: exiv2
 // would build every entry of the block, makers' notes included, at several
 // times the cost of opening the file.
-std::optional<planning::TakenTime> _quick_taken(std::string_view exif_block)
+std::optional<base::TakenTime> _quick_taken(std::string_view exif_block)
 {
     const auto texts = exif_date_texts(exif_block);
     if (!texts) return std::nullopt;
@@ -185,7 +185,7 @@ void _decode_exif(std::string_view exif_block, Exiv2::ExifData& exif)
 // A JPEG's segments are walked here; exiv2 parses its Exif block only when
 // the quick reading finds no date of taking, and its XMP, slow to parse,
 // only when the Exif has none either.
-std::optional<planning::TakenTime> _jpeg_time(const JpegMetadata& jpeg)
+std::optional<base::TakenTime> _jpeg_time(const JpegMetadata& jpeg)
 {
     if (auto time = _quick_taken(jpeg.exif)) return time;
     Exiv2::ExifData exif;
@@ -219,7 +219,7 @@ void _read_with_exiv2(PhotoFile& file, Exiv2::ExifData& exif, Exiv2::XmpData& xm
 
 }  // namespace
 
-std::optional<planning::TakenTime> metadata_time(PhotoFile& file)
+std::optional<base::TakenTime> metadata_time(PhotoFile& file)
 {
     _prepare_exiv2();
     if (const auto jpeg = jpeg_metadata(file)) return _jpeg_time(*jpeg);

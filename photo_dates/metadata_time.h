@@ -18,6 +18,6 @@ namespace zolvane::photo_dates {
 // None for a file exiv2 does not know or that holds none of them. What was
 // read before damage stopped the reading still counts. Throws what exiv2 or
 // the system throws.
-[[nodiscard]] std::optional<planning::TakenTime> metadata_time(PhotoFile& file);
+[[nodiscard]] std::optional<base::TakenTime> metadata_time(PhotoFile& file);
 
 }  // namespace zolvane::photo_dates

@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include "base/system_call.h"
+
 namespace zolvane::photo_dates {
 
 // A file opened for reading only, by this program's own calls: the path goes
@@ -46,11 +48,9 @@ private:
     bool _load_head() noexcept;
     void _release_head() noexcept;
 
+    base::OwnedHandle _file;
 #ifdef _WIN32
-    void* _handle;
-    void* _mapping = nullptr;
-#else
-    int _fd;
+    base::OwnedHandle _mapping;
 #endif
     const std::uint8_t* _view = nullptr;
     std::uint64_t _size = 0;

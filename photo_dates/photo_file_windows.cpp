@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 
+#include "base/system_call.h"
 #include "base/windows_path.h"
 
 namespace zolvane::photo_dates {
@@ -14,25 +16,23 @@ constexpr std::int64_t _ms_from_1601_to_1970 = 11644473600000;
 
 }  // namespace
 
-PhotoFile::PhotoFile(const std::filesystem::path& path) : _handle(INVALID_HANDLE_VALUE)
+PhotoFile::PhotoFile(const std::filesystem::path& path)
 {
     std::wstring system;
     try {
-        system = planning::system_path(path);
+        system = base::system_path(path);
     } catch (...) {
         return;
     }
     // Others may go on reading, writing, renaming or removing it meanwhile,
     // as they could with the file not open.
-    HANDLE handle = CreateFileW(system.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return;
+    base::OwnedHandle file(CreateFileW(system.c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return;
     LARGE_INTEGER size;
-    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
-        CloseHandle(handle);
-        return;
-    }
-    _handle = handle;
+    if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileSizeEx(file.get(), &size)) return;
+    _file = std::move(file);
     _size = static_cast<std::uint64_t>(size.QuadPart);
 }
 
@@ -40,10 +40,9 @@ PhotoFile::~PhotoFile()
 {
     _release_head();
     unmap();
-    if (_handle != INVALID_HANDLE_VALUE) CloseHandle(_handle);
 }
 
-bool PhotoFile::is_open() const noexcept { return _handle != INVALID_HANDLE_VALUE; }
+bool PhotoFile::is_open() const noexcept { return _file.valid(); }
 
 std::size_t PhotoFile::_read_from_system(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) noexcept
 {
@@ -55,7 +54,7 @@ std::size_t PhotoFile::_read_from_system(std::uint64_t offset, std::uint8_t* buf
         where.OffsetHigh = static_cast<DWORD>(at >> 32);
         const DWORD step = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
         DWORD got = 0;
-        if (!ReadFile(_handle, buffer + done, step, &got, &where) || got == 0) break;
+        if (!ReadFile(_file.get(), buffer + done, step, &got, &where) || got == 0) break;
         done += got;
     }
     _bytes_read += done;
@@ -65,9 +64,9 @@ std::size_t PhotoFile::_read_from_system(std::uint64_t offset, std::uint8_t* buf
 const std::uint8_t* PhotoFile::map() noexcept
 {
     if (_view || !is_open() || _size == 0) return _view;
-    _mapping = CreateFileMappingW(_handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    if (!_mapping) return nullptr;
-    _view = static_cast<const std::uint8_t*>(MapViewOfFile(_mapping, FILE_MAP_READ, 0, 0, 0));
+    _mapping.reset(CreateFileMappingW(_file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    if (!_mapping.valid()) return nullptr;
+    _view = static_cast<const std::uint8_t*>(MapViewOfFile(_mapping.get(), FILE_MAP_READ, 0, 0, 0));
     if (!_view) unmap();
     return _view;
 }
@@ -75,16 +74,15 @@ const std::uint8_t* PhotoFile::map() noexcept
 void PhotoFile::unmap() noexcept
 {
     if (_view) UnmapViewOfFile(_view);
-    if (_mapping) CloseHandle(_mapping);
+    _mapping.reset();
     _view = nullptr;
-    _mapping = nullptr;
 }
 
 std::optional<std::int64_t> modified_unix_ms(const std::filesystem::path& path) noexcept
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
     try {
-        if (!GetFileAttributesExW(planning::system_path(path).c_str(), GetFileExInfoStandard, &data)) {
+        if (!GetFileAttributesExW(base::system_path(path).c_str(), GetFileExInfoStandard, &data)) {
             return std::nullopt;
         }
     } catch (...) {

@@ -10,8 +10,8 @@
 namespace zolvane::photo_dates {
 namespace {
 
-using planning::DateSource;
-using planning::TakenTime;
+using base::DateSource;
+using base::TakenTime;
 
 std::optional<TakenTime> _time_within(const std::filesystem::path& path)
 {

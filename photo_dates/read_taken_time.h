@@ -19,6 +19,6 @@ namespace zolvane::photo_dates {
 // read (the file is gone), the reading is all zeros with read_failed set.
 // Large files cost a few reads, never a reading of the whole. Safe to call
 // from several threads at once.
-[[nodiscard]] planning::TakenTime read_taken_time(const std::filesystem::path& file) noexcept;
+[[nodiscard]] base::TakenTime read_taken_time(const std::filesystem::path& file) noexcept;
 
 }  // namespace zolvane::photo_dates

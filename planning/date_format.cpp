@@ -6,6 +6,13 @@
 #include "base/text.h"
 
 namespace zolvane::planning {
+
+using base::decimal_text;
+using base::decode_text;
+using base::encode_text;
+using base::TakenTime;
+using base::trim;
+
 namespace {
 
 constexpr char32_t quote = U'\'';

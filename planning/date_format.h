@@ -39,8 +39,8 @@ public:
 
     // Appends the name the format gives `time`. Any format is followed as
     // written; whether it is usable is usable()'s to say.
-    void append(std::string& name, const TakenTime& time) const;
-    [[nodiscard]] std::string name(const TakenTime& time) const;
+    void append(std::string& name, const base::TakenTime& time) const;
+    [[nodiscard]] std::string name(const base::TakenTime& time) const;
 
 private:
     enum class Field : unsigned char {

@@ -15,7 +15,7 @@ namespace zolvane::planning {
 struct DateNaming {
     std::string format = std::string(default_date_format);  // UTF-8
     // Called on the planning thread, once per file; never throws.
-    std::function<TakenTime(const std::filesystem::path&)> read{};
+    std::function<base::TakenTime(const std::filesystem::path&)> read{};
 };
 
 }  // namespace zolvane::planning

@@ -8,26 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "base/table_memory.h"
+#include "planning/file_order.h"
 #include "planning/name_rule.h"
 #include "planning/plan_control.h"
-#include "base/table_memory.h"
-#include "planning/unique_path.h"
+#include "planning/hashed_name.h"
+#include "planning/name_set.h"
 
 namespace zolvane::planning {
 
 // A leading dot, or a hidden flag or attribute where the platform has one.
 [[nodiscard]] bool _is_hidden_file(const std::filesystem::path& path);
-
-// The orders a folder's files can be listed in.
-enum class ListingOrder {
-    name,      // code point by code point, after simple_lower under the lower-cased rule
-    natural,   // natural_compare: numbers by value, case aside
-    modified,  // the oldest modification first, to the precision the system keeps; equal times by name
-    // The moment each photo was taken, oldest first, equal moments by name.
-    // The listing itself knows no moments and lists by name; the planner
-    // reads them and orders the files anew (FolderListing::reorder).
-    taken,
-};
 
 // The folder's visible regular files (links followed), not descending, sorted
 // by `order`.

@@ -1,7 +1,7 @@
 #include "planning/name_parts.h"
 
+#include "base/joined_name.h"
 #include "base/text.h"
-#include "base/windows_path.h"
 
 namespace zolvane::planning {
 
@@ -18,16 +18,11 @@ std::string name_bytes(const std::filesystem::path& path)
 #endif
 }
 
-std::u32string name_of(const std::filesystem::path& path) { return decode_text(name_bytes(path)); }
+std::u32string name_of(const std::filesystem::path& path) { return base::decode_text(name_bytes(path)); }
 
 std::filesystem::path join_name(const std::filesystem::path& folder, std::u32string_view name)
 {
-    const std::string bytes = encode_text(name);
-#ifdef _WIN32
-    return joined_name(folder, bytes);
-#else
-    return folder / bytes;
-#endif
+    return base::joined_name(folder, base::encode_text(name));
 }
 
 std::pair<std::u32string, std::u32string> split_stem_ext(std::u32string_view name)

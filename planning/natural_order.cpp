@@ -161,7 +161,7 @@ void write_natural_key(std::string_view name, KeyWriter& key)
         } else if (starts_with_digit(rest)) {
             key.digit_run(take_digit_run(rest));
         } else {
-            key.text_code_point(simple_lower(take_code_point(rest)));
+            key.text_code_point(base::simple_lower(base::take_code_point(rest)));
         }
     }
     key.byte(0x00);
@@ -203,9 +203,9 @@ std::strong_ordering name_compare(std::string_view a, std::string_view b, NameRu
 {
     const auto compare = [](std::string_view x, std::string_view y, bool lowered) {
         while (!x.empty() && !y.empty()) {
-            char32_t cx = take_code_point(x);
-            char32_t cy = take_code_point(y);
-            if (lowered) cx = simple_lower(cx), cy = simple_lower(cy);
+            char32_t cx = base::take_code_point(x);
+            char32_t cy = base::take_code_point(y);
+            if (lowered) cx = base::simple_lower(cx), cy = base::simple_lower(cy);
             if (cx != cy) return cx <=> cy;
         }
         return !x.empty() <=> !y.empty();
@@ -232,8 +232,8 @@ std::strong_ordering natural_compare(std::string_view a, std::string_view b, Nam
             if (const auto order = compare_digits(run_a.digits, run_b.digits); order != 0) return order;
             if (zeros == 0) zeros = run_a.zeros <=> run_b.zeros;
         } else {
-            const char32_t c_a = simple_lower(take_code_point(a));
-            const char32_t c_b = simple_lower(take_code_point(b));
+            const char32_t c_a = base::simple_lower(base::take_code_point(a));
+            const char32_t c_b = base::simple_lower(base::take_code_point(b));
             if (c_a != c_b) return c_a <=> c_b;
         }
     }

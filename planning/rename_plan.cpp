@@ -5,34 +5,29 @@
 #include <tuple>
 #include <vector>
 
+#include "base/joined_name.h"
+#include "base/progress_pace.h"
+#include "base/text.h"
 #include "planning/date_format.h"
 #include "planning/mode_table.h"
 #include "planning/entry_status.h"
 #include "planning/listing.h"
+#include "planning/listing_order.h"
+#include "planning/name_parts.h"
+#include "planning/plan_writer.h"
 #include "planning/plan_ways.h"
-#include "base/progress_pace.h"
-#include "base/text.h"
 #include "planning/transforms.h"
 #include "planning/unique_path.h"
-#include "base/windows_path.h"
 
 namespace zolvane::planning {
+
+using base::decimal_text;
+using base::decode_text;
+using base::encode_text;
+using base::TakenTime;
+using base::trim;
+
 namespace {
-
-bool _earlier(const TakenTime& a, const TakenTime& b)
-{
-    return std::tie(a.year, a.month, a.day, a.hour, a.minute, a.second, a.millisecond) <
-           std::tie(b.year, b.month, b.day, b.hour, b.minute, b.second, b.millisecond);
-}
-
-std::filesystem::path _file_path(const std::filesystem::path& folder, std::string_view name)
-{
-#ifdef _WIN32
-    return joined_name(folder, name);
-#else
-    return folder / std::filesystem::path(std::string(name));
-#endif
-}
 
 // Every file's moment, read through `dates`, in listing order.
 std::vector<TakenTime> _read_moments(const std::filesystem::path& folder, const FolderListing& files,
@@ -46,7 +41,7 @@ std::vector<TakenTime> _read_moments(const std::filesystem::path& folder, const 
             if (control.stop.stop_requested()) throw PlanStopped();
             if (control.progress && pace.due()) control.progress({k, files.size()});
         }
-        moments[k] = dates.read(_file_path(folder, files.name(k)));
+        moments[k] = dates.read(base::joined_name(folder, files.name(k)));
     }
     return moments;
 }
@@ -60,116 +55,12 @@ bool is_folder(const std::filesystem::path& path)
            entry_kind(path) == EntryKind::folder;
 }
 
-// A computed name is joined to the target folder as it stands, so one that
-// is empty, "." or "..", or holds a separator, would plan a file onto the
-// folder itself or into another folder. Such a name fails the plan. The
-// bytes of a separator or NUL never occur inside the UTF-8 of another
-// character, so the name's bytes tell as much as its code points.
-bool is_safe_name(std::string_view name)
-{
-    if (name.empty() || name == "." || name == "..") return false;
-#ifdef _WIN32
-    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
-#else
-    return name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
-#endif
-}
-
 std::string encoded_format(const std::u32string& format)
 {
     std::string tail;
     if (!format.empty()) tail.append(1, '.').append(encode_text(format));
     return tail;
 }
-
-// Gives every computed name a target that is free on disk and in this plan.
-// Names are worked on as bytes: decoding text and encoding it again gives
-// back the same bytes, so only the transforms that look at characters
-// decode the name.
-class PlanWriter {
-public:
-    PlanWriter(const std::filesystem::path& source_folder, const std::filesystem::path& target_folder, Op op,
-               NameRule rule, CheckWay check, const FolderListing& listing, bool in_place, const PlanControl& control)
-        : _target(target_folder, check, in_place && listing.listed_names() ? &*listing.listed_names() : nullptr),
-          _control(control), _pace(control.interval), _total(listing.size()), _occupied(rule)
-    {
-        _plan.reserve(listing.size(), 2 * listing.name_bytes() + 16 * listing.size());
-        _occupied.reserve(listing.size(), listing.name_bytes() + 16 * listing.size());
-        if (in_place) _occupied.set_folder_entries(listing.entries());
-#ifndef _WIN32
-        _src_folder = _plan.folder_id((source_folder / std::filesystem::path()).native());
-        _dst_folder = _plan.folder_id((target_folder / std::filesystem::path()).native());
-#else
-        _source_folder = source_folder;
-#endif
-        _op = op;
-    }
-
-    // Each item is settled one call later: the lookups of its name among the
-    // targets given out and the names listed then find their places already
-    // loaded, fetched while the item before it was settled.
-    void add(std::string_view source, std::string_view name)
-    {
-        // Looked at every so many files: a stop, and whether a report is due.
-        if (++_added % 256 == 0) step();
-        const HashedName coming(name);
-        _occupied.prefetch_name(coming);
-        _target.prefetch(coming);
-        if (_pending) settle();
-        _pending_source = source;
-        _pending_name.assign(name);
-        _pending_hash = coming.hash;
-        _pending = true;
-    }
-
-    RenamePlan take() &&
-    {
-        if (_pending) settle();
-        return std::move(_plan);
-    }
-
-private:
-    void step()
-    {
-        if (_control.stop.stop_requested()) throw PlanStopped();
-        if (_control.progress && _pace.due()) _control.progress({_added, _total});
-    }
-
-    void settle()
-    {
-        _pending = false;
-        const std::string_view source = _pending_source;
-        const std::string_view name = _pending_name;
-        if (!is_safe_name(name)) throw PlanError(PlanFailure::invalid_name, std::string(name));
-        const HashedName wanted(name, _pending_hash);
-        const std::string target = unique_name(wanted, _target, _occupied);
-        _occupied.insert_name(target == name ? wanted : HashedName(target));
-#ifndef _WIN32
-        _plan.push_names(_src_folder, source, _dst_folder, target, _op);
-#else
-        _plan.push_back(RenamePlanItem{joined_name(_source_folder, source), _target.path_of(target), _op});
-#endif
-    }
-
-    TargetFolder _target;
-    const PlanControl& _control;
-    ProgressPace _pace;
-    std::size_t _total;
-    std::size_t _added = 0;
-    bool _pending = false;
-    std::string_view _pending_source;
-    std::string _pending_name;
-    std::uint64_t _pending_hash = 0;
-    OccupiedSet _occupied;
-    RenamePlan _plan;
-    Op _op = Op::rename;
-#ifndef _WIN32
-    std::uint32_t _src_folder = 0;
-    std::uint32_t _dst_folder = 0;
-#else
-    std::filesystem::path _source_folder;
-#endif
-};
 
 // Hands each name a mode forms to the writer.
 class WriterSink final : public NameSink {
@@ -213,17 +104,7 @@ RenamePlan _plan(const PlanWays& ways, const RenameSettings& settings, const Mod
     std::vector<TakenTime> moments;
     const bool by_taken = settings.order == ListingOrder::taken;
     if (by_taken || names_by_date) moments = _read_moments(folder, files, settings.dates, control);
-    if (by_taken) {
-        std::vector<std::size_t> positions(files.size());
-        for (std::size_t k = 0; k < positions.size(); ++k) positions[k] = k;
-        std::stable_sort(positions.begin(), positions.end(),
-                         [&](std::size_t a, std::size_t b) { return _earlier(moments[a], moments[b]); });
-        files.reorder(positions);
-        std::vector<TakenTime> sorted;
-        sorted.reserve(moments.size());
-        for (const std::size_t k : positions) sorted.push_back(moments[k]);
-        moments = std::move(sorted);
-    }
+    if (by_taken) reorder_by_taken(files, moments);
 
     PlanWriter writer(folder, output_folder ? *output_folder : folder, output_folder ? Op::copy : Op::rename, rule,
                       ways.check, files, !output_folder, control);

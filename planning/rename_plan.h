@@ -8,23 +8,13 @@
 #include <string_view>
 
 #include "base/plan_item.h"
+#include "planning/file_system_error.h"
 #include "planning/name_rule.h"
 #include "planning/plan_control.h"
 #include "planning/plan_error.h"
 #include "planning/rename_settings.h"
 
 namespace zolvane {
-
-// The file system refused a read. what() is the operating system's description
-// followed by the path concerned, ready to be shown as it is.
-class FileSystemError : public std::runtime_error {
-public:
-    FileSystemError(const std::string& description, const std::filesystem::path& path);
-    const std::filesystem::path& path() const noexcept { return _path; }
-
-private:
-    std::filesystem::path _path;
-};
 
 // Computes the complete plan for one folder without touching the disk.
 // Throws PlanError for bad settings and FileSystemError for a read that fails

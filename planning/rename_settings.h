@@ -6,7 +6,7 @@
 #include <string>
 
 #include "planning/date_naming.h"
-#include "planning/listing.h"
+#include "planning/file_order.h"
 
 namespace zolvane {
 

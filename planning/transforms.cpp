@@ -43,7 +43,7 @@ std::vector<std::u32string> split_pieces(std::u32string_view raw, Clean clean)
     while (true) {
         const auto comma = raw.find(U',', start);
         const auto end = comma == std::u32string_view::npos ? raw.size() : comma;
-        const auto piece = clean(trim(raw.substr(start, end - start)));
+        const auto piece = clean(base::trim(raw.substr(start, end - start)));
         if (!piece.empty()) pieces.emplace_back(piece);
         if (comma == std::u32string_view::npos) break;
         start = comma + 1;
@@ -67,7 +67,7 @@ std::u32string normalize_single(std::u32string_view raw, Clean clean)
         auto pieces = split_pieces(raw, clean);
         if (pieces.size() == 1) return std::move(pieces.front());
     }
-    return std::u32string(clean(trim(raw)));
+    return std::u32string(clean(base::trim(raw)));
 }
 
 std::u32string_view as_is(std::u32string_view text) noexcept { return text; }
@@ -86,10 +86,10 @@ std::u32string _apply_case_insensitive_replace(std::u32string_view text, std::u3
     if (old_text.empty()) return std::u32string(text);
     std::vector<std::u32string> old_keys;
     old_keys.reserve(old_text.size());
-    for (char32_t c : old_text) old_keys.push_back(case_key(c));
+    for (char32_t c : old_text) old_keys.push_back(base::case_key(c));
     std::vector<std::u32string> text_keys;
     text_keys.reserve(text.size());
-    for (char32_t c : text) text_keys.push_back(case_key(c));
+    for (char32_t c : text) text_keys.push_back(base::case_key(c));
 
     return replace_with(text, old_text, new_text, [&](std::size_t i) {
         for (std::size_t k = 0; k < old_keys.size(); ++k) {

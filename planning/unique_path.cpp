@@ -6,94 +6,19 @@
 #include <functional>
 #include <system_error>
 
-#include "planning/entry_status.h"
-#include "planning/listing.h"
-#include "planning/name_parts.h"
-#include "planning/rename_plan.h"
 #include "base/text.h"
 #include "base/unicode_case.h"
-#include "base/windows_path.h"
-
-#ifndef _WIN32
-#include <climits>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "planning/file_system_error.h"
+#include "planning/listing.h"
+#include "planning/name_parts.h"
 
 namespace zolvane::planning {
 
-namespace {
-
-constexpr std::uint64_t index_bits = 0xFFFF'FFFFu;
-
-}  // namespace
-
-std::string_view NameSet::member(std::uint64_t k) const noexcept
-{
-    const std::size_t begin = k == 0 ? 0 : _ends[k - 1];
-    return std::string_view(_text).substr(begin, _ends[k] - begin);
-}
-
-bool NameSet::contains(const HashedName& hashed) const noexcept
-{
-    if (_slots.empty()) return false;
-    const std::string_view name = hashed.name;
-    const std::uint64_t hash = hashed.hash;
-    const std::uint64_t tag = hash & ~index_bits;
-    const std::size_t mask = _slots.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        const std::uint64_t slot = _slots[at];
-        if (slot == 0) return false;
-        if ((slot & ~index_bits) == tag && member((slot & index_bits) - 1) == name) return true;
-    }
-}
-
-void NameSet::prefetch([[maybe_unused]] const HashedName& name) const noexcept
-{
-#if defined(__GNUC__) || defined(__clang__)
-    if (!_slots.empty()) __builtin_prefetch(&_slots[name.hash & (_slots.size() - 1)]);
-#endif
-}
-
-void NameSet::place(std::uint64_t hash, std::uint64_t k)
-{
-    const std::size_t mask = _slots.size() - 1;
-    std::size_t at = hash & mask;
-    while (_slots[at] != 0) at = (at + 1) & mask;
-    _slots[at] = (hash & ~index_bits) | (k + 1);
-}
-
-void NameSet::rebuild(std::size_t capacity)
-{
-    _slots.assign(capacity, 0);
-    for (std::uint64_t k = 0; k < _ends.size(); ++k) place(std::hash<std::string_view>{}(member(k)), k);
-}
-
-void NameSet::insert(const HashedName& name)
-{
-    if (contains(name)) return;
-    // At most half full, so a probe soon meets an empty slot.
-    if (2 * (_ends.size() + 1) > _slots.size()) rebuild(std::max<std::size_t>(16, 2 * _slots.size()));
-    _text.append(name.name);
-    _ends.push_back(_text.size());
-    place(name.hash, _ends.size() - 1);
-}
-
-void NameSet::reserve(std::size_t count, std::size_t bytes)
-{
-    _ends.reserve(count);
-    if (bytes != 0) _text.reserve(bytes);
-    std::size_t capacity = 16;
-    while (capacity < 2 * count) capacity *= 2;
-    if (capacity > _slots.size()) rebuild(capacity);
-}
-
 std::string OccupiedSet::lowered(std::string_view name) const
 {
-    std::u32string text = decode_text(name);
-    for (char32_t& c : text) c = simple_lower(c);
-    return encode_text(text);
+    std::u32string text = base::decode_text(name);
+    for (char32_t& c : text) c = base::simple_lower(c);
+    return base::encode_text(text);
 }
 
 bool OccupiedSet::contains_name(const HashedName& name) const
@@ -118,78 +43,6 @@ std::optional<std::size_t> OccupiedSet::folder_entries(const std::filesystem::pa
 {
     if (!_folder_entries) _folder_entries = count_entries(folder);
     return *_folder_entries;
-}
-
-TargetFolder::TargetFolder(const std::filesystem::path& folder, [[maybe_unused]] CheckWay way,
-                           const ListedNames* listed)
-    : _folder(folder), _head((folder / std::filesystem::path()).native()),
-      _listed(way == CheckWay::from_listing ? listed : nullptr)
-{
-#ifndef _WIN32
-    if (way != CheckWay::by_full_path) {
-        // A handle for lookups only: it needs no right to read the folder,
-        // just as a full path does not. Where none can be had, full paths
-        // answer instead.
-#ifdef O_PATH
-        constexpr int lookup_only = O_PATH;
-#else
-        constexpr int lookup_only = O_RDONLY;
-#endif
-        _handle = ::open(folder.c_str(), lookup_only | O_DIRECTORY | O_CLOEXEC);
-    }
-#endif
-}
-
-TargetFolder::~TargetFolder()
-{
-#ifndef _WIN32
-    if (_handle >= 0) ::close(_handle);
-#endif
-}
-
-std::filesystem::path TargetFolder::path_of(std::string_view name) const
-{
-#ifdef _WIN32
-    return joined_name(_folder, name);
-#else
-    std::string text = _head;
-    text.append(name);
-    return std::filesystem::path(std::move(text));
-#endif
-}
-
-void TargetFolder::prefetch(const HashedName& name) const noexcept
-{
-    if (_listed != nullptr) _listed->prefetch(name);
-}
-
-bool TargetFolder::has_entry(const HashedName& hashed) const
-{
-    const std::string_view name = hashed.name;
-#ifndef _WIN32
-    // A full path too long for the system fails where the name alone would
-    // not; such names go the long way, so they fail as they always did.
-    if (_handle >= 0 && _head.size() + name.size() < PATH_MAX) {
-        // A name longer than the system takes fails its lookup; the listing
-        // cannot hold it, so only the lookup tells.
-        if (_listed != nullptr && name.size() <= NAME_MAX) {
-            switch (_listed->lookup(hashed)) {
-            case ListedNames::Answer::absent: return false;
-            case ListedNames::Answer::present: return true;
-            case ListedNames::Answer::ask_the_disk: break;
-            }
-        }
-        char buffer[PATH_MAX];
-        name.copy(buffer, name.size());
-        buffer[name.size()] = '\0';
-        struct stat st;
-        if (::fstatat(_handle, buffer, &st, 0) == 0) return true;
-        const int err = errno;
-        if (err == ENOENT || err == ENOTDIR || err == ELOOP) return false;
-        throw FileSystemError(std::generic_category().message(err), path_of(name));
-    }
-#endif
-    return entry_kind(path_of(name)) != EntryKind::absent;
 }
 
 std::string unique_name(const HashedName& hashed, const TargetFolder& folder, OccupiedSet& occupied)

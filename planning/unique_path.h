@@ -8,44 +8,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "planning/name_rule.h"
 #include "base/table_memory.h"
+#include "planning/hashed_name.h"
+#include "planning/name_set.h"
+#include "planning/name_rule.h"
+#include "planning/target_folder.h"
 
 namespace zolvane::planning {
-
-// A name with its hash, computed once for the several tables that look the
-// same name up.
-struct HashedName {
-    explicit HashedName(std::string_view n) : name(n), hash(std::hash<std::string_view>{}(n)) {}
-    HashedName(std::string_view n, std::uint64_t h) : name(n), hash(h) {}
-    std::string_view name;
-    std::uint64_t hash;
-};
-
-// Names as one text, found by their hash: a plan of a million targets holds
-// no string object per name.
-class NameSet {
-public:
-    [[nodiscard]] bool contains(const HashedName& name) const noexcept;
-    [[nodiscard]] bool contains(std::string_view name) const { return contains(HashedName(name)); }
-    void insert(const HashedName& name);
-    void insert(std::string_view name) { insert(HashedName(name)); }
-    // Starts loading where `name` would be found, for a lookup a little later.
-    void prefetch(const HashedName& name) const noexcept;
-    void reserve(std::size_t count, std::size_t bytes = 0);
-    [[nodiscard]] std::size_t size() const noexcept { return _ends.size(); }
-
-private:
-    [[nodiscard]] std::string_view member(std::uint64_t k) const noexcept;
-    void rebuild(std::size_t capacity);
-    void place(std::uint64_t hash, std::uint64_t k);
-
-    TableText<char> _text;
-    TableVector<std::size_t> _ends;  // member k ends here in _text
-    // Per slot: the hash's upper half, then the member's index + 1 (0 where
-    // empty). Comparing the hash halves first spares reading the names.
-    TableVector<std::uint64_t> _slots;
-};
 
 // The targets already given out while one plan is built. Members are compared
 // by name under the rule: exactly, or after lower-casing both.
@@ -87,42 +56,6 @@ private:
     NameSet _members;
     std::unordered_map<std::string, std::uint64_t> _next_numbers;
     std::optional<std::optional<std::size_t>> _folder_entries;
-};
-
-// How a target folder is asked whether a name is taken. The first way is the
-// quick one; the second exists so that tests can hold the two against each other.
-enum class CheckWay {
-    from_listing,  // the names the folder held when it was listed, where they tell (ListedNames); else by_handle
-    by_handle,     // the folder opened once, each name looked up in it
-    by_full_path,  // each name's full path walked from the root
-};
-
-class ListedNames;
-
-// The disk side of the existence test: an entry of that name, links
-// followed; a dangling link or a loop of links is no entry. A failure for
-// another reason than the entry's absence throws FileSystemError.
-class TargetFolder {
-public:
-    explicit TargetFolder(const std::filesystem::path& folder, CheckWay way = CheckWay::by_handle,
-                          const ListedNames* listed = nullptr);
-    ~TargetFolder();
-    TargetFolder(const TargetFolder&) = delete;
-    TargetFolder& operator=(const TargetFolder&) = delete;
-
-    [[nodiscard]] bool has_entry(const HashedName& name) const;
-    [[nodiscard]] bool has_entry(std::string_view name) const { return has_entry(HashedName(name)); }
-    // Starts loading what has_entry will read for `name`, where it reads memory.
-    void prefetch(const HashedName& name) const noexcept;
-    // The folder joined with a name, exactly as `folder / name` joins them.
-    [[nodiscard]] std::filesystem::path path_of(std::string_view name) const;
-    [[nodiscard]] const std::filesystem::path& folder() const noexcept { return _folder; }
-
-private:
-    std::filesystem::path _folder;
-    std::filesystem::path::string_type _head;  // the text in front of a name
-    int _handle = -1;
-    const ListedNames* _listed = nullptr;
 };
 
 // The name of a target that is neither in the set nor on disk: `wanted`

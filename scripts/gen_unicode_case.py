@@ -125,7 +125,7 @@ def render(version, sequences, records, blocks, stage1):
     out.append("")
     out.append("#include <cstdint>")
     out.append("")
-    out.append("namespace zolvane::planning::case_table {")
+    out.append("namespace zolvane::base::case_table {")
     out.append("")
     out.append(f"inline constexpr unsigned block_bits = {BLOCK_BITS};")
     out.append("// Code points from here on have no case.")
@@ -168,7 +168,7 @@ def render(version, sequences, records, blocks, stage1):
     out.append(c_array([str(v) for block in blocks for v in block], 24))
     out.append("};")
     out.append("")
-    out.append("}  // namespace zolvane::planning::case_table")
+    out.append("}  // namespace zolvane::base::case_table")
     out.append("")
     return "\n".join(out)
 

@@ -12,10 +12,10 @@ RenamePlan plan_with_dates(const RenameSettings& settings, const PlanControl& co
 {
     // Each file's moment is read once; where it came from is kept for the
     // preview's lines.
-    std::unordered_map<std::filesystem::path::string_type, planning::DateSource> sources;
+    std::unordered_map<std::filesystem::path::string_type, base::DateSource> sources;
     RenameSettings dated = settings;
     dated.dates.read = [&sources](const std::filesystem::path& file) {
-        const planning::TakenTime moment = photo_dates::read_taken_time(file);
+        const base::TakenTime moment = photo_dates::read_taken_time(file);
         sources.emplace(file.native(), moment.source);
         return moment;
     };
@@ -25,7 +25,7 @@ RenamePlan plan_with_dates(const RenameSettings& settings, const PlanControl& co
         fell_back->assign(plan.size(), false);
         for (std::size_t k = 0; k < plan.size(); ++k) {
             const auto found = sources.find(plan[k].src.native());
-            (*fell_back)[k] = found != sources.end() && found->second == planning::DateSource::modified;
+            (*fell_back)[k] = found != sources.end() && found->second == base::DateSource::modified;
         }
     }
     return plan;

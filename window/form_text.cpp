@@ -16,10 +16,10 @@ QString trimmed_text(const QString& text)
     // scanning UTF-16 units never cuts a surrogate pair.
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && planning::is_white_space(text[begin].unicode())) {
+    while (begin < end && base::is_white_space(text[begin].unicode())) {
         ++begin;
     }
-    while (end > begin && planning::is_white_space(text[end - 1].unicode())) {
+    while (end > begin && base::is_white_space(text[end - 1].unicode())) {
         --end;
     }
     return text.sliced(begin, end - begin);

@@ -65,7 +65,7 @@ QString preview_content(const RenamePlan& plan, const QString& lang, const std::
     const QByteArray rename_bytes = rename_tag.toUtf8();
     const QByteArray modified_mark = _t(lang, "date_from_modified").toUtf8();
     const auto append_name = [](std::string& text, std::string_view name) {
-        if (planning::is_utf8(name) && !name.starts_with("\xEF\xBB\xBF")) {
+        if (base::is_utf8(name) && !name.starts_with("\xEF\xBB\xBF")) {
             text.append(name);
         } else {
             const QByteArray shown = name_text(name).toUtf8();

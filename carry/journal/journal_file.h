@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "carry/state_folder.h"
-#include "carry/system_call.h"
+#include "base/system_call.h"
 
 namespace zolvane::carry_detail {
 
@@ -53,7 +53,7 @@ public:
     [[nodiscard]] const std::filesystem::path& path() const noexcept { return _path; }
 
 private:
-    OwnedHandle _file;
+    base::OwnedHandle _file;
     std::filesystem::path _path;
 };
 

@@ -16,10 +16,10 @@ namespace zolvane::carry_detail {
 std::error_code JournalFile::create(const StateFolder& folder, const Name& name)
 {
     _file.reset();
-    OwnedHandle file(
+    base::OwnedHandle file(
         ::openat(folder.fd(), name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!file.valid()) {
-        return errno_error();
+        return base::errno_error();
     }
     _file = std::move(file);
     _path = folder.path() / name;
@@ -30,9 +30,10 @@ std::error_code JournalFile::open(const StateFolder& folder, const Name& name)
 {
     _file.reset();
     // Without waiting, should a FIFO stand there.
-    OwnedHandle file(::openat(folder.fd(), name.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    base::OwnedHandle file(
+        ::openat(folder.fd(), name.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.valid()) {
-        return errno_error();
+        return base::errno_error();
     }
     _file = std::move(file);
     _path = folder.path() / name;
@@ -43,7 +44,7 @@ std::error_code JournalFile::facts(Facts& facts) const
 {
     struct stat st {};
     if (::fstat(_file.get(), &st) != 0) {
-        return errno_error();
+        return base::errno_error();
     }
     facts.regular = S_ISREG(st.st_mode);
     facts.owned = st.st_uid == ::geteuid();
@@ -57,7 +58,7 @@ std::error_code JournalFile::lock(Lock kind, Wait wait)
     while (::flock(_file.get(), operation) != 0) {
         if (errno != EINTR) {
             return errno == EWOULDBLOCK ? std::make_error_code(std::errc::resource_unavailable_try_again)
-                                        : errno_error();
+                                        : base::errno_error();
         }
     }
     return {};
@@ -78,10 +79,10 @@ std::error_code JournalFile::append(std::string_view bytes)
             continue;
         }
         if (n < 0) {
-            return errno_error();
+            return base::errno_error();
         }
         if (n == 0) {
-            return errno_error(EIO);
+            return base::errno_error(EIO);
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
@@ -95,12 +96,12 @@ std::error_code JournalFile::sync()
 #else
     const int result = ::fdatasync(_file.get());
 #endif
-    return result == 0 ? std::error_code{} : errno_error();
+    return result == 0 ? std::error_code{} : base::errno_error();
 }
 
 std::error_code JournalFile::truncate(std::uint64_t size)
 {
-    return ::ftruncate(_file.get(), static_cast<off_t>(size)) == 0 ? std::error_code{} : errno_error();
+    return ::ftruncate(_file.get(), static_cast<off_t>(size)) == 0 ? std::error_code{} : base::errno_error();
 }
 
 std::error_code JournalFile::read(std::uint64_t size, std::string& bytes) const
@@ -113,7 +114,7 @@ std::error_code JournalFile::read(std::uint64_t size, std::string& bytes) const
             continue;
         }
         if (n < 0) {
-            return errno_error();
+            return base::errno_error();
         }
         if (n == 0) {
             break;
@@ -128,7 +129,7 @@ std::vector<JournalFile::Name> journal_names_newest_first(const StateFolder& fol
 {
     std::vector<JournalFile::Name> found;
     // A descriptor of its own, since closedir closes the one it reads.
-    OwnedHandle listed(::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    base::OwnedHandle listed(::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!listed.valid()) {
         return found;
     }
@@ -155,7 +156,7 @@ void remove_journal_entry(const StateFolder& folder, const JournalFile::Name& na
 
 std::error_code sync_folder(const StateFolder& folder)
 {
-    return ::fsync(folder.fd()) == 0 ? std::error_code{} : errno_error();
+    return ::fsync(folder.fd()) == 0 ? std::error_code{} : base::errno_error();
 }
 
 }  // namespace zolvane::carry_detail

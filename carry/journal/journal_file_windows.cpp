@@ -16,14 +16,14 @@ namespace {
 // the bytes they cover, and a journal must stay readable while locked.
 constexpr DWORD lock_offset_high = 0x40000000;
 
-OwnedHandle _create_file(const fs::path& path, DWORD disposition)
+base::OwnedHandle _create_file(const fs::path& path, DWORD disposition)
 {
     // Deleting stays possible while it is open, so that keeping the newest
     // ten never waits for a window that holds an old one. A reparse point
     // (a link) is opened as itself, and refused by open().
-    return OwnedHandle(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
-                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return base::OwnedHandle(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
+                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
 }  // namespace
@@ -33,9 +33,9 @@ std::error_code JournalFile::create(const StateFolder& folder, const Name& name)
     _file.reset();
     const fs::path path = folder.path() / name;
     // CREATE_NEW refuses any entry already there, a link included.
-    OwnedHandle file = _create_file(path, CREATE_NEW);
+    base::OwnedHandle file = _create_file(path, CREATE_NEW);
     if (!file.valid()) {
-        const std::error_code ec = last_error();
+        const std::error_code ec = base::last_error();
         return ec.value() == ERROR_FILE_EXISTS || ec.value() == ERROR_ALREADY_EXISTS
                    ? std::make_error_code(std::errc::file_exists)
                    : ec;
@@ -49,9 +49,9 @@ std::error_code JournalFile::open(const StateFolder& folder, const Name& name)
 {
     _file.reset();
     const fs::path path = folder.path() / name;
-    OwnedHandle file = _create_file(path, OPEN_EXISTING);
+    base::OwnedHandle file = _create_file(path, OPEN_EXISTING);
     if (!file.valid()) {
-        return last_error();
+        return base::last_error();
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileInformationByHandle(file.get(), &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
@@ -66,7 +66,7 @@ std::error_code JournalFile::facts(Facts& facts) const
 {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(_file.get(), &info)) {
-        return last_error();
+        return base::last_error();
     }
     facts.regular = (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
     // Below %LOCALAPPDATA%, which only its user may enter.
@@ -84,7 +84,7 @@ std::error_code JournalFile::lock(Lock kind, Wait wait)
     if (LockFileEx(_file.get(), flags, 0, 1, 0, &at)) {
         return {};
     }
-    const std::error_code ec = last_error();
+    const std::error_code ec = base::last_error();
     return ec.value() == ERROR_LOCK_VIOLATION ? std::make_error_code(std::errc::resource_unavailable_try_again) : ec;
 }
 
@@ -101,13 +101,13 @@ std::error_code JournalFile::append(std::string_view bytes)
 {
     LARGE_INTEGER none{};
     if (!SetFilePointerEx(_file.get(), none, nullptr, FILE_END)) {
-        return last_error();
+        return base::last_error();
     }
     while (!bytes.empty()) {
         DWORD written = 0;
         const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::size_t{1} << 30));
         if (!WriteFile(_file.get(), bytes.data(), chunk, &written, nullptr)) {
-            return last_error();
+            return base::last_error();
         }
         if (written == 0) {
             return std::make_error_code(std::errc::io_error);
@@ -117,14 +117,14 @@ std::error_code JournalFile::append(std::string_view bytes)
     return {};
 }
 
-std::error_code JournalFile::sync() { return FlushFileBuffers(_file.get()) ? std::error_code{} : last_error(); }
+std::error_code JournalFile::sync() { return FlushFileBuffers(_file.get()) ? std::error_code{} : base::last_error(); }
 
 std::error_code JournalFile::truncate(std::uint64_t size)
 {
     LARGE_INTEGER at{};
     at.QuadPart = static_cast<LONGLONG>(size);
     if (!SetFilePointerEx(_file.get(), at, nullptr, FILE_BEGIN) || !SetEndOfFile(_file.get())) {
-        return last_error();
+        return base::last_error();
     }
     return {};
 }
@@ -133,7 +133,7 @@ std::error_code JournalFile::read(std::uint64_t size, std::string& bytes) const
 {
     LARGE_INTEGER start{};
     if (!SetFilePointerEx(_file.get(), start, nullptr, FILE_BEGIN)) {
-        return last_error();
+        return base::last_error();
     }
     bytes.assign(static_cast<std::size_t>(size), '\0');
     std::size_t done = 0;
@@ -141,7 +141,7 @@ std::error_code JournalFile::read(std::uint64_t size, std::string& bytes) const
         DWORD got = 0;
         const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, std::size_t{1} << 30));
         if (!ReadFile(_file.get(), bytes.data() + done, chunk, &got, nullptr)) {
-            return last_error();
+            return base::last_error();
         }
         if (got == 0) {
             break;

@@ -30,7 +30,7 @@ struct NameJob {
     const std::u32string& new_name;  // the settings' new name, decoded
     // Each file's moment, in the files' order, where the mode names by the
     // date; the format is then usable.
-    const std::vector<TakenTime>& moments;
+    const std::vector<base::TakenTime>& moments;
     const DateFormat& date_format;
     const FormatTails& formats;
 };

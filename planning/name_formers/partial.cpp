@@ -13,14 +13,14 @@ namespace zolvane::planning {
 void form_partial(const NameJob& job, NameSink& sink)
 {
     const RenameSettings& settings = job.settings;
-    const std::u32string old_text = decode_text(settings.old_text);
-    if (trim(old_text).empty()) throw PlanError(PlanFailure::missing_old_text);
+    const std::u32string old_text = base::decode_text(settings.old_text);
+    if (base::trim(old_text).empty()) throw PlanError(PlanFailure::missing_old_text);
     std::string name;
     for (std::size_t k = 0; k < job.files.size(); ++k) {
         const std::string_view source = job.files.name(k);
         const auto [stem, extension] = split_stem_ext_bytes(source);
-        name = encode_text(_replace_in_scope(decode_text(stem), old_text, job.new_name, settings.case_sensitive,
-                                             settings.scope, settings.scope_chars));
+        name = base::encode_text(_replace_in_scope(base::decode_text(stem), old_text, job.new_name,
+                                                   settings.case_sensitive, settings.scope, settings.scope_chars));
         name.append(extension).append(job.formats.of(k));
         sink.add(source, name);
     }

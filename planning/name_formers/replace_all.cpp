@@ -20,20 +20,20 @@ void form_replace_all(const NameJob& job, NameSink& sink)
         }
         for (std::size_t k = 0; k < files.size(); ++k) {
             const std::string_view source = files.name(k);
-            name.assign(encode_text((*keywords)[k]))
+            name.assign(base::encode_text((*keywords)[k]))
                 .append(split_stem_ext_bytes(source).second)
                 .append(job.formats.of(k));
             sink.add(source, name);
         }
         return;
     }
-    const std::string base = encode_text(_normalize_single_keyword(job.new_name));
+    const std::string base = base::encode_text(_normalize_single_keyword(job.new_name));
     // A lone file is not numbered; else every number as wide as the last.
     const std::size_t width = files.size() == 1 ? 0 : std::to_string(files.size()).size();
     for (std::size_t k = 0; k < files.size(); ++k) {
         const std::string_view source = files.name(k);
         name.assign(base);
-        if (width != 0) name.append(1, '_').append(encode_text(decimal_text(k + 1, width)));
+        if (width != 0) name.append(1, '_').append(base::encode_text(base::decimal_text(k + 1, width)));
         name.append(split_stem_ext_bytes(source).second).append(job.formats.of(k));
         sink.add(source, name);
     }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zolvane::planning {
+namespace zolvane::base {
 namespace {
 
 TEST(Text, DecodesUtf8AndKeepsEveryOtherByte)
@@ -46,4 +46,4 @@ TEST(Text, TrimsTheWhiteSpaceSetOnly)
 }
 
 }  // namespace
-}  // namespace zolvane::planning
+}  // namespace zolvane::base

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zolvane::planning {
+namespace zolvane::base {
 namespace {
 
 // The full upper case of one code point in ICU's root locale: what the
@@ -65,4 +65,4 @@ TEST(UnicodeCaseIcu, TableEqualsIcuForEveryCodePoint)
 }
 
 }  // namespace
-}  // namespace zolvane::planning
+}  // namespace zolvane::base

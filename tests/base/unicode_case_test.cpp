@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zolvane::planning {
+namespace zolvane::base {
 namespace {
 
 // Known answers that must hold on every platform, including those where no
@@ -39,4 +39,4 @@ TEST(UnicodeCase, KnownMappings)
 }
 
 }  // namespace
-}  // namespace zolvane::planning
+}  // namespace zolvane::base

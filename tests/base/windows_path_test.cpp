@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zolvane::planning {
+namespace zolvane::base {
 namespace {
 
 std::string shown(std::wstring_view text)
@@ -122,4 +122,4 @@ TEST(LongPathForm, PrefixesFullyQualifiedPathsAndResolvesDotsByText)
 }
 
 }  // namespace
-}  // namespace zolvane::planning
+}  // namespace zolvane::base

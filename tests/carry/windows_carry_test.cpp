@@ -17,10 +17,11 @@
 
 #include "carry_fixture.h"
 #include "base/error_text.h"
+#include "base/joined_name.h"
 #include "base/windows_path.h"
 #include "tests/support/deep_folder.h"
 #include "carry/carry_ways.h"
-#include "carry/system_call.h"
+#include "base/system_call.h"
 #include "carry/take_back.h"
 
 namespace zolvane {
@@ -435,8 +436,8 @@ TEST_F(WindowsCarryTest, NamesWindowsCannotHoldFailAndCreateNothing)
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const RunReport report = carry_out_plan({
-            {dir / "src.txt", planning::joined_name(dir.path(), name), Op::rename},
-            {dir / "src.txt", planning::joined_name(dir / "out", name), Op::copy},
+            {dir / "src.txt", base::joined_name(dir.path(), name), Op::rename},
+            {dir / "src.txt", base::joined_name(dir / "out", name), Op::copy},
         });
 
         EXPECT_EQ(report.applied, 0U);
@@ -453,7 +454,7 @@ TEST_F(WindowsCarryTest, NamesWindowsCannotHoldFailAndCreateNothing)
             EXPECT_EQ(testing::read_file(folder / "a"), "a\n");
             EXPECT_EQ(testing::read_file(folder / "x"), "x\n");
             // A stream of 'a' would not show among the names.
-            const std::wstring stream = planning::system_path(planning::joined_name(folder, "a:b.txt"));
+            const std::wstring stream = base::system_path(base::joined_name(folder, "a:b.txt"));
             EXPECT_EQ(GetFileAttributesW(stream.c_str()), INVALID_FILE_ATTRIBUTES);
         }
     }
@@ -521,9 +522,8 @@ TEST_F(WindowsCarryTest, CopyEditedWithItsTimePutBackIsKeptByItsBytes)
     }
     const fs::path edited = deep / "out" / "trip_b.jpg";
     {
-        const carry_detail::OwnedHandle file(CreateFileW(planning::system_path(edited).c_str(),
-                                                         GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+        const base::OwnedHandle file(CreateFileW(base::system_path(edited).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(file.valid());
         FILETIME written{};
         ASSERT_TRUE(GetFileTime(file.get(), nullptr, nullptr, &written));

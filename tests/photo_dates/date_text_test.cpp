@@ -8,7 +8,7 @@
 namespace zolvane::photo_dates {
 namespace {
 
-std::string _reading(const std::optional<planning::TakenTime>& time)
+std::string _reading(const std::optional<base::TakenTime>& time)
 {
     if (!time) return "none";
     char text[64];

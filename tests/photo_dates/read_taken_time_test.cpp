@@ -23,8 +23,8 @@
 namespace zolvane::photo_dates {
 namespace {
 
-using planning::DateSource;
-using planning::TakenTime;
+using base::DateSource;
+using base::TakenTime;
 
 // Every fixture's date modified, 2020-02-03 04:05:06 UTC, as this computer
 // shows it in the zone the tests set.

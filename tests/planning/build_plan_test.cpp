@@ -33,7 +33,7 @@ struct Settings {
     planning::ListingOrder order = planning::ListingOrder::name;
     std::string date_format = std::string(planning::default_date_format);
     // Each file's moment by its name, as a photo's metadata would give it.
-    std::map<std::string, planning::TakenTime> moments{};
+    std::map<std::string, base::TakenTime> moments{};
 };
 
 // "src>dst" per item, names only; or the failure's text.
@@ -55,7 +55,7 @@ std::vector<std::string> outcome(const std::filesystem::path& folder, const Sett
             .dates = {s.date_format,
                       [&s](const std::filesystem::path& file) {
                           const auto found = s.moments.find(utf8_name(file));
-                          return found != s.moments.end() ? found->second : planning::TakenTime{};
+                          return found != s.moments.end() ? found->second : base::TakenTime{};
                       }},
         };
         const auto plan = plan_renames(settings);
@@ -215,10 +215,10 @@ TEST(BuildPlan, NumbersKeywordsAndFormatsFollowTheOrderAskedFor)
 // after it, a taken name moved aside; the order by that moment, in any mode.
 TEST(BuildPlan, NamesAndOrdersByTheMomentTaken)
 {
-    using planning::DateSource;
+    using base::DateSource;
     using planning::ListingOrder;
     TempFolder folder{file("IMG_4031.JPG"), file("DSC00012.ARW"), file("VID_1.mp4"), file("Scan.png")};
-    const std::map<std::string, planning::TakenTime> moments = {
+    const std::map<std::string, base::TakenTime> moments = {
         {"IMG_4031.JPG", {2024, 5, 1, 14, 3, 22, 123, DateSource::taken}},
         {"DSC00012.ARW", {2024, 5, 1, 14, 3, 22, 0, DateSource::taken}},
         {"VID_1.mp4", {2023, 12, 31, 23, 59, 59, 0, DateSource::video_created}},
@@ -267,7 +267,7 @@ TEST(BuildPlan, RefusesADateFormatThatCannotBeInAName)
     int reads = 0;
     const auto count_reads = [&reads](const std::filesystem::path&) {
         ++reads;
-        return planning::TakenTime{};
+        return base::TakenTime{};
     };
     const char* formats[] = {"", "   ", "no letters", "yyyy/MM/dd", "HH:mm", "yyyy*", "'?'yyyy", "yyyy\x01"};
     for (const char* format : formats) {

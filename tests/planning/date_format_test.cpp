@@ -57,12 +57,12 @@ TEST(DateFormat, RefusesBlankLetterlessAndForbiddenFormats)
 
 TEST(DateFormat, NamesTheMomentLetterByLetter)
 {
-    const TakenTime afternoon{2024, 5, 1, 14, 3, 22, 45, DateSource::taken};
-    const TakenTime morning{2009, 1, 2, 3, 4, 5, 0, DateSource::modified};
-    const TakenTime early{987, 11, 30, 23, 59, 59, 999, DateSource::video_created};
+    const base::TakenTime afternoon{2024, 5, 1, 14, 3, 22, 45, base::DateSource::taken};
+    const base::TakenTime morning{2009, 1, 2, 3, 4, 5, 0, base::DateSource::modified};
+    const base::TakenTime early{987, 11, 30, 23, 59, 59, 999, base::DateSource::video_created};
     struct Case {
         std::string format;
-        TakenTime time;
+        base::TakenTime time;
         std::string name;
     } cases[] = {
         {"yyyy-MM-dd HH.mm.ss", afternoon, "2024-05-01 14.03.22"},

@@ -13,10 +13,10 @@ TEST(NameParts, SplitsBytesWhereItSplitsCodePoints)
     for (const std::string name : {"photo.jpg", "archive.tar.gz", "notes.", "Makefile", ".bashrc", "..", "a.b",
                                    "照片.JPG", "x\xFF.\xFE", "\xE4\xB8.", ".\xE4\xB8", "中.文.", "", "."}) {
         SCOPED_TRACE(name);
-        const auto [stem, extension] = split_stem_ext(decode_text(name));
+        const auto [stem, extension] = split_stem_ext(base::decode_text(name));
         const auto [stem_bytes, extension_bytes] = split_stem_ext_bytes(name);
-        EXPECT_EQ(stem_bytes, encode_text(stem));
-        EXPECT_EQ(extension_bytes, encode_text(extension));
+        EXPECT_EQ(stem_bytes, base::encode_text(stem));
+        EXPECT_EQ(extension_bytes, base::encode_text(extension));
     }
 }
 
@@ -41,8 +41,8 @@ TEST(NameParts, SplitsAtTheLastDotUnlessFirstOrLast)
         SCOPED_TRACE(c.name);
         const auto [stem, extension] =
             _split_stem_ext(std::filesystem::path("/some/folder") / testing::utf8_path(c.name));
-        EXPECT_EQ(encode_text(stem), c.stem);
-        EXPECT_EQ(encode_text(extension), c.extension);
+        EXPECT_EQ(base::encode_text(stem), c.stem);
+        EXPECT_EQ(base::encode_text(extension), c.extension);
     }
 }
 
@@ -56,7 +56,7 @@ TEST(NameParts, AppendsTheNewFormatAfterTheOriginalExtension)
         {U"a", U".jpg", U",,", U"a.jpg.,,"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(encode_text(c.name));
+        SCOPED_TRACE(base::encode_text(c.name));
         EXPECT_EQ(_build_output_name(c.stem, c.extension, c.format), c.name);
     }
 }

@@ -28,7 +28,7 @@ std::filesystem::path plain_unique_path(const std::filesystem::path& target,
     if (!taken(target)) return target;
     const auto [stem, extension] = planning::_split_stem_ext(target);
     for (int i = 1;; ++i) {
-        auto name = planning::encode_text(stem) + "(" + std::to_string(i) + ")" + planning::encode_text(extension);
+        auto name = base::encode_text(stem) + "(" + std::to_string(i) + ")" + base::encode_text(extension);
         auto candidate = target.parent_path() / utf8_path(name);
         if (!taken(candidate)) return candidate;
     }
@@ -49,7 +49,7 @@ TEST(PlanProperties, ManyFilesWantingOneNameMatchThePlainRule)
     std::set<std::filesystem::path> occupied;
     for (const auto& item : plan) {
         SCOPED_TRACE(utf8_name(item.src));
-        const auto name = planning::encode_text(planning::_split_stem_ext(item.src).second);
+        const auto name = base::encode_text(planning::_split_stem_ext(item.src).second);
         const auto expected = plain_unique_path(folder / ("x" + name), occupied);
         EXPECT_EQ(item.dst, expected);
         occupied.insert(expected);
@@ -137,8 +137,8 @@ TEST(PlanProperties, SuccessfulPlansAreCompleteAndCollisionFree)
             std::string key = name;
             if (rule == NameRule::lower_cased) {
                 std::u32string lowered;
-                for (char32_t c : planning::decode_text(name)) lowered += planning::simple_lower(c);
-                key = planning::encode_text(lowered);
+                for (char32_t c : base::decode_text(name)) lowered += base::simple_lower(c);
+                key = base::encode_text(lowered);
             }
             EXPECT_TRUE(targets.insert(key).second) << name;
         }

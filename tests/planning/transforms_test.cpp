@@ -7,7 +7,7 @@
 namespace zolvane::planning {
 namespace {
 
-std::string utf8(std::u32string_view text) { return encode_text(text); }
+std::string utf8(std::u32string_view text) { return base::encode_text(text); }
 
 TEST(Transforms, CaseInsensitiveMatchFollowsSimpleLowerAndFullUpper)
 {

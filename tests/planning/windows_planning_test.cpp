@@ -9,6 +9,7 @@
 #include "planning/entry_status.h"
 #include "planning/listing.h"
 #include "planning/unique_path.h"
+#include "base/joined_name.h"
 #include "base/windows_path.h"
 #include "tests/support/deep_folder.h"
 #include "tests/support/temp_folder.h"
@@ -128,7 +129,7 @@ TEST(WindowsUniquePath, NamesWindowsCannotHoldCountAsFree)
                                  "a?b", "a*b", "a<b>",    "a|b",     "a\"b", "tab\t"};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        const std::filesystem::path target = joined_name(folder.path(), name);
+        const std::filesystem::path target = base::joined_name(folder.path(), name);
         OccupiedSet occupied;
         const std::filesystem::path result = _safe_unique_path(target, occupied);
         EXPECT_EQ(result, target);
@@ -155,7 +156,7 @@ TEST(WindowsBuildPlan, FolderDeeperThan260CharactersIsPlanned)
     make_folder_by_system(deep / "sub");
     make_folder_by_system(deep / "out");
     write_by_system(deep / "out" / "2024_a.txt", "theirs");
-    const std::wstring hidden = system_path(deep / "hidden.txt");
+    const std::wstring hidden = base::system_path(deep / "hidden.txt");
     ASSERT_TRUE(SetFileAttributesW(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN));
 
     const auto lines_of = [](const RenamePlan& plan) {

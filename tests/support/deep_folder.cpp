@@ -4,12 +4,13 @@
 
 #include <stdexcept>
 
+#include "base/joined_name.h"
 #include "base/windows_path.h"
 
 namespace zolvane::testing {
 
 namespace fs = std::filesystem;
-using planning::system_path;
+using base::system_path;
 
 namespace {
 
@@ -73,7 +74,7 @@ DeepFolder::~DeepFolder()
     }
 }
 
-fs::path DeepFolder::operator/(const std::string& name) const { return planning::joined_name(_path, name); }
+fs::path DeepFolder::operator/(const std::string& name) const { return base::joined_name(_path, name); }
 
 void make_folder_by_system(const fs::path& folder)
 {

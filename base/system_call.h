@@ -1,9 +1,15 @@
 #pragma once
 
 #include <cerrno>
+#include <cstdint>
+#include <filesystem>
 #include <system_error>
 
-namespace zolvane::carry_detail {
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace zolvane::base {
 
 #ifdef _WIN32
 // The calling thread's last Windows error, which keeps the system's text in
@@ -61,4 +67,38 @@ private:
     Native _native = none;
 };
 
-}  // namespace zolvane::carry_detail
+enum class LinkWay {
+    entry,     // a link is the entry itself
+    followed,  // a link stands for the file it leads to
+};
+
+#ifdef _WIN32
+// What GetFileInformationByHandle tells of an entry; times in FILETIME's
+// 100 ns ticks.
+struct EntryInfo {
+    std::uint32_t attributes = 0;
+    std::uint64_t created = 0;
+    std::uint64_t written = 0;
+    std::uint32_t volume = 0;  // the volume's serial number
+    std::uint64_t size = 0;
+    std::uint64_t file_index = 0;
+    std::uint32_t links = 0;
+};
+
+// The entry opened for its attributes only, every sharing mode allowed, so
+// that looking at it never stands in the way of anyone else. The path goes to
+// the system in the long path form.
+[[nodiscard]] OwnedHandle open_entry(const std::filesystem::path& path, LinkWay links);
+#else
+using EntryInfo = struct stat;
+#endif
+
+// One read of the entry's information: stat or lstat on POSIX, the entry
+// opened and asked on Windows.
+[[nodiscard]] std::error_code read_entry(const std::filesystem::path& path, LinkWay links, EntryInfo& info);
+#ifndef _WIN32
+// The same without building a path, for a caller that holds the text.
+[[nodiscard]] std::error_code read_entry(const char* path, LinkWay links, EntryInfo& info) noexcept;
+#endif
+
+}  // namespace zolvane::base

@@ -1,4 +1,4 @@
-#include "planning/rename_plan.h"
+#include "planning/file_system_error.h"
 
 namespace zolvane {
 namespace {
