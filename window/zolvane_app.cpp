@@ -1,5 +1,8 @@
 #include "window/zolvane_app.h"
 
+#include <functional>
+#include <utility>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -17,7 +20,8 @@
 
 namespace zolvane {
 
-ZolvaneApp::ZolvaneApp(QWidget* window, Dialogs& dialogs) : _window(window), _dialogs(dialogs)
+ZolvaneApp::ZolvaneApp(QWidget* window, Dialogs& dialogs, std::function<void()> start_up_step)
+    : _window(window), _dialogs(dialogs)
 {
     _window->setWindowTitle(_t("title"));
     _window->setWindowIcon(app_icon());
@@ -29,7 +33,7 @@ ZolvaneApp::ZolvaneApp(QWidget* window, Dialogs& dialogs) : _window(window), _di
         _dialogs, [this] { return lang_var.get(); }, [this](bool busy) { _lock_form(busy); });
     _refresh_i18n();
     _update_mode_ui();
-    _take_up_last_run();
+    _take_up_last_run(std::move(start_up_step));
 }
 
 ZolvaneApp::~ZolvaneApp()
