@@ -4,9 +4,9 @@ namespace zolvane::photo_dates {
 namespace {
 
 // Reads digits from the front of a text.
-class _Cursor {
+class Cursor {
 public:
-    explicit _Cursor(std::string_view text) : _text(text) {}
+    explicit Cursor(std::string_view text) : _text(text) {}
 
     [[nodiscard]] bool at_end() const { return _text.empty(); }
     [[nodiscard]] bool next_is(std::string_view any_of) const
@@ -53,7 +53,7 @@ std::optional<base::TakenTime> parse_date_text(std::string_view text)
 {
     text = _trim_end(text);
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    _Cursor cursor(text);
+    Cursor cursor(text);
     base::TakenTime time;
 
     constexpr std::string_view date_separators = ":-/";

@@ -16,9 +16,9 @@ constexpr std::uint16_t _long = 4;
 constexpr std::uint16_t _undefined = 7;
 constexpr std::uint16_t _ifd = 13;
 
-class _Tiff {
+class Tiff {
 public:
-    explicit _Tiff(std::string_view bytes) : _bytes(bytes) {}
+    explicit Tiff(std::string_view bytes) : _bytes(bytes) {}
 
     bool read_header(std::uint32_t& first_directory)
     {
@@ -90,7 +90,7 @@ private:
 
 std::optional<ExifDateTexts> exif_date_texts(std::string_view tiff)
 {
-    _Tiff structure(tiff);
+    Tiff structure(tiff);
     std::uint32_t first = 0;
     if (!structure.read_header(first)) return std::nullopt;
     const auto pointer = structure.find(first, _exif_pointer);

@@ -16,9 +16,9 @@ constexpr std::uint64_t _max_exif = 4 * 1024 * 1024;
 
 // Reads big-endian numbers from the front of a box's body; once anything is
 // missing, every later read gives 0 and ok() is false.
-class _Reader {
+class Reader {
 public:
-    explicit _Reader(std::string_view bytes) : _bytes(bytes) {}
+    explicit Reader(std::string_view bytes) : _bytes(bytes) {}
 
     [[nodiscard]] bool ok() const { return _ok; }
     [[nodiscard]] std::string_view rest() const { return _ok ? _bytes : std::string_view(); }
@@ -54,7 +54,7 @@ private:
 template <class Each>
 void _for_each_box(std::string_view bytes, Each&& each)
 {
-    _Reader reader(bytes);
+    Reader reader(bytes);
     while (reader.ok() && !reader.rest().empty()) {
         std::uint64_t size = reader.number(4);
         const std::string_view type = reader.take(4);
@@ -74,14 +74,14 @@ void _for_each_box(std::string_view bytes, Each&& each)
 // The ID of the first item of type Exif in an iinf box.
 std::optional<std::uint32_t> _exif_item(std::string_view iinf)
 {
-    _Reader reader(iinf);
+    Reader reader(iinf);
     const auto version = reader.number(1);
     reader.number(3);
     reader.number(version == 0 ? 2 : 4);  // the count; the boxes tell it too
     std::optional<std::uint32_t> found;
     _for_each_box(reader.rest(), [&](std::string_view type, std::string_view infe) {
         if (type != "infe") return true;
-        _Reader entry(infe);
+        Reader entry(infe);
         const auto entry_version = entry.number(1);
         entry.number(3);
         if (entry_version < 2) return true;  // no item types before version 2
@@ -93,16 +93,16 @@ std::optional<std::uint32_t> _exif_item(std::string_view iinf)
     return found;
 }
 
-struct _Location {
+struct Location {
     std::uint64_t method = 0;  // 0: in the file; 1: in the meta box's idat
     std::uint64_t base = 0;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> extents;  // offset, length
 };
 
 // Where an iloc box puts the item `id`.
-std::optional<_Location> _item_location(std::string_view iloc, std::uint32_t id)
+std::optional<Location> _item_location(std::string_view iloc, std::uint32_t id)
 {
-    _Reader reader(iloc);
+    Reader reader(iloc);
     const auto version = reader.number(1);
     reader.number(3);
     const auto sizes = reader.number(1);
@@ -115,7 +115,7 @@ std::optional<_Location> _item_location(std::string_view iloc, std::uint32_t id)
     }
     const auto items = reader.number(version < 2 ? 2 : 4);
     for (std::uint64_t i = 0; i < items && reader.ok(); ++i) {
-        _Location location;
+        Location location;
         const auto item = reader.number(version < 2 ? 2 : 4);
         if (version == 1 || version == 2) location.method = reader.number(2) & 0xF;
         reader.number(2);  // data reference
@@ -176,7 +176,7 @@ std::optional<std::string> heif_exif_block(PhotoFile& file)
     }
     // The item starts with where its TIFF structure starts, past its own four
     // bytes (some writers put "Exif\0\0" between).
-    _Reader reader(item);
+    Reader reader(item);
     const auto skip = reader.number(4);
     if (!reader.ok() || skip > reader.rest().size()) return std::nullopt;
     return std::string(reader.rest().substr(static_cast<std::size_t>(skip)));

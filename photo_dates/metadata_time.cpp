@@ -70,7 +70,7 @@ bool _is_video_type([[maybe_unused]] int type)
 }
 
 // The keys looked for, made once: making one parses its name.
-struct _Keys {
+struct Keys {
     Exiv2::ExifKey original{"Exif.Photo.DateTimeOriginal"};
     Exiv2::ExifKey original_subsecond{"Exif.Photo.SubSecTimeOriginal"};
     Exiv2::ExifKey digitized{"Exif.Photo.DateTimeDigitized"};
@@ -80,9 +80,9 @@ struct _Keys {
     Exiv2::XmpKey xmp_created[2] = {Exiv2::XmpKey("Xmp.xmp.CreateDate"), Exiv2::XmpKey("Xmp.exif.DateTimeDigitized")};
 };
 
-const _Keys& _keys()
+const Keys& _keys()
 {
-    static const _Keys keys;
+    static const Keys keys;
     return keys;
 }
 
@@ -125,7 +125,7 @@ std::optional<base::TakenTime> _exif_taken(const Exiv2::ExifData& exif)
 
 std::optional<base::TakenTime> _first_time(const Exiv2::ExifData& exif, const Exiv2::XmpData& xmp)
 {
-    const _Keys& keys = _keys();
+    const Keys& keys = _keys();
     if (auto time = _exif_taken(exif)) return time;
     for (const auto& key : keys.xmp_taken) {
         if (auto time = _xmp_time(xmp, key, DateSource::taken)) return time;

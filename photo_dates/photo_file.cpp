@@ -6,12 +6,12 @@
 namespace zolvane::photo_dates {
 namespace {
 
-struct _ThreadHead {
+struct ThreadHead {
     std::unique_ptr<std::uint8_t[]> buffer;
     bool held = false;
 };
 
-thread_local _ThreadHead _thread_head;
+thread_local ThreadHead _thread_head;
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 #include "window/zolvane_app.h"
 
+#include <functional>
+#include <utility>
+
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -13,7 +16,8 @@
 
 namespace zolvane {
 
-ZolvaneApp::ZolvaneApp(QWidget* window, Dialogs& dialogs) : _window(window), _dialogs(dialogs)
+ZolvaneApp::ZolvaneApp(QWidget* window, Dialogs& dialogs, std::function<void()> start_up_step)
+    : _window(window), _dialogs(dialogs)
 {
     _window->setWindowTitle(_t("title"));
     _window->setWindowIcon(app_icon());
@@ -24,7 +28,7 @@ ZolvaneApp::ZolvaneApp(QWidget* window, Dialogs& dialogs) : _window(window), _di
         LongWorkWidgets{_window, _main_frame, _lang_combo, _stop_btn, _progress_frame, _progress_bar, _progress_label},
         _dialogs, [this] { return _lang_var.get(); }, [this](bool busy) { _lock_form(busy); });
     _refresh_i18n();
-    _take_up_last_run();
+    _take_up_last_run(std::move(start_up_step));
 }
 
 ZolvaneApp::~ZolvaneApp()

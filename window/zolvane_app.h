@@ -39,7 +39,9 @@ class Dialogs;
 // newest journal; Undo Run becomes available once it has.
 class ZolvaneApp {
 public:
-    ZolvaneApp(QWidget* window, Dialogs& dialogs);
+    // `start_up_step`, when given, is called on the worker just before it
+    // reads the newest journal at start: tests hold the worker there.
+    ZolvaneApp(QWidget* window, Dialogs& dialogs, std::function<void()> start_up_step = {});
     ~ZolvaneApp();
     ZolvaneApp(const ZolvaneApp&) = delete;
     ZolvaneApp& operator=(const ZolvaneApp&) = delete;
@@ -82,7 +84,7 @@ private:
     void _undo();
     // At start, on the worker and with the form free: the newest journal's
     // run becomes the one Undo Run takes back.
-    void _take_up_last_run();
+    void _take_up_last_run(std::function<void()> step);
     void _update_undo();
     // Disables what could change the plan while long work goes on.
     void _lock_form(bool busy);

@@ -252,27 +252,31 @@ void ZolvaneApp::_show_after_work(const QString& title, const QString& message)
     _long_work->after_work([this, title, message] { _dialogs.show_info(title, message); });
 }
 
-void ZolvaneApp::_take_up_last_run()
+void ZolvaneApp::_take_up_last_run(std::function<void()> step)
 {
     // The form stays free: a Preview asked for meanwhile waits on the worker
     // behind this, and Undo Run is offered once this is done.
-    _long_work->post([this, last_run = std::move(_last_run)](std::stop_token) -> Worker::Finish {
-        auto taken = std::make_shared<TakenUp>();
-        taken->interrupted = last_run->take_up_newest();
-        taken->last_run = last_run;
-        return [this, taken] {
-            _last_run = std::move(taken->last_run);
-            _start_up_done = true;
-            _update_undo();
-            if (taken->interrupted) {
-                const QString folder = path_text(_last_run->folder());
-                _dialogs.show_info(_t("interrupted_title"),
-                                   _t("interrupted_msg", {{"src", elided_middle(folder)},
-                                                          {"ok", QString::number(taken->interrupted->done)},
-                                                          {"total", QString::number(taken->interrupted->total)}}));
+    _long_work->post(
+        [this, last_run = std::move(_last_run), step = std::move(step)](std::stop_token) -> Worker::Finish {
+            if (step) {
+                step();
             }
-        };
-    });
+            auto taken = std::make_shared<TakenUp>();
+            taken->interrupted = last_run->take_up_newest();
+            taken->last_run = last_run;
+            return [this, taken] {
+                _last_run = std::move(taken->last_run);
+                _start_up_done = true;
+                _update_undo();
+                if (taken->interrupted) {
+                    const QString folder = path_text(_last_run->folder());
+                    _dialogs.show_info(_t("interrupted_title"),
+                                       _t("interrupted_msg", {{"src", elided_middle(folder)},
+                                                              {"ok", QString::number(taken->interrupted->done)},
+                                                              {"total", QString::number(taken->interrupted->total)}}));
+                }
+            };
+        });
 }
 
 void ZolvaneApp::_show_summary(const RunReport& report, std::size_t total, std::string_view done_key,

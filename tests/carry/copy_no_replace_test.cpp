@@ -1,14 +1,12 @@
 #include "carry/carry_out.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <csignal>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -197,10 +195,10 @@ TEST_P(CopyNoReplaceTest, FailurePartWayLeavesNothingBehind)
 
 // A copy killed at any moment (or a machine that stops) leaves under the
 // final name either nothing or the whole file with its bits and times; at
-// most a dot-name temporary, which is never listed, stays beside it.
+// most a dot-name temporary, which is never listed, stays beside it. The
+// child copying kills itself at each step of the copy in turn.
 TEST_P(CopyNoReplaceTest, KilledCopyNeverLeavesAHalfDoneFileUnderItsName)
 {
-    using namespace std::chrono_literals;
     const fs::path src = dir / "source.bin";
     const std::string contents = patterned((std::size_t{8} << 20) + 5);
     testing::write_file(src, contents);
@@ -210,41 +208,88 @@ TEST_P(CopyNoReplaceTest, KilledCopyNeverLeavesAHalfDoneFileUnderItsName)
     ASSERT_EQ(::utimensat(AT_FDCWD, src.c_str(), times, 0), 0);
     const UmaskGuard umask_guard(077);
 
-    const std::chrono::microseconds delays[] = {0us, 200us, 1ms, 3ms, 8ms, 20ms, 50ms};
-    for (const std::chrono::microseconds delay : delays) {
-        SCOPED_TRACE(::testing::Message() << "killed after " << delay.count() << " us");
+    enum class Moment { making_temporary, first_chunk, every_byte, publishing, named };
+    struct Row {
+        const char* label;
+        Moment moment;
+    };
+    const Row rows[] = {
+        {"the hidden file about to be made", Moment::making_temporary},
+        {"the first chunk written", Moment::first_chunk},
+        {"every byte written, the bits and times not yet given", Moment::every_byte},
+        {"complete, about to take its name", Moment::publishing},
+        {"just after it took its name", Moment::named},
+    };
+    for (const Row& row : rows) {
+        if (row.moment == Moment::making_temporary && GetParam().publish != PublishWay::hidden_temporary) {
+            continue;  // the unnamed file has no name to record first
+        }
+        SCOPED_TRACE(row.label);
         TempFolder out;
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            for (int i = 0; i < 10'000; ++i) {
-                (void)copy(src, out / ("copy-" + std::to_string(i) + ".bin"));
-            }
-            ::_exit(0);
+            struct KillAt final : carry_detail::ChunkWatch {
+                KillAt(Moment moment, std::uint64_t size) : moment(moment), size(size) {}
+                void kill_if(Moment now) const
+                {
+                    if (now == moment) {
+                        ::kill(::getpid(), SIGKILL);
+                    }
+                }
+                bool making_temporary(const fs::path&) override
+                {
+                    kill_if(Moment::making_temporary);
+                    return true;
+                }
+                bool go_on(std::uint64_t written) override
+                {
+                    if (!first_seen) {
+                        first_seen = true;
+                        kill_if(Moment::first_chunk);
+                    }
+                    if (written == size) {
+                        kill_if(Moment::every_byte);
+                    }
+                    return true;
+                }
+                bool publishing(const FileIdentity&) override
+                {
+                    kill_if(Moment::publishing);
+                    return true;
+                }
+                Moment moment;
+                std::uint64_t size;
+                bool first_seen = false;
+            } watch(row.moment, contents.size());
+            FileIdentity made;
+            (void)carry_detail::copy_no_replace_by(GetParam().way, GetParam().publish, src, out / "copy.bin", &made,
+                                                   &watch);
+            watch.kill_if(Moment::named);
+            ::_exit(4);  // the copy never came to the moment
         }
-        std::this_thread::sleep_for(delay);
-        ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed where meant: " << status;
 
-        int temporaries = 0;
-        for (const std::string& name : out.names()) {
-            SCOPED_TRACE(name);
-            if (name.starts_with(".zolvane-")) {
-                ++temporaries;
-                continue;
-            }
-            ASSERT_TRUE(name.starts_with("copy-"));
+        std::vector<std::string> names = out.names();
+        if (row.moment == Moment::named) {
+            ASSERT_EQ(names, std::vector<std::string>{"copy.bin"});
             // The access time is not compared: reading the source moves it.
             struct stat st {};
-            ASSERT_EQ(::stat((out / name).c_str(), &st), 0);
+            ASSERT_EQ(::stat((out / "copy.bin").c_str(), &st), 0);
             EXPECT_EQ(st.st_mode & 07777, 0640U);
             EXPECT_EQ(st.st_mtim.tv_sec, mtime.tv_sec);
             EXPECT_EQ(st.st_mtim.tv_nsec, mtime.tv_nsec);
             EXPECT_EQ(static_cast<std::size_t>(st.st_size), contents.size());
-            EXPECT_TRUE(out.read(name) == contents) << "contents differ";
+            EXPECT_TRUE(out.read("copy.bin") == contents) << "contents differ";
+        } else {
+            EXPECT_FALSE(testing::entry_exists(out / "copy.bin"));
+            for (const std::string& name : names) {
+                EXPECT_TRUE(name.starts_with(".zolvane-")) << name;
+            }
+            EXPECT_LE(names.size(), GetParam().publish == PublishWay::unnamed_file ? 0U : 1U);
         }
-        EXPECT_LE(temporaries, GetParam().publish == PublishWay::unnamed_file ? 0 : 1);
     }
     EXPECT_EQ(testing::read_file(src), contents);
 }

@@ -1,14 +1,15 @@
 // A run killed at any moment leaves a journal from which everything it did
-// can be taken back: a child carries out a plan with its journal and is
-// killed with SIGKILL; the journal read back then undoes it.
-#include <chrono>
+// can be taken back: a child carries out a plan with its journal and kills
+// itself with SIGKILL at a chosen step of it; the journal read back then
+// undoes it.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <span>
+#include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -29,7 +30,6 @@ namespace zolvane {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using testing::TempFolder;
 using Names = std::vector<std::string>;
 
@@ -42,11 +42,86 @@ std::string file_name(std::size_t i)
     return name;
 }
 
-// Runs `plan` with a journal in a child, kills it after `delay` (none: lets
-// it finish), and reads the newest journal back as a window starting
-// afterwards would.
+// Where a child running a plan with its journal kills itself: each moment
+// the journal's record could be cut, from before the journal exists to after
+// the last item.
+enum class Moment {
+    before_journal,  // the state folder made, the journal not yet begun
+    announcing,      // batch `index` about to be announced
+    announced,       // batch `index` announced and synced, none of it done
+    outcome_due,     // item `index` carried out, its outcome not yet written
+    recorded,        // item `index` carried out and its outcome written
+    publishing,      // copy `index` complete and recorded, about to take its name
+    finishing,       // every item recorded, the end not yet
+    finished,        // the end recorded
+    never,
+};
+
+struct KillPoint {
+    Moment moment = Moment::never;
+    std::size_t index = 0;
+};
+
+[[noreturn]] void kill_self()
+{
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(9);  // never reached: SIGKILL cannot be caught
+}
+
+// Hands everything on to a run's journal, and kills the process at `at`.
+class KillAt final : public RunRecorder {
+public:
+    KillAt(RunJournal& journal, KillPoint at) : _journal(journal), _at(at) {}
+
+    std::size_t batch_end(std::size_t first) const noexcept override { return _journal.batch_end(first); }
+    void before_items(std::size_t first, std::span<const std::optional<FileIdentity>> sources) override
+    {
+        _kill_if(Moment::announcing, first);
+        _journal.before_items(first, sources);
+        _kill_if(Moment::announced, first);
+    }
+    void before_temporary(std::size_t index, const std::filesystem::path& name) override
+    {
+        _journal.before_temporary(index, name);
+    }
+    void before_publish(std::size_t index, const FileIdentity& copy) override
+    {
+        _journal.before_publish(index, copy);
+        _kill_if(Moment::publishing, index);
+    }
+    void after_item(std::size_t index, const ItemResult& result) override
+    {
+        _kill_if(Moment::outcome_due, index);
+        _journal.after_item(index, result);
+        _kill_if(Moment::recorded, index);
+    }
+    void stopped_at(std::size_t index) override { _journal.stopped_at(index); }
+    void finish() override
+    {
+        _kill_if(Moment::finishing, 0);
+        _journal.finish();
+        _kill_if(Moment::finished, 0);
+    }
+    void taken_back(std::size_t index) override { _journal.taken_back(index); }
+    void undo_through() override { _journal.undo_through(); }
+    bool failed() const noexcept override { return _journal.failed(); }
+
+private:
+    void _kill_if(Moment moment, std::size_t index) const
+    {
+        if (_at.moment == moment && _at.index == index) {
+            kill_self();
+        }
+    }
+
+    RunJournal& _journal;
+    KillPoint _at;
+};
+
+// Runs `plan` with a journal in a child that kills itself at `at`, and reads
+// the newest journal back as a window starting afterwards would.
 std::optional<OpenedJournal> killed_run(const fs::path& state_path, const fs::path& folder, const RenamePlan& plan,
-                                        std::optional<std::chrono::microseconds> delay, StateFolder& state)
+                                        KillPoint at, StateFolder& state)
 {
     const pid_t pid = ::fork();
     if (pid < 0) {
@@ -59,36 +134,54 @@ std::optional<OpenedJournal> killed_run(const fs::path& state_path, const fs::pa
         if (own.open(state_path, StateFolder::Missing::create)) {
             ::_exit(2);
         }
+        if (at.moment == Moment::before_journal) {
+            kill_self();
+        }
         const std::unique_ptr<RunJournal> journal = RunJournal::begin(own, folder, plan, ec);
         if (!journal) {
             ::_exit(3);
         }
-        (void)carry_out_plan(plan, {.recorder = journal.get()});
+        KillAt killer(*journal, at);
+        (void)carry_out_plan(plan, {.recorder = &killer});
         ::_exit(0);
-    }
-    if (delay) {
-        std::this_thread::sleep_for(*delay);
-        ::kill(pid, SIGKILL);
     }
     int status = 0;
     EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+    if (at.moment == Moment::never) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    } else {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed where meant: " << status;
+    }
     if (state.open(state_path, StateFolder::Missing::leave)) {
-        return std::nullopt;  // killed before it made the folder
+        ADD_FAILURE() << "no state folder";
+        return std::nullopt;
     }
     return open_newest_journal(state);
 }
 
-// From before the journal exists to after the last item: the kills land
-// while the plan is written, while a batch is announced and synced, and
-// while its items are carried out.
-const std::optional<std::chrono::microseconds> delays[] = {0us,  3ms,   15ms,  30ms,  45ms,        60ms,
-                                                           90ms, 150ms, 250ms, 400ms, std::nullopt};
+// A kill at a moment, and how many items the journal read back must count as
+// carried out: recorded so, or found at their targets.
+struct KillRow {
+    const char* label;
+    KillPoint at;
+    std::size_t done;
+};
 
-std::string label(std::optional<std::chrono::microseconds> delay)
-{
-    return delay ? "killed after " + std::to_string(delay->count()) + " us" : "not killed";
-}
+// The batches of `plan_size` items are [0, 64), [64, 128), [128, 256), and on
+// doubling up to [2048, 4096), then [4096, 5000).
+const KillRow kills[] = {
+    {"before its journal is begun", {Moment::before_journal}, 0},
+    {"the first batch about to be announced", {Moment::announcing, 0}, 0},
+    {"the first batch announced, nothing carried out", {Moment::announced, 0}, 0},
+    {"the first item carried out, its outcome not written", {Moment::outcome_due, 0}, 1},
+    {"item 100 carried out and recorded", {Moment::recorded, 100}, 101},
+    {"item 3000 carried out, its outcome not written", {Moment::outcome_due, 3000}, 3001},
+    {"the batch from 4096 announced, nothing of it done", {Moment::announced, 4096}, 4096},
+    {"the last item carried out, its outcome not written", {Moment::outcome_due, plan_size - 1}, plan_size},
+    {"every item recorded, the end not yet", {Moment::finishing}, plan_size},
+    {"the end recorded", {Moment::finished}, plan_size},
+    {"not killed", {Moment::never}, plan_size},
+};
 
 // Writes `plan_size` files into `dir`, each holding its own name, and plans
 // each renamed to 'p_' and its name; `names` gets the names, in order.
@@ -103,32 +196,36 @@ RenamePlan prefix_renames(const TempFolder& dir, std::vector<std::string>& names
     return plan;
 }
 
-// Items the journal names without an outcome, found carried out on disk.
-std::size_t found_unconfirmed(const RecordedRun& run)
+// The item a kill cut off between carrying it out and writing its outcome:
+// the journal names it without an outcome, and its target holds `bytes`.
+void expect_cut_off(const RecordedRun& run, const RenamePlan& plan, std::size_t cut, const std::string& bytes)
 {
-    std::size_t found = 0;
-    for (const DoneItem& item : run.done_items) {
-        found += item.unconfirmed && still_as_run_left(run.plan, item) ? 1 : 0;
-    }
-    return found;
+    const auto item = std::find_if(run.done_items.begin(), run.done_items.end(),
+                                   [cut](const DoneItem& done) { return done.index == cut; });
+    ASSERT_NE(item, run.done_items.end());
+    EXPECT_TRUE(item->unconfirmed);
+    EXPECT_EQ(testing::read_file(plan[cut].dst), bytes);
 }
 
 TEST(KilledRun, EveryRenamedFileGoesBackUnderItsOldName)
 {
-    bool met_unconfirmed = false;
-    for (const std::optional<std::chrono::microseconds> delay : delays) {
-        SCOPED_TRACE(label(delay));
+    for (const KillRow& row : kills) {
+        SCOPED_TRACE(row.label);
         TempFolder dir;
         TempFolder home;
         std::vector<std::string> names;
         const RenamePlan plan = prefix_renames(dir, names);
         StateFolder state;
 
-        const std::optional<OpenedJournal> opened = killed_run(home / "state", dir.path(), plan, delay, state);
+        const std::optional<OpenedJournal> opened = killed_run(home / "state", dir.path(), plan, row.at, state);
 
+        ASSERT_EQ(opened.has_value(), row.at.moment != Moment::before_journal);
         if (opened) {
-            met_unconfirmed = met_unconfirmed || found_unconfirmed(opened->run) > 0;
             EXPECT_EQ(opened->run.total, plan_size);
+            EXPECT_EQ(opened->run.done, row.done);
+            if (row.at.moment == Moment::outcome_due) {
+                expect_cut_off(opened->run, plan, row.at.index, names[row.at.index]);
+            }
             ASSERT_EQ(opened->journal->claim_for_undo(), RunJournal::Claim::claimed);
             const RunReport undo = take_back_run(opened->run.plan, opened->run.done_items);
             EXPECT_TRUE(undo.failures.empty()) << undo.failures.front().description;
@@ -141,15 +238,15 @@ TEST(KilledRun, EveryRenamedFileGoesBackUnderItsOldName)
             ASSERT_EQ(dir.read(name), name);
         }
     }
-    // At least one kill came between carrying items out and recording it.
-    EXPECT_TRUE(met_unconfirmed);
 }
 
 TEST(KilledRun, EveryCompleteCopyIsRemovedAndNoSourceTouched)
 {
-    bool met_unconfirmed = false;
-    for (const std::optional<std::chrono::microseconds> delay : delays) {
-        SCOPED_TRACE(label(delay));
+    std::vector<KillRow> rows(std::begin(kills), std::end(kills));
+    rows.push_back({"copy 10 complete, about to take its name", {Moment::publishing, 10}, 10});
+    rows.push_back({"copy 10 named, its outcome not written", {Moment::outcome_due, 10}, 11});
+    for (const KillRow& row : rows) {
+        SCOPED_TRACE(row.label);
         TempFolder dir;
         TempFolder out;
         TempFolder home;
@@ -165,11 +262,14 @@ TEST(KilledRun, EveryCompleteCopyIsRemovedAndNoSourceTouched)
         }
         StateFolder state;
 
-        const std::optional<OpenedJournal> opened = killed_run(home / "state", dir.path(), plan, delay, state);
+        const std::optional<OpenedJournal> opened = killed_run(home / "state", dir.path(), plan, row.at, state);
 
+        ASSERT_EQ(opened.has_value(), row.at.moment != Moment::before_journal);
         if (opened) {
-            for (const DoneItem& item : opened->run.done_items) {
-                met_unconfirmed = met_unconfirmed || item.unconfirmed;
+            EXPECT_EQ(opened->run.done, row.done);
+            // The copy took its name, whole, before the kill.
+            if (row.at.moment == Moment::outcome_due) {
+                expect_cut_off(opened->run, plan, row.at.index, names[row.at.index]);
             }
             const RunReport undo = take_back_run(opened->run.plan, opened->run.done_items);
             EXPECT_TRUE(undo.failures.empty()) << undo.failures.front().description;
@@ -187,46 +287,7 @@ TEST(KilledRun, EveryCompleteCopyIsRemovedAndNoSourceTouched)
             ASSERT_EQ(dir.read(names[i]), names[i]);
         }
     }
-    // A copy's outcome is written as soon as it has its name, so a kill
-    // rarely finds one unconfirmed; when it does, the lines above hold.
-    // CopyKilledBeforeItsOutcomeIsJudgedByItsBytes makes that moment exact.
-    (void)met_unconfirmed;
 }
-
-// Hands everything on to a run's journal, and kills the process at the
-// moment item `index` has been carried out and its outcome is about to be
-// recorded.
-class KillBeforeOutcome final : public RunRecorder {
-public:
-    KillBeforeOutcome(RunJournal& journal, std::size_t index) : _journal(journal), _index(index) {}
-
-    std::size_t batch_end(std::size_t first) const noexcept override { return _journal.batch_end(first); }
-    void before_items(std::size_t first, std::span<const std::optional<FileIdentity>> sources) override
-    {
-        _journal.before_items(first, sources);
-    }
-    void before_temporary(std::size_t index, const std::filesystem::path& name) override
-    {
-        _journal.before_temporary(index, name);
-    }
-    void before_publish(std::size_t index, const FileIdentity& copy) override { _journal.before_publish(index, copy); }
-    void after_item(std::size_t index, const ItemResult& result) override
-    {
-        if (index == _index) {
-            ::kill(::getpid(), SIGKILL);
-        }
-        _journal.after_item(index, result);
-    }
-    void stopped_at(std::size_t index) override { _journal.stopped_at(index); }
-    void finish() override { _journal.finish(); }
-    void taken_back(std::size_t index) override { _journal.taken_back(index); }
-    void undo_through() override { _journal.undo_through(); }
-    bool failed() const noexcept override { return _journal.failed(); }
-
-private:
-    RunJournal& _journal;
-    std::size_t _index;
-};
 
 // A copy that took its name just before a kill has no recorded outcome, and
 // taking its name changed its change time after the journal recorded it:
@@ -261,7 +322,7 @@ TEST(KilledRun, CopyKilledBeforeItsOutcomeIsJudgedByItsBytes)
             if (!journal) {
                 ::_exit(3);
             }
-            KillBeforeOutcome killer(*journal, 1);
+            KillAt killer(*journal, {Moment::outcome_due, 1});
             (void)carry_out_plan(plan, {.recorder = &killer});
             ::_exit(0);
         }
@@ -313,7 +374,7 @@ TEST(KilledUndo, TheNextUndoFinishesItWithoutAFailure)
         std::vector<std::string> names;
         const RenamePlan plan = prefix_renames(dir, names);
         StateFolder state;
-        ASSERT_TRUE(killed_run(home / "state", dir.path(), plan, std::nullopt, state));
+        ASSERT_TRUE(killed_run(home / "state", dir.path(), plan, {Moment::never}, state));
         state = StateFolder();
 
         const pid_t pid = ::fork();

@@ -87,7 +87,7 @@ doc=$extracted/usr/share/doc/zolvane
   'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] ||
   fail "the copyright file is not in Debian's machine-readable format"
 for line in 'Files: *' 'Copyright: 2026 The Zolvane developers' 'License: GPL-3+' \
-            'Files: planning/unicode_case_table.h' 'License: Unicode-DFS-2016'; do
+            'Files: base/unicode_case_table.h' 'License: Unicode-DFS-2016'; do
   grep -qxF "$line" "$doc/copyright" || fail "the copyright file lacks the line '$line'"
 done
 if [ -f "$doc/THIRD-PARTY-NOTICES.gz" ]; then

@@ -50,14 +50,18 @@ TEST(ExifDates, ReadsOnlyInsideACutOrDamagedBlock)
         // the cut.
         for (std::size_t length = 0; length < block.size(); ++length) {
             const auto texts = exif_date_texts(block.substr(0, length));
-            if (texts && !texts->original.empty()) EXPECT_EQ(texts->original, whole->original) << length;
+            if (texts && !texts->original.empty()) {
+                EXPECT_EQ(texts->original, whole->original) << length;
+            }
         }
         // Each byte in turn made 0xFF, offsets and counts among them.
         for (std::size_t at = 0; at < block.size(); ++at) {
             std::string damaged = block;
             damaged[at] = '\xFF';
             const auto texts = exif_date_texts(damaged);
-            if (texts) EXPECT_LE(texts->original.size(), block.size()) << at;
+            if (texts) {
+                EXPECT_LE(texts->original.size(), block.size()) << at;
+            }
         }
     }
 }

@@ -56,13 +56,17 @@ TEST(HeifExif, ReadsOnlyInsideACutOrDamagedFile)
     ASSERT_TRUE(whole.has_value());
     for (std::size_t length = 0; length < photo.size(); ++length) {
         const auto block = _block_of(folder, photo.substr(0, length));
-        if (block) EXPECT_EQ(*block, *whole) << length;
+        if (block) {
+            EXPECT_EQ(*block, *whole) << length;
+        }
     }
     for (std::size_t at = 0; at < photo.size(); ++at) {
         std::string damaged = photo;
         damaged[at] = '\xFF';
         const auto block = _block_of(folder, damaged);
-        if (block) EXPECT_LE(block->size(), photo.size()) << at;
+        if (block) {
+            EXPECT_LE(block->size(), photo.size()) << at;
+        }
     }
 }
 

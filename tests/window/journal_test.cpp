@@ -1,9 +1,11 @@
 // Undo Run beyond the window: what a window finds of the last Run at start,
 // after a close, a kill, a bad journal, and with two windows at once.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -14,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -372,14 +375,12 @@ TEST_F(JournalWindowTest, BadJournalsAreSkippedWithoutADialog)
     }
 }
 
-// Two windows at once each journal their own Runs; two may offer the same
-// Run's undo, and only the first to ask carries it out.
-// A journal of a million items takes a while to read. The window comes up
-// with its form free and its event loop turning meanwhile, and offers Undo
-// Run once the worker has read it.
+// The newest journal is read on the worker while the window is up: with the
+// worker held just before it reads, the window comes up with its form free
+// and its event loop turning, and offers Undo Run once the worker has read it.
 TEST_F(JournalWindowTest, NewestJournalIsReadWithoutHoldingUpTheWindow)
 {
-    constexpr std::size_t items = 1'000'000;
+    constexpr std::size_t items = 1234;
     using PathText = fs::path::string_type;
     {
         RenamePlan plan;
@@ -408,11 +409,41 @@ TEST_F(JournalWindowTest, NewestJournalIsReadWithoutHoldingUpTheWindow)
         ASSERT_FALSE(journal->lost());
     }
 
+    // Outlives the window, whose worker waits on it.
+    std::promise<void> reached;
+    std::promise<void> opened;
+    const std::shared_future<void> open = opened.get_future().share();
+    std::future<void> at_gate = reached.get_future();
     QWidget window;
     FakeDialogs dialogs;
-    ZolvaneApp app(&window, dialogs);
+    bool on_window_thread = false;
+    ZolvaneApp app(&window, dialogs, [&reached, open, &on_window_thread] {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            on_window_thread = true;  // holding here would hold the window
+            reached.set_value();
+            return;
+        }
+        reached.set_value();
+        open.wait();
+    });
+    // Lets the worker go once, at the latest before the window goes, whatever
+    // fails meanwhile.
+    struct LetGo {
+        std::promise<void>& opened;
+        bool done = false;
+        void operator()()
+        {
+            if (!done) {
+                done = true;
+                opened.set_value();
+            }
+        }
+        ~LetGo() { (*this)(); }
+    } let_go{opened};
     window.show();
-    EXPECT_FALSE(app.start_up_done());
+    ASSERT_EQ(at_gate.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the worker never started up";
+    ASSERT_FALSE(on_window_thread) << "the journal is read on the window's thread";
+
     EXPECT_FALSE(app.busy());
     EXPECT_TRUE(window.findChild<QPushButton*>("preview_btn")->isEnabled());
     EXPECT_FALSE(window.findChild<QPushButton*>("undo_btn")->isEnabled());
@@ -421,17 +452,21 @@ TEST_F(JournalWindowTest, NewestJournalIsReadWithoutHoldingUpTheWindow)
     while (!turned) {
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
-    EXPECT_FALSE(app.start_up_done()) << "the journal was read before the event loop turned";
+    EXPECT_FALSE(app.start_up_done()) << "the journal was taken as read while the worker was held before reading it";
+    EXPECT_FALSE(window.findChild<QPushButton*>("undo_btn")->isEnabled());
 
+    let_go();
     wait_for_start_up(app);
     EXPECT_TRUE(window.findChild<QPushButton*>("undo_btn")->isEnabled());
     EXPECT_TRUE(dialogs.shown.empty());
     dialogs.answer_yes = false;
     window.findChild<QPushButton*>("undo_btn")->click();
     ASSERT_EQ(dialogs.shown.size(), 1U);
-    EXPECT_TRUE(dialogs.shown[0].message.contains("1000000")) << dialogs.shown[0].message.toStdString();
+    EXPECT_TRUE(dialogs.shown[0].message.contains("1234")) << dialogs.shown[0].message.toStdString();
 }
 
+// Two windows at once each journal their own Runs; two may offer the same
+// Run's undo, and only the first to ask carries it out.
 TEST_F(JournalWindowTest, TwoWindowsNeverUndoTheSameRun)
 {
     TempFolder other_folder;

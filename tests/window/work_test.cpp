@@ -111,6 +111,18 @@ protected:
     }
 };
 
+// Turns the event loop until `done`, for at most half a minute.
+template <class Done>
+[[nodiscard]] bool turn_until(Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 30'000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return done();
+}
+
 TEST_F(WorkTest, LongRunKeepsTheWindowAnsweringAndProgressOnlyGrows)
 {
     TempFolder source;
@@ -118,13 +130,22 @@ TEST_F(WorkTest, LongRunKeepsTheWindowAnsweringAndProgressOnlyGrows)
         source.write("f" + std::to_string(100 + k) + ".txt", "x");
     }
     plan_prefix(source);
-    // Slow items: the whole run lasts about a second.
-    app->set_carry_step([] { std::this_thread::sleep_for(std::chrono::milliseconds(25)); });
-
-    std::vector<qint64> gaps;
-    QElapsedTimer since_tick;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { gaps.push_back(since_tick.restart()); });
+    // The worker is held before items 20 and 30, each time until the test
+    // lets it go: the window is checked while the carrier is known to be in
+    // the middle of the run.
+    std::atomic<int> held_at{0};
+    std::atomic<bool> go{false};
+    int steps = 0;  // the worker's alone
+    app->set_carry_step([&] {
+        ++steps;
+        if (steps != 20 && steps != 30) {
+            return;
+        }
+        held_at = steps;
+        while (!go.exchange(false)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
     std::vector<int> values;
     QObject::connect(widget<QProgressBar>("progress_bar"), &QProgressBar::valueChanged,
                      [&](int value) { values.push_back(value); });
@@ -135,21 +156,25 @@ TEST_F(WorkTest, LongRunKeepsTheWindowAnsweringAndProgressOnlyGrows)
     press("apply_btn");
     ASSERT_TRUE(app->busy());
     EXPECT_TRUE(form_locked());
-    since_tick.start();
-    ticker.start(10);
-    // Halfway, the language changes the progress line too.
-    QTimer::singleShot(600, [&] { pick("lang_combo", lang_english); });
+    // Held at item 20, the window keeps answering: its own timer shows the
+    // progress line of work that has lasted.
+    ASSERT_TRUE(turn_until([&] { return held_at == 20 && widget<QFrame>("progress_frame")->isVisible(); }))
+        << "the window stood still while the carrier worked";
+    go = true;
+    // Held at item 30, with the progress of the items before it shown.
+    ASSERT_TRUE(turn_until([&] { return held_at == 30 && !values.empty(); })) << "no progress was shown";
+    EXPECT_TRUE(form_locked());
+    EXPECT_TRUE(lines.front().startsWith("正在执行：")) << lines.front().toStdString();
+    // The language changes the progress line at once, the carrier still held.
+    pick("lang_combo", lang_english);
+    EXPECT_TRUE(widget<QLabel>("progress_label")->text().startsWith("Working: "))
+        << widget<QLabel>("progress_label")->text().toStdString();
+    go = true;
     wait_until_idle();
-    ticker.stop();
     app->set_carry_step(nullptr);
 
-    ASSERT_FALSE(gaps.empty());
-    EXPECT_LT(*std::max_element(gaps.begin(), gaps.end()), 100) << "the event loop stood still";
-    ASSERT_FALSE(values.empty()) << "no progress was shown";
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     EXPECT_EQ(values.back(), widget<QProgressBar>("progress_bar")->maximum());
-    ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(lines.front().startsWith("正在执行：")) << lines.front().toStdString();
     EXPECT_TRUE(lines.back().startsWith("Working: 40 of 40 files")) << lines.back().toStdString();
     EXPECT_FALSE(widget<QFrame>("progress_frame")->isVisible());
     EXPECT_FALSE(app->busy());
