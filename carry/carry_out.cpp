@@ -10,6 +10,8 @@
 
 #include "base/error_text.h"
 #include "carry/carry_ways.h"
+#include "carry/copy_no_replace.h"
+#include "carry/move_no_replace.h"
 #include "carry/run_watch.h"
 #include "carry/system_call.h"
 #include "carry/take_back.h"

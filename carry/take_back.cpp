@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/error_text.h"
+#include "carry/move_no_replace.h"
 #include "carry/run_watch.h"
 #include "carry/same_contents.h"
 #include "carry/system_call.h"

@@ -20,6 +20,8 @@
 #include "base/windows_path.h"
 #include "tests/support/deep_folder.h"
 #include "carry/carry_ways.h"
+#include "carry/copy_no_replace.h"
+#include "carry/move_no_replace.h"
 #include "carry/system_call.h"
 #include "carry/take_back.h"
 
