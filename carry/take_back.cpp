@@ -50,6 +50,16 @@ bool _found_back(const RenamePlanItem& item, const DoneItem& done)
 
 enum class Outcome { back, found_back, passed_over, failed, stopped };
 
+// The target could not be read (`ec`): an unconfirmed item left nothing of
+// the run's there and is passed over; a confirmed one may be back already.
+Outcome _without_target(const RenamePlanItem& item, const DoneItem& done, const std::error_code& ec)
+{
+    if (done.unconfirmed) {
+        return Outcome::passed_over;
+    }
+    return means_absent(ec) && _found_back(item, done) ? Outcome::found_back : Outcome::failed;
+}
+
 // A copy goes only once its bytes are shown to be its original's, read now:
 // where the disk keeps no change time (FAT, exFAT), or reports the
 // modification time for it, an edit whose time was put back leaves the
@@ -61,10 +71,7 @@ Outcome _take_back_copy(const RenamePlanItem& item, const DoneItem& done, carry_
 {
     FileIdentity now;
     if ((ec = identify(item.dst, now))) {
-        if (done.unconfirmed) {
-            return Outcome::passed_over;
-        }
-        return means_absent(ec) && _found_back(item, done) ? Outcome::found_back : Outcome::failed;
+        return _without_target(item, done, ec);
     }
     if (!done.unconfirmed && !_holds(item, done, now)) {
         ec = make_error_code(CarryError::changed_since_run);
@@ -100,10 +107,7 @@ Outcome _take_back(const RenamePlanItem& item, const DoneItem& done, carry_detai
     }
     FileIdentity now;
     if ((ec = identify(item.dst, now))) {
-        if (done.unconfirmed) {
-            return Outcome::passed_over;
-        }
-        return means_absent(ec) && _found_back(item, done) ? Outcome::found_back : Outcome::failed;
+        return _without_target(item, done, ec);
     }
     if (!_holds(item, done, now)) {
         ec = make_error_code(CarryError::changed_since_run);
