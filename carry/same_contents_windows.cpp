@@ -1,36 +1,12 @@
-#include "carry/same_contents.h"
-
-#include <cstdint>
-#include <cstring>
-#include <memory>
+#include "carry/same_contents_platform.h"
 
 #include <windows.h>
 
 #include "base/windows_path.h"
-#include "carry/system_call.h"
 
 namespace zolvane::carry_detail {
 
 namespace {
-
-constexpr DWORD chunk_size = DWORD{1} << 18;
-
-// Fills `buffer` as far as the file goes.
-std::error_code _read_chunk(HANDLE file, char* buffer, DWORD& got)
-{
-    got = 0;
-    while (got < chunk_size) {
-        DWORD n = 0;
-        if (!ReadFile(file, buffer + got, chunk_size - got, &n, nullptr)) {
-            return last_error();
-        }
-        if (n == 0) {
-            break;
-        }
-        got += n;
-    }
-    return {};
-}
 
 // Read access with every sharing mode, so that the comparison never stands
 // in anyone's way; `reparse`: the entry itself, not what a link leads to.
@@ -43,15 +19,15 @@ HANDLE _open(const std::filesystem::path& path, DWORD reparse)
 
 }  // namespace
 
-std::error_code same_contents(const std::filesystem::path& copy, const std::filesystem::path& original,
-                              ChunkWatch& watch, bool& same)
+std::error_code open_to_compare(const std::filesystem::path& copy, const std::filesystem::path& original,
+                                OwnedHandle& ours, OwnedHandle& theirs, bool& comparable)
 {
-    same = false;
-    const OwnedHandle ours(_open(copy, FILE_FLAG_OPEN_REPARSE_POINT));
+    comparable = false;
+    ours.reset(_open(copy, FILE_FLAG_OPEN_REPARSE_POINT));
     if (!ours.valid()) {
         return last_error();
     }
-    const OwnedHandle theirs(_open(original, 0));
+    theirs.reset(_open(original, 0));
     if (!theirs.valid()) {
         return last_error();
     }
@@ -62,35 +38,26 @@ std::error_code same_contents(const std::filesystem::path& copy, const std::file
         return last_error();
     }
     constexpr DWORD not_plain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-    if ((ours_info.dwFileAttributes & not_plain) != 0 || ours_info.nFileSizeHigh != theirs_info.nFileSizeHigh ||
-        ours_info.nFileSizeLow != theirs_info.nFileSizeLow) {
-        return {};
+    comparable = (ours_info.dwFileAttributes & not_plain) == 0 &&
+                 ours_info.nFileSizeHigh == theirs_info.nFileSizeHigh &&
+                 ours_info.nFileSizeLow == theirs_info.nFileSizeLow;
+    return {};
+}
+
+std::error_code read_chunk(const OwnedHandle& file, char* buffer, std::size_t size, std::size_t& got)
+{
+    got = 0;
+    while (got < size) {
+        DWORD n = 0;
+        if (!ReadFile(file.get(), buffer + got, static_cast<DWORD>(size - got), &n, nullptr)) {
+            return last_error();
+        }
+        if (n == 0) {
+            break;
+        }
+        got += n;
     }
-    const std::unique_ptr<char[]> buffers(new char[2 * std::size_t{chunk_size}]);
-    char* const a = buffers.get();
-    char* const b = a + chunk_size;
-    std::uint64_t compared = 0;
-    for (;;) {
-        DWORD got_a = 0;
-        DWORD got_b = 0;
-        if (std::error_code ec = _read_chunk(ours.get(), a, got_a)) {
-            return ec;
-        }
-        if (std::error_code ec = _read_chunk(theirs.get(), b, got_b)) {
-            return ec;
-        }
-        if (got_a != got_b || std::memcmp(a, b, got_a) != 0) {
-            return {};
-        }
-        if (got_a == 0) {
-            same = true;
-            return {};
-        }
-        compared += got_a;
-        if (!watch.go_on(compared)) {
-            return std::make_error_code(std::errc::operation_canceled);
-        }
-    }
+    return {};
 }
 
 }  // namespace zolvane::carry_detail
