@@ -42,7 +42,7 @@ public:
 
     // Reads the sources of the batch that begins at item `first` of `plan`
     // and announces them to the recorder; answers where the batch ends.
-    std::size_t begin(const RenamePlan& plan, std::size_t first, VolumeNames& volumes);
+    [[nodiscard]] std::size_t begin(const RenamePlan& plan, std::size_t first, VolumeNames& volumes);
 
     // Of item `k` of the batch in hand: a rename's source as it was read,
     // and the identity announced for it (a rename's source, a copy's
