@@ -100,22 +100,6 @@ struct RunControl {
     std::function<void()> step{};
 };
 
-// Moves src to dst within one folder; never replaces an existing entry at dst,
-// a dangling link included. A taken dst gives std::errc::file_exists (on
-// Windows the system's ERROR_ALREADY_EXISTS, or ERROR_FILE_EXISTS where the
-// system reports that one). On Windows a target name that Windows cannot hold
-// (base::windows_can_hold) gives ERROR_INVALID_NAME, for the copy too.
-[[nodiscard]] std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst);
-
-// Copies src to dst with contents, permission bits, access and modification
-// times and extended attributes; never replaces an existing entry at dst, and
-// removes a target it created itself if the copy fails.
-[[nodiscard]] std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst);
-// The same, and on success the identity of the finished copy, taken from the
-// open file after its times were set, so no one else's file is taken for it.
-[[nodiscard]] std::error_code copy_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,
-                                              FileIdentity& made);
-
 // One item: a rename is skipped when src and dst resolve to the same path;
 // an op that is neither Op::rename nor Op::copy fails with
 // std::errc::invalid_argument.

@@ -1,4 +1,4 @@
-#include "carry/carry_out.h"
+#include "carry/copy_no_replace.h"
 
 #include "carry/copy_no_replace_platform.h"
 

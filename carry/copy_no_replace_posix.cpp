@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "carry/carry_out.h"
+#include "carry/move_no_replace.h"
 #include "carry/temporary_name.h"
 
 namespace zolvane::carry_detail {

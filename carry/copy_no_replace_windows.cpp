@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include "base/windows_path.h"
-#include "carry/carry_out.h"
 #include "base/system_call.h"
 #include "carry/temporary_name.h"
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "carry/journal/newest_journal.h"
 #include "carry/take_back.h"
 
 namespace zolvane {

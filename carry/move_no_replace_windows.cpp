@@ -1,4 +1,4 @@
-#include "carry/carry_out.h"
+#include "carry/move_no_replace.h"
 
 #include <windows.h>
 

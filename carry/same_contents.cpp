@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "carry/same_contents_platform.h"
+
 namespace zolvane::carry_detail {
 
 namespace {
@@ -12,9 +14,16 @@ constexpr std::size_t chunk_size = std::size_t{1} << 18;
 
 }  // namespace
 
-std::error_code same_chunks(const ReadChunk& ours, const ReadChunk& theirs, ChunkWatch& watch, bool& same)
+std::error_code same_contents(const std::filesystem::path& copy, const std::filesystem::path& original,
+                              ChunkWatch& watch, bool& same)
 {
     same = false;
+    base::OwnedHandle ours;
+    base::OwnedHandle theirs;
+    bool comparable = false;
+    if (std::error_code ec = open_to_compare(copy, original, ours, theirs, comparable); ec || !comparable) {
+        return ec;
+    }
     const std::unique_ptr<char[]> buffers(new char[2 * chunk_size]);
     char* const a = buffers.get();
     char* const b = a + chunk_size;
@@ -22,10 +31,10 @@ std::error_code same_chunks(const ReadChunk& ours, const ReadChunk& theirs, Chun
     for (;;) {
         std::size_t got_a = 0;
         std::size_t got_b = 0;
-        if (std::error_code ec = ours(a, chunk_size, got_a)) {
+        if (std::error_code ec = read_chunk(ours, a, chunk_size, got_a)) {
             return ec;
         }
-        if (std::error_code ec = theirs(b, chunk_size, got_b)) {
+        if (std::error_code ec = read_chunk(theirs, b, chunk_size, got_b)) {
             return ec;
         }
         if (got_a != got_b || std::memcmp(a, b, got_a) != 0) {

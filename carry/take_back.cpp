@@ -6,67 +6,16 @@
 #include <string>
 
 #include "base/error_text.h"
+#include "carry/move_no_replace.h"
+#include "carry/remove_file.h"
 #include "carry/run_watch.h"
 #include "carry/same_contents.h"
-#include "base/system_call.h"
-
-#ifdef _WIN32
-#include <windows.h>
-
-#include "base/windows_path.h"
-#else
-#include <cerrno>
-
-#include <unistd.h>
-#endif
 
 namespace zolvane {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class CarryCategory final : public std::error_category {
-public:
-    const char* name() const noexcept override { return "zolvane.carry"; }
-    std::string message(int value) const override
-    {
-        switch (static_cast<CarryError>(value)) {
-        case CarryError::changed_since_run: return "changed since the run; kept";
-        case CarryError::original_gone: return "original is gone; the copy was kept";
-        case CarryError::original_changed: return "original was changed; the copy was kept";
-        case CarryError::not_a_file: return "is no longer a file";
-        }
-        return "unknown carrier error";
-    }
-};
-
-std::error_code _remove_file(const fs::path& path)
-{
-#ifdef _WIN32
-    // A copy carries its source's read-only attribute, which DeleteFileW
-    // refuses; the attribute comes back if the file stays after all.
-    const std::wstring long_path = base::system_path(path);
-    const DWORD attributes = GetFileAttributesW(long_path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return base::last_error();
-    }
-    const bool read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-    if (read_only && !SetFileAttributesW(long_path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
-        return base::last_error();
-    }
-    if (DeleteFileW(long_path.c_str())) {
-        return {};
-    }
-    const std::error_code ec = base::last_error();
-    if (read_only) {
-        SetFileAttributesW(long_path.c_str(), attributes);
-    }
-    return ec;
-#else
-    return ::unlink(path.c_str()) == 0 ? std::error_code{} : base::errno_error();
-#endif
-}
 
 bool _holds(const RenamePlanItem& item, const DoneItem& done, const FileIdentity& now)
 {
@@ -101,6 +50,16 @@ bool _found_back(const RenamePlanItem& item, const DoneItem& done)
 
 enum class Outcome { back, found_back, passed_over, failed, stopped };
 
+// The target could not be read (`ec`): an unconfirmed item left nothing of
+// the run's there and is passed over; a confirmed one may be back already.
+Outcome _without_target(const RenamePlanItem& item, const DoneItem& done, const std::error_code& ec)
+{
+    if (done.unconfirmed) {
+        return Outcome::passed_over;
+    }
+    return means_absent(ec) && _found_back(item, done) ? Outcome::found_back : Outcome::failed;
+}
+
 // A copy goes only once its bytes are shown to be its original's, read now:
 // where the disk keeps no change time (FAT, exFAT), or reports the
 // modification time for it, an edit whose time was put back leaves the
@@ -112,10 +71,7 @@ Outcome _take_back_copy(const RenamePlanItem& item, const DoneItem& done, carry_
 {
     FileIdentity now;
     if ((ec = identify(item.dst, now))) {
-        if (done.unconfirmed) {
-            return Outcome::passed_over;
-        }
-        return means_absent(ec) && _found_back(item, done) ? Outcome::found_back : Outcome::failed;
+        return _without_target(item, done, ec);
     }
     if (!done.unconfirmed && !_holds(item, done, now)) {
         ec = make_error_code(CarryError::changed_since_run);
@@ -132,7 +88,7 @@ Outcome _take_back_copy(const RenamePlanItem& item, const DoneItem& done, carry_
         ec = make_error_code(CarryError::changed_since_run);
         return Outcome::failed;
     }
-    ec = _remove_file(item.dst);
+    ec = carry_detail::remove_file(item.dst);
     return ec ? Outcome::failed : Outcome::back;
 }
 
@@ -151,10 +107,7 @@ Outcome _take_back(const RenamePlanItem& item, const DoneItem& done, carry_detai
     }
     FileIdentity now;
     if ((ec = identify(item.dst, now))) {
-        if (done.unconfirmed) {
-            return Outcome::passed_over;
-        }
-        return means_absent(ec) && _found_back(item, done) ? Outcome::found_back : Outcome::failed;
+        return _without_target(item, done, ec);
     }
     if (!_holds(item, done, now)) {
         ec = make_error_code(CarryError::changed_since_run);
@@ -219,14 +172,6 @@ bool still_as_run_left(const RenamePlan& plan, const DoneItem& done)
     }
     return _holds(item, done, now);
 }
-
-const std::error_category& carry_category() noexcept
-{
-    static const CarryCategory category;
-    return category;
-}
-
-std::error_code make_error_code(CarryError error) noexcept { return {static_cast<int>(error), carry_category()}; }
 
 RunReport take_back_run(const RenamePlan& plan, const std::vector<DoneItem>& done, const RunControl& control)
 {

@@ -7,6 +7,8 @@
 #include <random>
 #include <utility>
 
+#include "carry/carry_out.h"
+#include "carry/journal/journal_reader.h"
 #include "carry/journal/journal_records.h"
 
 namespace zolvane {

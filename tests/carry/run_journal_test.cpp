@@ -22,7 +22,9 @@
 #include "carry_fixture.h"
 #include "carry/carry_ways.h"
 #include "carry/journal/journal_file.h"
+#include "carry/journal/journal_reader.h"
 #include "carry/journal/journal_records.h"
+#include "carry/journal/newest_journal.h"
 #include "carry/last_run.h"
 #include "carry/take_back.h"
 

@@ -24,6 +24,7 @@
 #include "carry_fixture.h"
 #include "disk_image.h"
 #include "carry/carry_ways.h"
+#include "carry/journal/newest_journal.h"
 #include "carry/journal/run_journal.h"
 #include "carry/last_run.h"
 #include "carry/take_back.h"

@@ -17,10 +17,11 @@
 
 #include "carry_fixture.h"
 #include "base/error_text.h"
-#include "base/joined_name.h"
 #include "base/windows_path.h"
 #include "tests/support/deep_folder.h"
 #include "carry/carry_ways.h"
+#include "carry/copy_no_replace.h"
+#include "carry/move_no_replace.h"
 #include "base/system_call.h"
 #include "carry/take_back.h"
 

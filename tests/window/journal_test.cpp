@@ -29,6 +29,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/window/window_fixture.h"
 #include "carry/journal/journal_records.h"
+#include "carry/journal/newest_journal.h"
 #include "carry/journal/run_journal.h"
 #include "carry/state_folder.h"
 #include "window/catalogue.h"

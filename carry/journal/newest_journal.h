@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "carry/journal/journal_reader.h"
+#include "carry/journal/run_journal.h"
+#include "carry/state_folder.h"
+
+namespace zolvane {
+
+// Removes the copies' temporaries a run left behind when it was killed
+// (RecordedRun::temporaries): only a regular file under exactly a recorded
+// hidden name in the run's output folder, never anything else.
+void remove_leftover_temporaries(const std::vector<std::filesystem::path>& temporaries) noexcept;
+
+// The newest journal in the state folder and what it tells, checked against
+// the disk where the run stopped before recording outcomes, its leftover
+// temporaries removed. None when the newest is in use by another window, or
+// a run went without a record after it. A
+// journal that cannot be read is skipped with one line on standard error,
+// and the next newest is read.
+struct OpenedJournal {
+    std::unique_ptr<RunJournal> journal;
+    RecordedRun run;
+};
+[[nodiscard]] std::optional<OpenedJournal> open_newest_journal(const StateFolder& state);
+
+// Counts among the done the unconfirmed items whose targets hold what the run
+// would have left there.
+void settle_unconfirmed(RecordedRun& run);
+
+}  // namespace zolvane
