@@ -17,6 +17,7 @@
 
 #include "carry_fixture.h"
 #include "base/error_text.h"
+#include "base/joined_name.h"
 #include "base/windows_path.h"
 #include "tests/support/deep_folder.h"
 #include "carry/carry_ways.h"
