@@ -26,68 +26,87 @@ bool ends_paragraph(std::size_t k, std::size_t lines)
 
 }  // namespace
 
-QString preview_content(const RenamePlan& plan, const QString& lang, const std::vector<bool>& fell_back)
+namespace preview_detail {
+
+DecodedText::DecodedText(std::size_t lines, const QString& copy_tag, const QString& rename_tag, const QString& mark)
+    : _copy_tag(copy_tag), _rename_tag(rename_tag), _mark(mark)
 {
-    const auto marked = [&fell_back](std::size_t k) { return k < fell_back.size() && fell_back[k]; };
+    // Names are mostly short; one reservation saves most regrowth on big folders.
+    _text.reserve(static_cast<qsizetype>(lines) * 48);
+}
+
+void DecodedText::name(RenamePlan::native_view name)
+{
+#ifdef _WIN32
+    _text += QString::fromWCharArray(name.data(), static_cast<qsizetype>(name.size()));
+#else
+    _text += name_text(name);
+#endif
+}
+
+void DecodedText::end_line(bool paragraph) { _text += paragraph ? QChar(u'\n') : QChar(QChar::LineSeparator); }
+
+Utf8Text::Utf8Text(std::size_t lines, const QString& copy_tag, const QString& rename_tag, const QString& mark)
+    : _copy_tag(copy_tag.toUtf8()), _rename_tag(rename_tag.toUtf8()), _mark(mark.toUtf8())
+{
+    _text.reserve(lines * 64);
+}
+
+void Utf8Text::name(std::string_view name)
+{
+    // A name that is UTF-8 goes in as its bytes, as decoding it alone gives
+    // the same; any other is decoded alone, so a byte that is not UTF-8 shows
+    // as the same replacement character, and a byte order mark at a name's
+    // start is dropped, as in a name decoded by itself.
+    if (base::is_utf8(name) && !name.starts_with("\xEF\xBB\xBF")) {
+        _text.append(name);
+    } else {
+        _append(name_text(name).toUtf8());
+    }
+}
+
+void Utf8Text::end_line(bool paragraph) { _text.append(paragraph ? "\n" : "\u2028"); }
+
+QString Utf8Text::take() { return QString::fromUtf8(_text.data(), static_cast<qsizetype>(_text.size())); }
+
+void Utf8Text::_append(const QByteArray& bytes)
+{
+    _text.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace preview_detail
+
+template <typename Text>
+QString preview_content_as(const RenamePlan& plan, const QString& lang, const std::vector<bool>& fell_back)
+{
     if (plan.empty()) {
         return _t(lang, "no_files");
     }
-    const QString copy_tag = QLatin1Char('[') + _t(lang, "op_copy") + QLatin1String("] ");
-    const QString rename_tag = QLatin1Char('[') + _t(lang, "op_rename") + QLatin1String("] ");
+    Text text(plan.size(), QLatin1Char('[') + _t(lang, "op_copy") + QLatin1String("] "),
+              QLatin1Char('[') + _t(lang, "op_rename") + QLatin1String("] "), _t(lang, "date_from_modified"));
+    for (std::size_t k = 0; k < plan.size(); ++k) {
+        text.tag(plan.op(k) == Op::copy);
+        text.name(plan.src_name(k));
+        text.arrow();
+        text.name(plan.dst_name(k));
+        if (k < fell_back.size() && fell_back[k]) {
+            text.mark();
+        }
+        text.end_line(ends_paragraph(k, plan.size()));
+    }
+    return text.take();
+}
 
-#if defined(_WIN32) || defined(__APPLE__)
-    // Names go through name_text, which on these systems does more than
-    // decode UTF-8 (UTF-16 names; composed forms).
-    const QLatin1String arrow("  ->  ");
-    QString text;
-    // Names are mostly short; one reservation saves most regrowth on big folders.
-    text.reserve(static_cast<qsizetype>(plan.size()) * 48);
-    for (std::size_t k = 0; k < plan.size(); ++k) {
-        const RenamePlanItem item = plan[k];
-        text += item.op == Op::copy ? copy_tag : rename_tag;
-        text += name_text(item.src);
-        text += arrow;
-        text += name_text(item.dst);
-        if (marked(k)) {
-            text += _t(lang, "date_from_modified");
-        }
-        text += ends_paragraph(k, plan.size()) ? QChar(u'\n') : QChar(QChar::LineSeparator);
-    }
-    return text;
-#else
-    // The whole text as UTF-8 first, decoded once at the end: a QString per
-    // name and its appending cost more than the names themselves. A name
-    // that is UTF-8 goes in as its bytes, as decoding it alone gives the
-    // same; any other is decoded alone, so a byte that is not UTF-8 shows as
-    // the same replacement character as before, and a byte order mark at a
-    // name's start is dropped as before.
-    const QByteArray copy_bytes = copy_tag.toUtf8();
-    const QByteArray rename_bytes = rename_tag.toUtf8();
-    const QByteArray modified_mark = _t(lang, "date_from_modified").toUtf8();
-    const auto append_name = [](std::string& text, std::string_view name) {
-        if (base::is_utf8(name) && !name.starts_with("\xEF\xBB\xBF")) {
-            text.append(name);
-        } else {
-            const QByteArray shown = name_text(name).toUtf8();
-            text.append(shown.constData(), static_cast<std::size_t>(shown.size()));
-        }
-    };
-    std::string text;
-    // Names are mostly short; one reservation saves most regrowth on big folders.
-    text.reserve(plan.size() * 64);
-    for (std::size_t k = 0; k < plan.size(); ++k) {
-        const QByteArray& tag = plan.op(k) == Op::copy ? copy_bytes : rename_bytes;
-        text.append(tag.constData(), static_cast<std::size_t>(tag.size()));
-        append_name(text, plan.src_name(k));
-        text.append("  ->  ");
-        append_name(text, plan.dst_name(k));
-        if (marked(k)) {
-            text.append(modified_mark.constData(), static_cast<std::size_t>(modified_mark.size()));
-        }
-        text.append(ends_paragraph(k, plan.size()) ? "\n" : "\u2028");
-    }
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+template QString preview_content_as<preview_detail::DecodedText>(const RenamePlan&, const QString&,
+                                                                 const std::vector<bool>&);
+#if !defined(_WIN32)
+template QString preview_content_as<preview_detail::Utf8Text>(const RenamePlan&, const QString&,
+                                                              const std::vector<bool>&);
 #endif
+
+QString preview_content(const RenamePlan& plan, const QString& lang, const std::vector<bool>& fell_back)
+{
+    return preview_content_as<preview_detail::SystemText>(plan, lang, fell_back);
 }
 
 }  // namespace zolvane

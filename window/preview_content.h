@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 
 #include "base/plan_item.h"
@@ -14,5 +19,61 @@ namespace zolvane {
 // by dates, whose date for it is only the date modified) says so at its end.
 [[nodiscard]] QString preview_content(const RenamePlan& plan, const QString& lang,
                                       const std::vector<bool>& fell_back = {});
+
+namespace preview_detail {
+
+// The preview's text while it is built, names decoded one by one: what
+// Windows (UTF-16 names) and macOS (composed forms) need of name_text.
+class DecodedText {
+public:
+    DecodedText(std::size_t lines, const QString& copy_tag, const QString& rename_tag, const QString& mark);
+    void tag(bool copy) { _text += copy ? _copy_tag : _rename_tag; }
+    void name(RenamePlan::native_view name);
+    void arrow() { _text += QLatin1String("  ->  "); }
+    void mark() { _text += _mark; }
+    void end_line(bool paragraph);
+    [[nodiscard]] QString take() { return std::move(_text); }
+
+private:
+    QString _copy_tag;
+    QString _rename_tag;
+    QString _mark;
+    QString _text;
+};
+
+// The same text as UTF-8, decoded once at the end: for names that are bytes,
+// where a QString per name and its appending cost more than the names.
+class Utf8Text {
+public:
+    Utf8Text(std::size_t lines, const QString& copy_tag, const QString& rename_tag, const QString& mark);
+    void tag(bool copy) { _append(copy ? _copy_tag : _rename_tag); }
+    void name(std::string_view name);
+    void arrow() { _text.append("  ->  "); }
+    void mark() { _append(_mark); }
+    void end_line(bool paragraph);
+    [[nodiscard]] QString take();
+
+private:
+    void _append(const QByteArray& bytes);
+
+    QByteArray _copy_tag;
+    QByteArray _rename_tag;
+    QByteArray _mark;
+    std::string _text;
+};
+
+#if defined(_WIN32) || defined(__APPLE__)
+using SystemText = DecodedText;
+#else
+using SystemText = Utf8Text;
+#endif
+
+}  // namespace preview_detail
+
+// preview_content with the text kind given: each is the same preview, and
+// the tests hold both to it wherever names are bytes.
+template <typename Text>
+[[nodiscard]] QString preview_content_as(const RenamePlan& plan, const QString& lang,
+                                         const std::vector<bool>& fell_back = {});
 
 }  // namespace zolvane

@@ -39,6 +39,22 @@ const std::string odd_names[] = {
     "",
 };
 
+// Every way the preview's text can be built here: the system's own, and
+// where names are bytes both kinds, so each is held to the same preview on
+// every system.
+struct Builder {
+    const char* label;
+    QString (*build)(const RenamePlan&, const QString&, const std::vector<bool>&);
+};
+const Builder builders[] = {
+    {"the system's", [](const RenamePlan& plan, const QString& lang,
+                        const std::vector<bool>& fell_back) { return preview_content(plan, lang, fell_back); }},
+    {"decoded name by name", &preview_content_as<preview_detail::DecodedText>},
+#if !defined(_WIN32)
+    {"as UTF-8", &preview_content_as<preview_detail::Utf8Text>},
+#endif
+};
+
 RenamePlan plan_of(std::size_t items)
 {
     RenamePlan plan;
@@ -51,11 +67,13 @@ RenamePlan plan_of(std::size_t items)
 
 TEST(PreviewContent, ShowsWhatNamesDecodedOneByOneShow)
 {
-    for (const QString& lang : {QStringLiteral("en"), QStringLiteral("zh")}) {
-        for (std::size_t items : {std::size_t{1}, std::size_t{11}, std::size_t{10'000}}) {
-            SCOPED_TRACE(lang.toStdString() + " " + std::to_string(items));
-            const RenamePlan plan = plan_of(items);
-            EXPECT_EQ(preview_content(plan, lang), plain_preview(plan, lang));
+    for (const Builder& builder : builders) {
+        for (const QString& lang : {QStringLiteral("en"), QStringLiteral("zh")}) {
+            for (std::size_t items : {std::size_t{1}, std::size_t{11}, std::size_t{10'000}}) {
+                SCOPED_TRACE(std::string(builder.label) + " " + lang.toStdString() + " " + std::to_string(items));
+                const RenamePlan plan = plan_of(items);
+                EXPECT_EQ(builder.build(plan, lang, {}), plain_preview(plan, lang));
+            }
         }
     }
 }
@@ -69,11 +87,13 @@ TEST(PreviewContent, BigPreviewReadsBackAsItsLines)
         area.setPlainText(text);
         return area.toPlainText();
     };
-    for (std::size_t items : {std::size_t{10'001}, std::size_t{12'345}}) {
-        SCOPED_TRACE(items);
-        const RenamePlan plan = plan_of(items);
-        const QString text = preview_content(plan, QStringLiteral("en"));
-        EXPECT_EQ(shown(text), shown(plain_preview(plan, QStringLiteral("en"))));
+    for (const Builder& builder : builders) {
+        for (std::size_t items : {std::size_t{10'001}, std::size_t{12'345}}) {
+            SCOPED_TRACE(std::string(builder.label) + " " + std::to_string(items));
+            const RenamePlan plan = plan_of(items);
+            const QString text = builder.build(plan, QStringLiteral("en"), {});
+            EXPECT_EQ(shown(text), shown(plain_preview(plan, QStringLiteral("en"))));
+        }
     }
 }
 
