@@ -8,6 +8,7 @@
 #include "base/taken_time.h"
 #include "planning/date_format.h"
 #include "planning/listing.h"
+#include "planning/name_parts.h"
 #include "planning/rename_settings.h"
 
 namespace zolvane::planning {
@@ -48,5 +49,22 @@ protected:
 // Forms every file's wanted name and hands it to the sink. Throws PlanError
 // for what only the mode can find wrong in the settings.
 using NameFormer = void (*)(const NameJob& job, NameSink& sink);
+
+// For the modes that only put text around a file's stem: `around(name,
+// stem)` writes the new name up to the extension into `name`; the extension
+// and the new format follow.
+template <typename Around>
+void form_around_stem(const NameJob& job, NameSink& sink, Around&& around)
+{
+    std::string name;
+    for (std::size_t k = 0; k < job.files.size(); ++k) {
+        const std::string_view source = job.files.name(k);
+        const auto [stem, extension] = split_stem_ext_bytes(source);
+        name.clear();
+        around(name, stem);
+        name.append(extension).append(job.formats.of(k));
+        sink.add(source, name);
+    }
+}
 
 }  // namespace zolvane::planning

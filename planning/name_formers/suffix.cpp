@@ -1,7 +1,7 @@
 #include <string>
 
 #include "planning/mode_table.h"
-#include "planning/name_parts.h"
+#include "planning/name_formers/name_former.h"
 
 namespace zolvane::planning {
 
@@ -9,13 +9,8 @@ namespace zolvane::planning {
 void form_suffix(const NameJob& job, NameSink& sink)
 {
     const std::string_view new_name = job.settings.new_name;
-    std::string name;
-    for (std::size_t k = 0; k < job.files.size(); ++k) {
-        const std::string_view source = job.files.name(k);
-        const auto [stem, extension] = split_stem_ext_bytes(source);
-        name.assign(stem).append(new_name).append(extension).append(job.formats.of(k));
-        sink.add(source, name);
-    }
+    form_around_stem(job, sink,
+                     [new_name](std::string& name, std::string_view stem) { name.append(stem).append(new_name); });
 }
 
 }  // namespace zolvane::planning
