@@ -147,8 +147,11 @@ TEST_F(WorkTest, LongRunKeepsTheWindowAnsweringAndProgressOnlyGrows)
         }
     });
     std::vector<int> values;
-    QObject::connect(widget<QProgressBar>("progress_bar"), &QProgressBar::valueChanged,
-                     [&](int value) { values.push_back(value); });
+    int last_maximum = -1;  // the bar's end when it took its last value
+    QObject::connect(widget<QProgressBar>("progress_bar"), &QProgressBar::valueChanged, [&](int value) {
+        values.push_back(value);
+        last_maximum = widget<QProgressBar>("progress_bar")->maximum();
+    });
     QStringList lines;
     QObject::connect(widget<QProgressBar>("progress_bar"), &QProgressBar::valueChanged,
                      [&] { lines << widget<QLabel>("progress_label")->text(); });
@@ -174,7 +177,9 @@ TEST_F(WorkTest, LongRunKeepsTheWindowAnsweringAndProgressOnlyGrows)
     app->set_carry_step(nullptr);
 
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
-    EXPECT_EQ(values.back(), widget<QProgressBar>("progress_bar")->maximum());
+    // The Run's progress reached its end. The Preview that follows a Run may
+    // show its own progress, of a length not yet known, once it has lasted.
+    EXPECT_EQ(values.back(), last_maximum);
     EXPECT_TRUE(lines.back().startsWith("Working: 40 of 40 files")) << lines.back().toStdString();
     EXPECT_FALSE(widget<QFrame>("progress_frame")->isVisible());
     EXPECT_FALSE(app->busy());
