@@ -11,9 +11,7 @@ namespace zolvane::photo_dates {
 namespace {
 
 constexpr std::string_view _creation_date_key = "com.apple.quicktime.creationdate";
-constexpr std::string_view _day_box =
-    "\xA9"
-    "day";
+constexpr std::string_view _day_box = "\251day";  // ©day, © in Latin-1
 // Far more than any date text or list of keys a phone writes: a damaged
 // size costs no large read.
 constexpr std::uint64_t _max_text = 256;
