@@ -9,13 +9,14 @@ namespace zolvane::base {
 enum class DateSource {
     taken,                 // the photo's own moment of taking (Exif or XMP)
     digitized_or_created,  // when it was digitized, or its file created (Exif or XMP)
-    video_created,         // a QuickTime or MP4 video's creation time
+    video_created,         // a video's creation time (QuickTime, MP4, Matroska, WebM)
     modified,              // the file's date modified
 };
 
 // One moment as a calendar and a clock read it. A photo's own reading is the
-// camera's clock as it stands, with no shift between time zones; a video's
-// and a file's are in the computer's local time.
+// camera's clock as it stands, with no shift between time zones, and so is a
+// phone video's where it names its zone; another video's and a file's are in
+// the computer's local time.
 struct TakenTime {
     int year = 0;
     int month = 0;  // 1..12

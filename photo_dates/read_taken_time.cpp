@@ -3,8 +3,10 @@
 #include <optional>
 
 #include "photo_dates/local_time.h"
+#include "photo_dates/matroska_date.h"
 #include "photo_dates/metadata_time.h"
 #include "photo_dates/movie_header.h"
+#include "photo_dates/movie_local_time.h"
 #include "photo_dates/photo_file.h"
 
 namespace zolvane::photo_dates {
@@ -18,9 +20,15 @@ std::optional<TakenTime> _time_within(const std::filesystem::path& path)
     PhotoFile file(path);
     if (!file.is_open()) return std::nullopt;
     if (is_movie(file)) {
+        if (auto time = movie_local_time(file)) return time;
         const auto seconds = movie_created_unix_seconds(file);
         if (!seconds) return std::nullopt;
         return local_reading(*seconds * 1000, DateSource::video_created);
+    }
+    if (is_matroska(file)) {
+        const auto milliseconds = matroska_created_unix_ms(file);
+        if (!milliseconds) return std::nullopt;
+        return local_reading(*milliseconds, DateSource::video_created);
     }
     return metadata_time(file);
 }

@@ -11,8 +11,11 @@ namespace zolvane::photo_dates {
 //   1. the photo's Exif or XMP date of taking (DateSource::taken), then its
 //      date of digitizing or creation (digitized_or_created): the camera's
 //      clock as it stands, sub-seconds as milliseconds;
-//   2. a QuickTime or MP4 movie's creation time (video_created), kept in UTC
-//      and shown in the computer's local time zone;
+//   2. a video's creation time (video_created): a QuickTime or MP4 movie's
+//      metadata key com.apple.quicktime.creationdate, else its user data's
+//      ©day, each with its zone's offset and kept as the phone's clock showed
+//      it; else the movie header's time, or a Matroska or WebM video's
+//      DateUTC, kept in UTC and shown in the computer's local time zone;
 //   3. the file's date modified (modified), in local time.
 // Damaged or unreadable metadata moves on to the next source, and a file that
 // cannot be read at all gives its date modified. When not even that can be

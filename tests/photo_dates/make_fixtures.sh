@@ -84,6 +84,26 @@ movie -metadata creation_time=2024-05-01T06:03:22Z -movflags +faststart movie_fa
 movie -metadata creation_time=2024-05-01T06:03:22Z -f mov movie.mov
 movie movie_unset.mp4
 
+# Phones' videos: a phone's own clock beside the header's UTC time, the
+# phone in Shanghai (eight hours ahead) at 14:03:22, the header at 06:03:22
+# UTC; a MOV with the phone's clock alone (its header left unset); an MP4
+# whose clock is in its user data's ©day as Android writes it, and one whose
+# ©day is a year only. Matroska and WebM keep their date in UTC, the MKV's
+# with a quarter of a second.
+movie -metadata creation_time=2024-05-01T06:03:22Z -f mov phone.mov
+dates phone.mov -Keys:CreationDate='2024:05:01 14:03:22+08:00'
+movie -f mov phone_key_only.mov
+dates phone_key_only.mov -Keys:CreationDate='2024:05:01 14:03:22+08:00'
+movie -metadata creation_time=2024-05-01T06:03:22Z phone_android.mp4
+dates phone_android.mp4 -UserData:ContentCreateDate='2024:05:01 14:03:22+08:00'
+movie -metadata creation_time=2024-05-01T06:03:22Z phone_year_only.mp4
+dates phone_year_only.mp4 -n -UserData:ContentCreateDate=2023
+ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i color=c=blue:s=32x32:d=0.2 -c:v mpeg4 \
+  -metadata creation_time=2024-05-01T06:03:22.250Z video.mkv
+ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i color=c=blue:s=32x32:d=0.2 -c:v libvpx \
+  -metadata creation_time=2024-05-01T06:03:22Z video.webm
+ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i color=c=blue:s=32x32:d=0.2 -c:v mpeg4 video_unset.mkv
+
 rm base.jpg base.png heic_source.jpg heic_plain.jpg
 touch -d '2020-02-03 04:05:06 UTC' ./*
 echo "$stamp" >.made

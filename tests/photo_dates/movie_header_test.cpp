@@ -1,12 +1,15 @@
 #include "photo_dates/movie_header.h"
+#include "photo_dates/movie_local_time.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_folder.h"
 
@@ -102,6 +105,78 @@ TEST(MovieHeader, FindsTheCreationTimeReadingLittleOfTheFile)
         EXPECT_TRUE(is_movie(file));
         EXPECT_EQ(movie_created_unix_seconds(file), c.created);
         // The head, read once for every reader, and a few box headers.
+        EXPECT_LT(file.bytes_read(), PhotoFile::head_size + 4096u);
+        std::filesystem::remove(path);
+    }
+}
+
+// QuickTime metadata: the keys by name, and the items by their key's place.
+std::string _metadata(const std::vector<std::string>& keys, std::uint32_t item, std::uint32_t type,
+                      const std::string& value, bool full_box = false)
+{
+    std::string key_list = _big_endian(0, 4) + _big_endian(keys.size(), 4);
+    for (const auto& key : keys) key_list += _big_endian(8 + key.size(), 4) + "mdta" + key;
+    const std::string data = _box("data", _big_endian(type, 4) + _big_endian(0, 4) + value);
+    return _box("meta", (full_box ? std::string(4, '\0') : "") + _box("hdlr", std::string(24, '\0')) +
+                            _box("keys", key_list) + _box("ilst", _box(_big_endian(item, 4), data)));
+}
+
+std::string _user_data_day(const std::string& text)
+{
+    return _box("udta", _box("\251day", _big_endian(text.size(), 2) + _big_endian(0x55C4, 2) + text));
+}
+
+TEST(MovieLocalTime, FindsThePhonesClockReadingLittleOfTheFile)
+{
+    const std::string isom = _ftyp("isomiso2mp41");
+    const std::string key = "com.apple.quicktime.creationdate";
+    const std::string shanghai = "2024-05-01T14:03:22+0800";
+    const std::string header = _mvhd(0, _created_since_1904);
+    struct Case {
+        std::string what, moov_body;
+        std::string clock;  // none: ""
+    } cases[] = {
+        {"the key", header + _metadata({key}, 1, 1, shanghai), "2024-05-01 14:03:22"},
+        {"the key second of three, in an MP4 meta box",
+         header + _metadata({"com.apple.quicktime.make", key, "com.apple.quicktime.model"}, 2, 1, shanghai, true),
+         "2024-05-01 14:03:22"},
+        {"an offset behind UTC, with a colon and milliseconds", _metadata({key}, 1, 1, "2023-12-31T23:59:59.500-05:00"),
+         "2023-12-31 23:59:59"},
+        {"©day with its offset", header + _user_data_day("2024-05-01T14:03:22+0800"), "2024-05-01 14:03:22"},
+        {"the key before ©day", _user_data_day("2001-01-01T00:00:00+0100") + _metadata({key}, 1, 1, shanghai),
+         "2024-05-01 14:03:22"},
+        {"a key of another name", _metadata({"com.apple.quicktime.creationdatex"}, 1, 1, shanghai), ""},
+        {"the item of another key", _metadata({"com.apple.quicktime.make", key}, 1, 1, shanghai), ""},
+        {"a value that is not text", _metadata({key}, 1, 23, shanghai), ""},
+        {"a time in UTC", _metadata({key}, 1, 1, "2024-05-01T06:03:22Z"), ""},
+        {"a time without its zone", _user_data_day("2024-05-01T14:03:22"), ""},
+        {"a date alone", _user_data_day("2024-05-01"), ""},
+        {"a year alone", _user_data_day("2024"), ""},
+        {"©day's length beyond its box", _box("udta", _box("\251day", _big_endian(200, 2) + "\0\0" + shanghai)), ""},
+        {"a key's size beyond the keys",
+         _box("meta", _box("keys", _big_endian(0, 4) + _big_endian(1, 4) + _big_endian(4000, 4) + "mdta" + key) +
+                          _box("ilst", "")),
+         ""},
+    };
+    const testing::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = folder / "movie.mov";
+        // The movie's boxes after 4 GiB of media, as a phone writes them.
+        _write_movie(path, isom + _mdat_header(4 * _gib, true), 4 * _gib, _box("moov", c.moov_body));
+        PhotoFile file(path);
+        ASSERT_TRUE(file.is_open());
+        const auto time = movie_local_time(file);
+        if (c.clock.empty()) {
+            EXPECT_FALSE(time.has_value());
+        } else {
+            ASSERT_TRUE(time.has_value());
+            char text[32];
+            std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", time->year, time->month, time->day,
+                          time->hour, time->minute, time->second);
+            EXPECT_EQ(text, c.clock);
+            EXPECT_EQ(time->source, base::DateSource::video_created);
+        }
         EXPECT_LT(file.bytes_read(), PhotoFile::head_size + 4096u);
         std::filesystem::remove(path);
     }

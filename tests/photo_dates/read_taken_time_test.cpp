@@ -62,7 +62,6 @@ protected:
     }
     void TearDown() override { _set_zone(_saved); }
 
-private:
     static void _set_zone(const std::string& zone)
     {
 #ifdef _WIN32
@@ -78,6 +77,7 @@ private:
 #endif
     }
 
+private:
     std::string _saved;
 };
 
@@ -105,12 +105,16 @@ const Reading _readings[] = {
     {"movie.mp4", "2024-05-01 14:03:22.000 video_created"},
     {"movie_faststart.mp4", "2024-05-01 14:03:22.000 video_created"},
     {"movie.mov", "2024-05-01 14:03:22.000 video_created"},
+    {"phone_key_only.mov", "2024-05-01 14:03:22.000 video_created"},
+    {"video.mkv", "2024-05-01 14:03:22.250 video_created"},
+    {"video.webm", "2024-05-01 14:03:22.000 video_created"},
     // Damage moves on to the next source.
     {"damaged_exif.jpg", "2022-02-02 02:02:02.000 digitized_or_created"},
     {"cut_off.jpg", _modified},
     // Nothing inside: the date modified.
     {"no_date.jpg", _modified},
     {"movie_unset.mp4", _modified},
+    {"video_unset.mkv", _modified},
     {"notes.txt", _modified},
     {"empty.jpg", _modified},
 };
@@ -118,6 +122,29 @@ const Reading _readings[] = {
 TEST_F(PhotoDates, ReadsTheFirstSourceThatHoldsADate)
 {
     for (const auto& r : _readings) {
+        SCOPED_TRACE(r.file);
+        EXPECT_EQ(_describe(read_taken_time(_fixture(r.file))), r.reading);
+    }
+}
+
+TEST_F(PhotoDates, KeepsAPhonesOwnClockForItsVideosWhereverTheComputerIs)
+{
+    // Shot in Shanghai at 14:03:22 (06:03:22 UTC), renamed in Los Angeles,
+    // eight hours behind UTC all year here: the phone's clock, as its photos
+    // keep theirs, not the header's time shown there on the day before.
+    _set_zone("PST8");
+    const Reading readings[] = {
+        {"phone.mov", "2024-05-01 14:03:22.000 video_created"},
+        {"phone_key_only.mov", "2024-05-01 14:03:22.000 video_created"},
+        {"phone_android.mp4", "2024-05-01 14:03:22.000 video_created"},
+        // No phone's clock: the header's UTC time in the computer's zone.
+        {"phone_year_only.mp4", "2024-04-30 22:03:22.000 video_created"},
+        {"movie.mov", "2024-04-30 22:03:22.000 video_created"},
+        {"video.mkv", "2024-04-30 22:03:22.250 video_created"},
+        {"video.webm", "2024-04-30 22:03:22.000 video_created"},
+        {"video_unset.mkv", "2020-02-02 20:05:06.000 modified"},
+    };
+    for (const auto& r : readings) {
         SCOPED_TRACE(r.file);
         EXPECT_EQ(_describe(read_taken_time(_fixture(r.file))), r.reading);
     }
