@@ -7,11 +7,19 @@
 
 namespace zolvane::photo_dates {
 
-// The Exif block (its TIFF structure) of a HEIF image (HEIC, AVIF): the item
-// of type Exif that the meta box lists and locates, wherever in the file its
-// bytes lie, as phones keep it in the media data. None when the file is no
-// such image, has no Exif item, or its boxes are damaged. Reads the meta box
-// and the item, never more than a few MiB.
-[[nodiscard]] std::optional<std::string> heif_exif_block(PhotoFile& file);
+// A HEIF image's Exif block (its TIFF structure) and its XMP packet, each
+// empty where it has none.
+struct HeifMetadata {
+    std::string exif;
+    std::string xmp;
+};
+
+// The metadata items of a HEIF image (HEIC, AVIF), as its meta box lists and
+// locates them, wherever in the file their bytes lie, as phones keep them in
+// the media data: the item of type Exif, and the item of type mime whose
+// content is XMP (application/rdf+xml). An item whose boxes are damaged is
+// left empty; none when the file is no such image. Reads the meta box and
+// the items, never more than a few MiB each.
+[[nodiscard]] std::optional<HeifMetadata> heif_metadata(PhotoFile& file);
 
 }  // namespace zolvane::photo_dates
