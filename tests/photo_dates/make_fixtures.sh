@@ -139,6 +139,12 @@ dates png_creation_time_and_exif.png -PNG:CreationTime='2017:08:09 10:11:12' -EX
 cp base.png png_creation_time_and_day.png
 dates png_creation_time_and_day.png -PNG:CreationTime='2017:08:09 10:11:12' -XMP-photoshop:DateCreated='2016-01-02'
 convert -size 32x24 xc:khaki -set 'Creation Time' '2015-04-05T06:07:08' png_creation_time_after_pixels.png
+# Pixels larger than the head read anyway: the text after them is not read.
+convert -size 300x300 xc: +noise Random -strip png_large.png
+cp png_large.png png_large_creation_time.png
+dates png_large_creation_time.png -PNG:CreationTime='2014:03:04 05:06:07'
+convert png_large.png -set 'Creation Time' '2013-02-03T04:05:06' png_large_creation_time_after_pixels.png
+rm png_large.png
 rm heic_xmp_source.jpg heic_xmp_plain.jpg
 
 # Movies: creation time 2024-05-01 06:03:22 UTC; its header at the end (as

@@ -130,6 +130,8 @@ const Reading _readings[] = {
     {"png_creation_time_mail.png", "2017-08-09 10:11:12.000 digitized_or_created"},
     {"png_creation_time_after_pixels.png", "2015-04-05 06:07:08.000 digitized_or_created"},
     {"png_creation_time_and_exif.png", "2016-01-02 03:04:05.000 taken"},
+    {"png_large_creation_time.png", "2014-03-04 05:06:07.000 digitized_or_created"},
+    {"png_large_creation_time_after_pixels.png", _modified},
     // Movies: 06:03:22 UTC is 14:03:22 eight hours ahead.
     {"movie.mp4", "2024-05-01 14:03:22.000 video_created"},
     {"movie_faststart.mp4", "2024-05-01 14:03:22.000 video_created"},
