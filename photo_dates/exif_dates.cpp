@@ -92,15 +92,17 @@ std::optional<ExifDateTexts> exif_date_texts(std::string_view tiff)
 {
     Tiff structure(tiff);
     std::uint32_t first = 0;
-    if (!structure.read_header(first)) return std::nullopt;
+    if (!structure.read_header(first) || !structure.fits(first, 2)) return std::nullopt;
+    ExifDateTexts texts;
+    texts.first_original = structure.text(structure.find(first, _original));
+    texts.first_original_subsecond = structure.text(structure.find(first, _original_subsecond));
     const auto pointer = structure.find(first, _exif_pointer);
     if (!pointer || (pointer->type != _long && pointer->type != _ifd) || pointer->count != 1 ||
         !structure.fits(pointer->value_at, 4)) {
-        return std::nullopt;
+        return texts;
     }
     const std::uint32_t exif = structure.number(pointer->value_at, 4);
-    if (!structure.fits(exif, 2)) return std::nullopt;
-    ExifDateTexts texts;
+    if (!structure.fits(exif, 2)) return texts;
     texts.original = structure.text(structure.find(exif, _original));
     texts.original_subsecond = structure.text(structure.find(exif, _original_subsecond));
     texts.digitized = structure.text(structure.find(exif, _digitized));

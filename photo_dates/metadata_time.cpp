@@ -17,9 +17,10 @@
 
 #include "photo_dates/date_text.h"
 #include "photo_dates/exif_dates.h"
-#include "photo_dates/heif_exif.h"
+#include "photo_dates/heif_metadata.h"
 #include "photo_dates/jpeg_segments.h"
 #include "photo_dates/photo_file_io.h"
+#include "photo_dates/png_text.h"
 
 namespace zolvane::photo_dates {
 namespace {
@@ -73,6 +74,9 @@ bool _is_video_type([[maybe_unused]] int type)
 struct Keys {
     Exiv2::ExifKey original{"Exif.Photo.DateTimeOriginal"};
     Exiv2::ExifKey original_subsecond{"Exif.Photo.SubSecTimeOriginal"};
+    Exiv2::ExifKey first_original{"Exif.Image.DateTimeOriginal"};
+    // exiv2 has no name for it in the first directory.
+    Exiv2::ExifKey first_original_subsecond{0x9291, "Image"};
     Exiv2::ExifKey digitized{"Exif.Photo.DateTimeDigitized"};
     Exiv2::ExifKey digitized_subsecond{"Exif.Photo.SubSecTimeDigitized"};
     Exiv2::XmpKey xmp_taken[2] = {Exiv2::XmpKey("Xmp.exif.DateTimeOriginal"),
@@ -86,57 +90,72 @@ const Keys& _keys()
     return keys;
 }
 
+// The readings of a file's own dates, offered best first: the first with a
+// time of day is taken, and a date alone only when none has a time, as a
+// tag editor's day ("2019-03-04") says less than a camera's clock.
+class Choice {
+public:
+    void offer(std::string_view text, std::string_view subsecond, DateSource source)
+    {
+        if (_with_time) return;
+        auto reading = read_date_text(text);
+        if (!reading) return;
+        reading->time.source = source;
+        if (!reading->has_time) {
+            if (!_date_alone) _date_alone = reading->time;
+            return;
+        }
+        if (!subsecond.empty()) reading->time.millisecond = subsecond_milliseconds(subsecond);
+        _with_time = reading->time;
+    }
+    // Once true, no later source can change the choice.
+    [[nodiscard]] bool settled() const { return _with_time.has_value(); }
+    [[nodiscard]] std::optional<base::TakenTime> chosen() const { return _with_time ? _with_time : _date_alone; }
+
+private:
+    std::optional<base::TakenTime> _with_time, _date_alone;
+};
+
 // By tag and directory: ExifData::findKey would spell out every entry's key.
-const Exiv2::Exifdatum* _find(const Exiv2::ExifData& exif, const Exiv2::ExifKey& key)
+std::string _exif_text(const Exiv2::ExifData& exif, const Exiv2::ExifKey& key)
 {
     for (const auto& datum : exif) {
-        if (datum.tag() == key.tag() && datum.ifdId() == key.ifdId()) return &datum;
+        if (datum.tag() == key.tag() && datum.ifdId() == key.ifdId()) return datum.toString();
     }
-    return nullptr;
+    return {};
 }
 
-std::optional<base::TakenTime> _exif_time(const Exiv2::ExifData& exif, const Exiv2::ExifKey& date_key,
-                                          const Exiv2::ExifKey& subsecond_key, DateSource source)
+void _offer_exif(Choice& choice, const Exiv2::ExifData& exif, const Exiv2::ExifKey& date_key,
+                 const Exiv2::ExifKey& subsecond_key, DateSource source)
 {
-    const Exiv2::Exifdatum* date = _find(exif, date_key);
-    if (!date) return std::nullopt;
-    auto time = parse_date_text(date->toString());
-    if (!time) return std::nullopt;
-    if (const Exiv2::Exifdatum* subsecond = _find(exif, subsecond_key)) {
-        time->millisecond = subsecond_milliseconds(subsecond->toString());
-    }
-    time->source = source;
-    return time;
+    if (choice.settled()) return;
+    const std::string date = _exif_text(exif, date_key);
+    if (!date.empty()) choice.offer(date, _exif_text(exif, subsecond_key), source);
 }
 
-std::optional<base::TakenTime> _xmp_time(const Exiv2::XmpData& xmp, const Exiv2::XmpKey& key, DateSource source)
+void _offer_xmp(Choice& choice, const Exiv2::XmpData& xmp, const Exiv2::XmpKey& key, DateSource source)
 {
+    if (choice.settled()) return;
     const auto date = xmp.findKey(key);
-    if (date == xmp.end()) return std::nullopt;
-    auto time = parse_date_text(date->toString());
-    if (time) time->source = source;
-    return time;
+    if (date != xmp.end()) choice.offer(date->toString(), {}, source);
 }
 
-std::optional<base::TakenTime> _exif_taken(const Exiv2::ExifData& exif)
-{
-    return _exif_time(exif, _keys().original, _keys().original_subsecond, DateSource::taken);
-}
-
-std::optional<base::TakenTime> _first_time(const Exiv2::ExifData& exif, const Exiv2::XmpData& xmp)
+void _offer_exif_taken(Choice& choice, const Exiv2::ExifData& exif)
 {
     const Keys& keys = _keys();
-    if (auto time = _exif_taken(exif)) return time;
-    for (const auto& key : keys.xmp_taken) {
-        if (auto time = _xmp_time(xmp, key, DateSource::taken)) return time;
-    }
-    if (auto time = _exif_time(exif, keys.digitized, keys.digitized_subsecond, DateSource::digitized_or_created)) {
-        return time;
-    }
-    for (const auto& key : keys.xmp_created) {
-        if (auto time = _xmp_time(xmp, key, DateSource::digitized_or_created)) return time;
-    }
-    return std::nullopt;
+    _offer_exif(choice, exif, keys.original, keys.original_subsecond, DateSource::taken);
+    _offer_exif(choice, exif, keys.first_original, keys.first_original_subsecond, DateSource::taken);
+}
+
+// Exif's date of taking, then XMP's; then their dates of digitizing or
+// creation.
+void _offer_all(Choice& choice, const Exiv2::ExifData& exif, const Exiv2::XmpData& xmp)
+{
+    const Keys& keys = _keys();
+    _offer_exif_taken(choice, exif);
+    for (const auto& key : keys.xmp_taken) _offer_xmp(choice, xmp, key, DateSource::taken);
+    _offer_exif(choice, exif, keys.digitized, keys.digitized_subsecond, DateSource::digitized_or_created);
+    for (const auto& key : keys.xmp_created) _offer_xmp(choice, xmp, key, DateSource::digitized_or_created);
 }
 
 // The XMP packet among the first bytes of the file, found by its wrapper, as
@@ -156,18 +175,15 @@ Exiv2::XmpData _scanned_xmp(PhotoFile& file)
     return xmp;
 }
 
-// The date of taking read straight from an Exif block's directory: exiv2
+// The date of taking read straight from an Exif block's directories: exiv2
 // would build every entry of the block, makers' notes included, at several
 // times the cost of opening the file.
-std::optional<base::TakenTime> _quick_taken(std::string_view exif_block)
+void _offer_quick_taken(Choice& choice, std::string_view exif_block)
 {
     const auto texts = exif_date_texts(exif_block);
-    if (!texts) return std::nullopt;
-    auto time = parse_date_text(texts->original);
-    if (!time) return std::nullopt;
-    time->millisecond = subsecond_milliseconds(texts->original_subsecond);
-    time->source = DateSource::taken;
-    return time;
+    if (!texts) return;
+    choice.offer(texts->original, texts->original_subsecond, DateSource::taken);
+    choice.offer(texts->first_original, texts->first_original_subsecond, DateSource::taken);
 }
 
 // exiv2's reading of an Exif block; what it read before damage stopped it
@@ -182,18 +198,23 @@ void _decode_exif(std::string_view exif_block, Exiv2::ExifData& exif)
     }
 }
 
-// A JPEG's segments are walked here; exiv2 parses its Exif block only when
-// the quick reading finds no date of taking, and its XMP, slow to parse,
-// only when the Exif has none either.
-std::optional<base::TakenTime> _jpeg_time(const JpegMetadata& jpeg)
+// The Exif block and XMP packet that a JPEG's segments or a HEIF image's
+// items hold, found here; exiv2 parses the Exif block only when the quick
+// reading finds no date of taking, and the XMP, slow to parse, only when the
+// Exif has none either.
+std::optional<base::TakenTime> _blocks_time(std::string_view exif_block, const std::string& xmp_packet)
 {
-    if (auto time = _quick_taken(jpeg.exif)) return time;
+    Choice choice;
+    _offer_quick_taken(choice, exif_block);
+    if (choice.settled()) return choice.chosen();
     Exiv2::ExifData exif;
-    _decode_exif(jpeg.exif, exif);
-    if (auto time = _exif_taken(exif)) return time;
+    _decode_exif(exif_block, exif);
+    _offer_exif_taken(choice, exif);
+    if (choice.settled()) return choice.chosen();
     Exiv2::XmpData xmp;
-    if (!jpeg.xmp.empty() && Exiv2::XmpParser::decode(xmp, jpeg.xmp) != 0) xmp.clear();
-    return _first_time(exif, xmp);
+    if (!xmp_packet.empty() && Exiv2::XmpParser::decode(xmp, xmp_packet) != 0) xmp.clear();
+    _offer_all(choice, exif, xmp);
+    return choice.chosen();
 }
 
 // exiv2's reading of any other file it knows; what it read before damage
@@ -222,22 +243,27 @@ void _read_with_exiv2(PhotoFile& file, Exiv2::ExifData& exif, Exiv2::XmpData& xm
 std::optional<base::TakenTime> metadata_time(PhotoFile& file)
 {
     _prepare_exiv2();
-    if (const auto jpeg = jpeg_metadata(file)) return _jpeg_time(*jpeg);
-    // A HEIF image's Exif is located here: exiv2 0.27 misses it where the
-    // item locations carry base offsets, as exiftool writes them.
-    const auto heif_exif = heif_exif_block(file);
-    if (heif_exif) {
-        if (auto time = _quick_taken(*heif_exif)) return time;
+    if (const auto jpeg = jpeg_metadata(file)) return _blocks_time(jpeg->exif, jpeg->xmp);
+    // A HEIF image's items are located here: exiv2 0.27 misses them where
+    // the item locations carry base offsets, as exiftool writes them, and
+    // never reads the XMP item.
+    if (const auto heif = heif_metadata(file); heif && (!heif->exif.empty() || !heif->xmp.empty())) {
+        return _blocks_time(heif->exif, heif->xmp);
     }
     Exiv2::ExifData exif;
     Exiv2::XmpData xmp;
     try {
         _read_with_exiv2(file, exif, xmp);
     } catch (...) {
-        // A kind exiv2 cannot open; the Exif located here may still do.
+        // A kind exiv2 cannot open.
     }
-    if (exif.empty() && heif_exif) _decode_exif(*heif_exif, exif);
-    return _first_time(exif, xmp);
+    Choice choice;
+    _offer_all(choice, exif, xmp);
+    // A PNG's text, written by programs that set no Exif or XMP.
+    if (!choice.settled()) {
+        if (const auto text = png_creation_time(file)) choice.offer(*text, {}, DateSource::digitized_or_created);
+    }
+    return choice.chosen();
 }
 
 }  // namespace zolvane::photo_dates

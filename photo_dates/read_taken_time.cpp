@@ -1,5 +1,6 @@
 #include "photo_dates/read_taken_time.h"
 
+#include <cstdint>
 #include <optional>
 
 #include "photo_dates/local_time.h"
@@ -15,6 +16,15 @@ namespace {
 using base::DateSource;
 using base::TakenTime;
 
+// A video's clock that was never set, counted in milliseconds from 1970 in
+// UTC: the start of 1970, 1900 or 1904 is no date.
+bool _placeholder(std::int64_t unix_ms)
+{
+    constexpr std::int64_t seconds_1900 = -2'208'988'800;
+    constexpr std::int64_t seconds_1904 = -2'082'844'800;
+    return unix_ms == 0 || unix_ms == seconds_1900 * 1000 || unix_ms == seconds_1904 * 1000;
+}
+
 std::optional<TakenTime> _time_within(const std::filesystem::path& path)
 {
     PhotoFile file(path);
@@ -22,12 +32,12 @@ std::optional<TakenTime> _time_within(const std::filesystem::path& path)
     if (is_movie(file)) {
         if (auto time = movie_local_time(file)) return time;
         const auto seconds = movie_created_unix_seconds(file);
-        if (!seconds) return std::nullopt;
+        if (!seconds || _placeholder(*seconds * 1000)) return std::nullopt;
         return local_reading(*seconds * 1000, DateSource::video_created);
     }
     if (is_matroska(file)) {
         const auto milliseconds = matroska_created_unix_ms(file);
-        if (!milliseconds) return std::nullopt;
+        if (!milliseconds || _placeholder(*milliseconds)) return std::nullopt;
         return local_reading(*milliseconds, DateSource::video_created);
     }
     return metadata_time(file);

@@ -9,8 +9,11 @@ namespace zolvane::photo_dates {
 // When the photo or video at `file` was taken, from the first source that
 // gives a real date:
 //   1. the photo's Exif or XMP date of taking (DateSource::taken), then its
-//      date of digitizing or creation (digitized_or_created): the camera's
-//      clock as it stands, sub-seconds as milliseconds;
+//      date of digitizing or creation, then a PNG's "Creation Time" text
+//      (digitized_or_created): the camera's clock as it stands, sub-seconds
+//      as milliseconds; a date with a time of day before a date alone, and
+//      a clock never set (1970-01-01, 1900-01-01, 1904-01-01 at 00:00:00)
+//      taken as no date;
 //   2. a video's creation time (video_created): a QuickTime or MP4 movie's
 //      metadata key com.apple.quicktime.creationdate, else its user data's
 //      ©day, each with its zone's offset and kept as the phone's clock showed

@@ -36,6 +36,25 @@ TEST(DateText, ReadsExifAndXmpDatesAsTheClockShowedThem)
         {"2024-05-01", "2024-05-01 00:00:00.000"},
         {"2024/05/01 14:03:22", "2024-05-01 14:03:22.000"},
         {"2024:02:29 00:00:00", "2024-02-29 00:00:00.000"},
+        // As a mail header dates it, the form PNG's text asks for.
+        {"Wed, 09 Aug 2017 10:11:12 +0200", "2017-08-09 10:11:12.000"},
+        {"9 Aug 2017 10:11 GMT", "2017-08-09 10:11:00.000"},
+        {"Sat, 01 Jan 2000 00:00:00", "2000-01-01 00:00:00.000"},
+        // Old dates are real ones; only a clock never set is none.
+        {"1950:06:07 08:09:10", "1950-06-07 08:09:10.000"},
+        {"1899:12:31 23:59:59", "1899-12-31 23:59:59.000"},
+        {"1970:01:01 00:00:01", "1970-01-01 00:00:01.000"},
+        {"1970-01-01T00:00:00.5", "1970-01-01 00:00:00.500"},
+        {"1904:01:01 12:00:00", "1904-01-01 12:00:00.000"},
+        {"1900:01:02 00:00:00", "1900-01-02 00:00:00.000"},
+        {"1970-01-01", "1970-01-01 00:00:00.000"},
+        {"1970:01:01 00:00:00", "none"},
+        {"1900:01:01 00:00:00", "none"},
+        {"1904:01:01 00:00:00", "none"},
+        {"1970-01-01T00:00:00Z", "none"},
+        {"1970-01-01T00:00:00.000+08:00", "none"},
+        {"1904-01-01T00:00", "none"},
+        {"Thu, 01 Jan 1970 00:00:00 GMT", "none"},
         // Not a date to name a photo by.
         {"", "none"},
         {"    :  :     :  :  ", "none"},
@@ -51,10 +70,31 @@ TEST(DateText, ReadsExifAndXmpDatesAsTheClockShowedThem)
         {"2024-05", "none"},
         {"24:05:01 14:03:22", "none"},
         {"2024:05:01 14:03:22.", "none"},
+        {"Wed, 09 Foo 2017 10:11:12", "none"},
+        {"Wed, 09 Aug 2017", "none"},
+        {"09 Aug 17 10:11:12", "none"},
+        {"09 Aug 2017 10:11:12 +02:00:00", "none"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.text));
         EXPECT_EQ(_reading(parse_date_text(c.text)), c.reading);
+    }
+}
+
+TEST(DateText, TellsADateAloneFromADateWithATime)
+{
+    struct Case {
+        std::string text;
+        bool has_time;
+    } cases[] = {
+        {"2019-03-04", false},         {"2019:03:04", false},          {"2019-03-04T00:00", true},
+        {"2019:03:04 00:00:00", true}, {"2019-03-04T15:16:17Z", true}, {"4 Mar 2019 00:00", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto reading = read_date_text(c.text);
+        ASSERT_TRUE(reading.has_value());
+        EXPECT_EQ(reading->has_time, c.has_time);
     }
 }
 

@@ -101,6 +101,37 @@ const Reading _readings[] = {
     {"heic_edited.heic", "2012-03-04 05:06:07.250 taken"},
     {"heic_edited_digitized.heic", "2011-02-03 04:05:06.000 digitized_or_created"},
     {"\xE7\x85\xA7\xE7\x89\x87 2024.jpg", "2024-05-01 14:03:22.123 taken"},  // 照片 2024.jpg
+    // A HEIF image's XMP item, wherever its writer put it.
+    {"heic_xmp.heic", "2008-07-06 05:04:03.210 taken"},
+    {"avif_xmp.avif", "2008-07-06 05:04:03.210 taken"},
+    {"heic_xmp_edited.heic", "2010-01-02 03:04:05.000 digitized_or_created"},
+    {"heic_xmp_taken_exif_digitized.heic", "2010-11-12 13:14:15.000 taken"},
+    // A date alone only where no source has a time of day.
+    {"xmp_day_then_time.jpg", "2019-03-04 15:16:17.000 digitized_or_created"},
+    {"xmp_day_then_time_same_rank.jpg", "2019-03-05 10:20:30.000 taken"},
+    {"xmp_days.jpg", "2019-03-06 00:00:00.000 taken"},
+    {"xmp_day.jpg", "2019-03-08 00:00:00.000 digitized_or_created"},
+    {"png_creation_time_and_day.png", "2017-08-09 10:11:12.000 digitized_or_created"},
+    // DateTimeOriginal in the first directory, where the Exif one has none.
+    {"ifd0_taken.jpg", "2005-06-07 08:09:10.420 taken"},
+    {"ifd0_taken_alone.jpg", "2004-05-06 07:08:09.000 taken"},
+    {"ifd0_and_exif_taken.jpg", "2002-03-04 05:06:07.000 taken"},
+    {"tiff_ifd0_taken.tif", "2001-02-03 04:05:06.000 taken"},
+    // A clock never set is passed over; every other date stands.
+    {"placeholder_1970.jpg", "2018-11-12 13:14:15.000 digitized_or_created"},
+    {"placeholder_1900.jpg", "2018-11-12 13:14:15.000 digitized_or_created"},
+    {"placeholder_1904.jpg", "2018-11-12 13:14:15.000 digitized_or_created"},
+    {"placeholder_xmp_1970.jpg", "2018-11-12 13:14:15.000 digitized_or_created"},
+    {"placeholder_exif_ifd0.jpg", "1999-12-31 23:59:58.000 taken"},
+    {"real_1950.jpg", "1950-06-07 08:09:10.000 taken"},
+    {"real_1970.jpg", "1970-01-01 00:00:01.000 taken"},
+    // A PNG's "Creation Time" text, after its Exif and XMP.
+    {"png_creation_time.png", "2017-08-09 10:11:12.000 digitized_or_created"},
+    {"png_creation_time_mail.png", "2017-08-09 10:11:12.000 digitized_or_created"},
+    {"png_creation_time_after_pixels.png", "2015-04-05 06:07:08.000 digitized_or_created"},
+    {"png_creation_time_and_exif.png", "2016-01-02 03:04:05.000 taken"},
+    {"png_large_creation_time.png", "2014-03-04 05:06:07.000 digitized_or_created"},
+    {"png_large_creation_time_after_pixels.png", _modified},
     // Movies: 06:03:22 UTC is 14:03:22 eight hours ahead.
     {"movie.mp4", "2024-05-01 14:03:22.000 video_created"},
     {"movie_faststart.mp4", "2024-05-01 14:03:22.000 video_created"},
@@ -115,6 +146,7 @@ const Reading _readings[] = {
     {"no_date.jpg", _modified},
     {"movie_unset.mp4", _modified},
     {"video_unset.mkv", _modified},
+    {"movie_1970.mp4", _modified},
     {"notes.txt", _modified},
     {"empty.jpg", _modified},
 };
@@ -184,7 +216,16 @@ TEST_F(PhotoDates, ReadsOnlyTheHeadOfALargePhoto)
 {
     // A gigabyte of pixels after the metadata, left as a hole.
     const testing::TempFolder folder;
-    for (const std::string name : {"jpeg_taken.jpg", "png_taken.png"}) {
+    struct Case {
+        std::string name;
+        DateSource source;
+    } cases[] = {
+        {"jpeg_taken.jpg", DateSource::taken},
+        {"png_taken.png", DateSource::taken},
+        {"png_creation_time.png", DateSource::digitized_or_created},
+        {"heic_xmp.heic", DateSource::taken},
+    };
+    for (const auto& [name, source] : cases) {
         SCOPED_TRACE(name);
         const auto path = folder / name;
         std::filesystem::copy_file(_fixture(name), path);
@@ -193,7 +234,7 @@ TEST_F(PhotoDates, ReadsOnlyTheHeadOfALargePhoto)
         ASSERT_TRUE(file.is_open());
         const auto time = metadata_time(file);
         ASSERT_TRUE(time.has_value());
-        EXPECT_EQ(time->source, DateSource::taken);
+        EXPECT_EQ(time->source, source);
         EXPECT_LE(file.bytes_read(), 128u * 1024);
     }
 }

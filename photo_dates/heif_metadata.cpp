@@ -1,7 +1,8 @@
-#include "photo_dates/heif_exif.h"
+#include "photo_dates/heif_metadata.h"
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "photo_dates/bmff_boxes.h"
@@ -12,7 +13,7 @@ namespace {
 // A meta box lists and locates items; a phone's, with its tiles, takes a
 // few KiB.
 constexpr std::uint64_t _max_meta = 4 * 1024 * 1024;
-constexpr std::uint64_t _max_exif = 4 * 1024 * 1024;
+constexpr std::uint64_t _max_item = 4 * 1024 * 1024;
 
 // Reads big-endian numbers from the front of a box's body; once anything is
 // missing, every later read gives 0 and ok() is false.
@@ -71,14 +72,29 @@ void _for_each_box(std::string_view bytes, Each&& each)
     }
 }
 
-// The ID of the first item of type Exif in an iinf box.
-std::optional<std::uint32_t> _exif_item(std::string_view iinf)
+// A text up to its NUL, which must be there.
+std::optional<std::string_view> _text_to_nul(Reader& reader)
+{
+    const std::string_view rest = reader.rest();
+    const auto nul = rest.find('\0');
+    if (!reader.ok() || nul == std::string_view::npos) return std::nullopt;
+    reader.take(nul + 1);
+    return rest.substr(0, nul);
+}
+
+struct ItemIds {
+    std::optional<std::uint32_t> exif, xmp;
+};
+
+// The IDs of the first Exif item and the first XMP item in an iinf box. A
+// packet the writer compressed is passed over.
+ItemIds _metadata_items(std::string_view iinf)
 {
     Reader reader(iinf);
     const auto version = reader.number(1);
     reader.number(3);
     reader.number(version == 0 ? 2 : 4);  // the count; the boxes tell it too
-    std::optional<std::uint32_t> found;
+    ItemIds found;
     _for_each_box(reader.rest(), [&](std::string_view type, std::string_view infe) {
         if (type != "infe") return true;
         Reader entry(infe);
@@ -87,8 +103,15 @@ std::optional<std::uint32_t> _exif_item(std::string_view iinf)
         if (entry_version < 2) return true;  // no item types before version 2
         const auto id = static_cast<std::uint32_t>(entry.number(entry_version == 2 ? 2 : 4));
         entry.number(2);  // protection
-        if (entry.ok() && entry.take(4) == "Exif" && entry.ok()) found = id;
-        return !found;
+        const std::string_view item_type = entry.take(4);
+        if (!entry.ok()) return true;
+        if (item_type == "Exif" && !found.exif) found.exif = id;
+        if (item_type == "mime" && !found.xmp && _text_to_nul(entry)) {  // past the item's name
+            const auto content_type = _text_to_nul(entry);
+            const auto encoding = entry.rest().empty() ? std::optional<std::string_view>("") : _text_to_nul(entry);
+            if (content_type == "application/rdf+xml" && encoding == "") found.xmp = id;
+        }
+        return !found.exif || !found.xmp;
     });
     return found;
 }
@@ -131,36 +154,16 @@ std::optional<Location> _item_location(std::string_view iloc, std::uint32_t id)
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::string> heif_exif_block(PhotoFile& file)
+// The bytes of the item `id`, from the file or from the meta box's idat;
+// none when its location is missing or leads outside.
+std::optional<std::string> _item_bytes(PhotoFile& file, std::string_view iloc, std::string_view idat, std::uint32_t id)
 {
-    const auto first = box_at(file, 0, file.size());
-    if (!first || first->type() != "ftyp") return std::nullopt;
-    const auto meta = find_box(file, first->end(), file.size(), "meta");
-    if (!meta || meta->size - meta->header > _max_meta) return std::nullopt;
-    std::string meta_body(static_cast<std::size_t>(meta->size - meta->header), '\0');
-    if (file.read_at(meta->body_at(), reinterpret_cast<std::uint8_t*>(meta_body.data()), meta_body.size()) !=
-        meta_body.size()) {
-        return std::nullopt;
-    }
-
-    std::string_view iinf, iloc, idat;
-    _for_each_box(std::string_view(meta_body).substr(4), [&](std::string_view type, std::string_view body) {
-        if (type == "iinf") iinf = body;
-        if (type == "iloc") iloc = body;
-        if (type == "idat") idat = body;
-        return true;
-    });
-    const auto id = _exif_item(iinf);
-    if (!id) return std::nullopt;
-    const auto location = _item_location(iloc, *id);
+    const auto location = _item_location(iloc, id);
     if (!location || location->method > 1) return std::nullopt;
-
     std::string item;
     for (const auto& [offset, length] : location->extents) {
-        // A length of 0 would mean "to the end": no Exif block is that.
-        if (length == 0 || length > _max_exif - item.size()) return std::nullopt;
+        // A length of 0 would mean "to the end": no metadata item is that.
+        if (length == 0 || length > _max_item - item.size()) return std::nullopt;
         const std::uint64_t at = location->base + offset;
         if (location->method == 1) {
             if (at > idat.size() || length > idat.size() - at) return std::nullopt;
@@ -174,12 +177,49 @@ std::optional<std::string> heif_exif_block(PhotoFile& file)
             return std::nullopt;
         }
     }
-    // The item starts with where its TIFF structure starts, past its own four
-    // bytes (some writers put "Exif\0\0" between).
+    return item;
+}
+
+// The TIFF structure in an Exif item, past the item's own four bytes that
+// say where it starts (some writers put "Exif\0\0" between).
+std::string _tiff_in(std::string_view item)
+{
     Reader reader(item);
     const auto skip = reader.number(4);
-    if (!reader.ok() || skip > reader.rest().size()) return std::nullopt;
+    if (!reader.ok() || skip > reader.rest().size()) return {};
     return std::string(reader.rest().substr(static_cast<std::size_t>(skip)));
+}
+
+}  // namespace
+
+std::optional<HeifMetadata> heif_metadata(PhotoFile& file)
+{
+    const auto first = box_at(file, 0, file.size());
+    if (!first || first->type() != "ftyp") return std::nullopt;
+    const auto meta = find_box(file, first->end(), file.size(), "meta");
+    if (!meta || meta->size - meta->header < 4 || meta->size - meta->header > _max_meta) return std::nullopt;
+    std::string meta_body(static_cast<std::size_t>(meta->size - meta->header), '\0');
+    if (file.read_at(meta->body_at(), reinterpret_cast<std::uint8_t*>(meta_body.data()), meta_body.size()) !=
+        meta_body.size()) {
+        return std::nullopt;
+    }
+
+    std::string_view iinf, iloc, idat;
+    _for_each_box(std::string_view(meta_body).substr(4), [&](std::string_view type, std::string_view body) {
+        if (type == "iinf") iinf = body;
+        if (type == "iloc") iloc = body;
+        if (type == "idat") idat = body;
+        return true;
+    });
+    const ItemIds ids = _metadata_items(iinf);
+    HeifMetadata found;
+    if (ids.exif) {
+        if (const auto item = _item_bytes(file, iloc, idat, *ids.exif)) found.exif = _tiff_in(*item);
+    }
+    if (ids.xmp) {
+        if (auto item = _item_bytes(file, iloc, idat, *ids.xmp)) found.xmp = std::move(*item);
+    }
+    return found;
 }
 
 }  // namespace zolvane::photo_dates
