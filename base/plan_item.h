@@ -153,6 +153,11 @@ public:
     void push_names(std::uint32_t src_folder, native_view src_name, std::uint32_t dst_folder, native_view dst_name,
                     Op op);
 
+    // How many files of the folder already bear the name the plan would give
+    // them and so have no item: they keep their names.
+    [[nodiscard]] std::size_t unchanged() const noexcept { return _unchanged; }
+    void set_unchanged(std::size_t count) noexcept { _unchanged = count; }
+
     friend bool operator==(const RenamePlan& a, const RenamePlan& b);
 
 private:
@@ -168,6 +173,7 @@ private:
     std::vector<std::filesystem::path::string_type> _folders;
     TableText<std::filesystem::path::value_type> _names;
     TableVector<Item> _items;
+    std::size_t _unchanged = 0;
 };
 
 // Defined here, inline: items are made and read in the innermost loops of
@@ -276,7 +282,7 @@ inline RenamePlanItem RenamePlan::at(std::size_t k) const
 
 inline bool operator==(const RenamePlan& a, const RenamePlan& b)
 {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size() || a.unchanged() != b.unchanged()) return false;
     for (std::size_t k = 0; k < a.size(); ++k) {
         if (!(a[k] == b[k])) return false;
     }

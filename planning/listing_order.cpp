@@ -11,22 +11,18 @@
 #include "planning/natural_order.h"
 
 namespace zolvane::planning {
-namespace {
-
-bool _earlier(const base::TakenTime& a, const base::TakenTime& b)
+bool taken_earlier(const base::TakenTime& a, const base::TakenTime& b) noexcept
 {
     return std::tie(a.year, a.month, a.day, a.hour, a.minute, a.second, a.millisecond) <
            std::tie(b.year, b.month, b.day, b.hour, b.minute, b.second, b.millisecond);
 }
-
-}  // namespace
 
 void reorder_by_taken(FolderListing& files, std::vector<base::TakenTime>& moments)
 {
     std::vector<std::size_t> positions(files.size());
     for (std::size_t k = 0; k < positions.size(); ++k) positions[k] = k;
     std::stable_sort(positions.begin(), positions.end(),
-                     [&](std::size_t a, std::size_t b) { return _earlier(moments[a], moments[b]); });
+                     [&](std::size_t a, std::size_t b) { return taken_earlier(moments[a], moments[b]); });
     files.reorder(positions);
     std::vector<base::TakenTime> sorted;
     sorted.reserve(moments.size());

@@ -10,6 +10,9 @@
 
 namespace zolvane::planning {
 
+// Whether moment `a` comes before `b`, to the millisecond.
+[[nodiscard]] bool taken_earlier(const base::TakenTime& a, const base::TakenTime& b) noexcept;
+
 // The files in the order of the moments they were taken, oldest first;
 // equal moments keep the order they had. `moments` holds each file's moment
 // in the listing's order, and is put in the new order with the files.

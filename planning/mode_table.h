@@ -17,14 +17,23 @@ struct ModeFields {
 // Whether the mode refuses a blank new name as "missing_new_name".
 enum class NewName { required, optional };
 
+// What becomes of a file whose new name is the name it bears: `moved_aside`
+// takes that name as any other file's, so the file is given the next free
+// numbered form; `kept` leaves the file out of the plan, its name still
+// taken. A kept name is the wanted name itself or one of its numbered forms
+// 'stem(i)ext', which is what an earlier plan of the same mode gave it.
+enum class SameName { moved_aside, kept };
+
 // One mode, as the window offers it and the planner forms its names.
 struct ModeRow {
     Mode mode;
     std::string_view key;            // language-neutral
     std::string_view catalogue_key;  // the drop-down's text
+    std::string_view new_name_key;   // the new name's label
     std::string_view plan_text;      // the mode as build_rename_plan takes it
     ModeFields fields;
     NewName new_name;
+    SameName same_name;
     NameFormer former;
 };
 

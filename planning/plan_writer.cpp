@@ -53,9 +53,17 @@ void PlanWriter::add(std::string_view source, std::string_view name)
     _pending = true;
 }
 
+void PlanWriter::keep(std::string_view name)
+{
+    if (++_added % 256 == 0) step();
+    ++_kept;
+    _occupied.insert_name(name);
+}
+
 RenamePlan PlanWriter::take() &&
 {
     if (_pending) settle();
+    _plan.set_unchanged(_kept);
     return std::move(_plan);
 }
 

@@ -30,6 +30,9 @@ public:
     // loaded, fetched while the item before it was settled. Throws PlanError
     // for a name that cannot be a file's name.
     void add(std::string_view source, std::string_view name);
+    // A file that keeps its name `name` and has no item; the name stays
+    // taken. Called before any add.
+    void keep(std::string_view name);
 
     [[nodiscard]] RenamePlan take() &&;
 
@@ -42,6 +45,7 @@ private:
     ProgressPace _pace;
     std::size_t _total;
     std::size_t _added = 0;
+    std::size_t _kept = 0;
     bool _pending = false;
     std::string_view _pending_source;
     std::string _pending_name;

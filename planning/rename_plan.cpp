@@ -72,6 +72,46 @@ private:
     PlanWriter& _writer;
 };
 
+// For a mode whose files keep a name they already bear: every name is
+// gathered first, so that the kept names are taken before any other file is
+// given a target. Were they taken in turn, a new file could be given the
+// numbered form that an older file bears, and the older one moved on.
+class KeepingSink final : public NameSink {
+public:
+    void add(std::string_view source, std::string_view name) override
+    {
+        _names.push_back({source, _text.size(), name.size()});
+        _text.append(name);
+    }
+
+    void hand_to(PlanWriter& writer) const
+    {
+        std::vector<bool> kept(_names.size());
+        for (std::size_t k = 0; k < _names.size(); ++k) {
+            kept[k] = is_form_of(_names[k].source, name(k));
+            if (kept[k]) writer.keep(_names[k].source);
+        }
+        for (std::size_t k = 0; k < _names.size(); ++k) {
+            if (!kept[k]) writer.add(_names[k].source, name(k));
+        }
+    }
+
+private:
+    struct Named {
+        std::string_view source;
+        std::size_t at;
+        std::size_t size;
+    };
+
+    [[nodiscard]] std::string_view name(std::size_t k) const
+    {
+        return std::string_view(_text).substr(_names[k].at, _names[k].size);
+    }
+
+    std::vector<Named> _names;
+    std::string _text;
+};
+
 // The steps every mode shares, then the mode's own name-former. `row` is
 // null for a mode that build_rename_plan was given as a text it does not
 // know: such settings fail where that mode would first be used.
@@ -125,8 +165,16 @@ RenamePlan _plan(const PlanWays& ways, const RenameSettings& settings, const Mod
     }
 
     if (!row) throw PlanError(PlanFailure::unknown_mode);
-    WriterSink sink(writer);
-    row->former({files, settings, name_text, moments, date_format, tails}, sink);
+    const NameJob job{files, settings, name_text, moments, date_format, tails};
+    // A copy into another folder is always made, whatever its name.
+    if (row->same_name == SameName::kept && !output_folder) {
+        KeepingSink gathered;
+        row->former(job, gathered);
+        gathered.hand_to(writer);
+    } else {
+        WriterSink sink(writer);
+        row->former(job, sink);
+    }
     return std::move(writer).take();
 }
 

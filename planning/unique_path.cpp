@@ -81,6 +81,21 @@ std::string unique_name(const HashedName& hashed, const TargetFolder& folder, Oc
     }
 }
 
+bool is_form_of(std::string_view name, std::string_view wanted)
+{
+    if (name == wanted) return true;
+    const auto [stem, extension] = split_stem_ext_bytes(wanted);
+    if (name.size() < stem.size() + extension.size() + 3 || !name.starts_with(stem) || !name.ends_with(extension)) {
+        return false;
+    }
+    const std::string_view number = name.substr(stem.size(), name.size() - stem.size() - extension.size());
+    if (number.front() != '(' || number.back() != ')') return false;
+    const std::string_view digits = number.substr(1, number.size() - 2);
+    // unique_name writes no leading zero, and counts from 1.
+    return digits.front() >= '1' && digits.front() <= '9' &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::filesystem::path _safe_unique_path(const std::filesystem::path& target, OccupiedSet& occupied)
 {
     const TargetFolder folder(target.parent_path(), CheckWay::by_full_path);

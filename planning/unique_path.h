@@ -66,6 +66,10 @@ private:
 // of an existing entry instead of searching on.
 [[nodiscard]] std::string unique_name(const HashedName& wanted, const TargetFolder& folder, OccupiedSet& occupied);
 
+// Whether `name` is one that unique_name may give for `wanted`: `wanted`
+// itself or 'stem(i)ext' for some i >= 1, as it writes i.
+[[nodiscard]] bool is_form_of(std::string_view name, std::string_view wanted);
+
 // The same for a full target path, each name checked by its full path.
 [[nodiscard]] std::filesystem::path _safe_unique_path(const std::filesystem::path& target, OccupiedSet& occupied);
 

@@ -9,7 +9,7 @@ namespace zolvane {
 
 namespace {
 
-constexpr std::array<CatalogueEntry, 74> entries{{
+constexpr std::array<CatalogueEntry, 76> entries{{
     {"title", "Zolvane", "Zolvane"},
     {"lang", "Language:", "语言："},
     {"select_folder", "Select Folder", "选择文件夹"},
@@ -17,6 +17,7 @@ constexpr std::array<CatalogueEntry, 74> entries{{
     {"settings", "Rename Settings", "改名设置"},
     {"mode", "Mode:", "改名模式："},
     {"new_name", "New name / keywords:", "新文件名称/关键词："},
+    {"date_prefix", "Text before the date:", "日期前的文字："},
     {"output_folder", "Output folder (optional):", "输出文件夹（可选）："},
     {"new_format", "New format (optional):", "新文件格式（可选）："},
     {"partial_old", "Text to replace:", "被替换文字："},
@@ -30,6 +31,7 @@ constexpr std::array<CatalogueEntry, 74> entries{{
     {"stop_btn", "Stop", "停止"},
     {"preview_title", "Preview (Original  ->  New)", "预览（原名  ->  新名）"},
     {"no_files", "(No files found in this folder)\n", "(该文件夹下没有可处理的文件)\n"},
+    {"unchanged_count", "({n} files keep their names)", "（{n} 个文件名称不变）"},
     {"progress_preview", "Planning: {n} of {total} files", "正在预览：{n}/{total} 个文件"},
     {"progress_run", "Working: {n} of {total} files", "正在执行：{n}/{total} 个文件"},
     {"progress_bytes", "{done} of {total}", "{done}/{total}"},

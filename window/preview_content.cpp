@@ -46,6 +46,12 @@ void DecodedText::name(RenamePlan::native_view name)
 
 void DecodedText::end_line(bool paragraph) { _text += paragraph ? QChar(u'\n') : QChar(QChar::LineSeparator); }
 
+void DecodedText::line(const QString& line)
+{
+    _text += line;
+    _text += QChar(u'\n');
+}
+
 Utf8Text::Utf8Text(std::size_t lines, const QString& copy_tag, const QString& rename_tag, const QString& mark)
     : _copy_tag(copy_tag.toUtf8()), _rename_tag(rename_tag.toUtf8()), _mark(mark.toUtf8())
 {
@@ -67,6 +73,12 @@ void Utf8Text::name(std::string_view name)
 
 void Utf8Text::end_line(bool paragraph) { _text.append(paragraph ? "\n" : "\u2028"); }
 
+void Utf8Text::line(const QString& line)
+{
+    _append(line.toUtf8());
+    _text.append("\n");
+}
+
 QString Utf8Text::take() { return QString::fromUtf8(_text.data(), static_cast<qsizetype>(_text.size())); }
 
 void Utf8Text::_append(const QByteArray& bytes)
@@ -79,7 +91,8 @@ void Utf8Text::_append(const QByteArray& bytes)
 template <typename Text>
 QString preview_content_as(const RenamePlan& plan, const QString& lang, const std::vector<bool>& fell_back)
 {
-    if (plan.empty()) {
+    const std::size_t unchanged = plan.unchanged();
+    if (plan.empty() && unchanged == 0) {
         return _t(lang, "no_files");
     }
     Text text(plan.size(), QLatin1Char('[') + _t(lang, "op_copy") + QLatin1String("] "),
@@ -93,6 +106,9 @@ QString preview_content_as(const RenamePlan& plan, const QString& lang, const st
             text.mark();
         }
         text.end_line(ends_paragraph(k, plan.size()));
+    }
+    if (unchanged != 0) {
+        text.line(_t(lang, "unchanged_count", {{"n", QString::number(unchanged)}}));
     }
     return text.take();
 }

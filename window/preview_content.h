@@ -14,8 +14,9 @@
 namespace zolvane {
 
 // The whole content of the preview area for `plan` in `lang`: one line
-// "[TAG] source  ->  target" per item with names only, or the `no_files` text
-// for an empty plan. A line whose item is marked in `fell_back` (a plan named
+// "[TAG] source  ->  target" per item with names only, then a line of how
+// many files keep their names where some do; or the `no_files` text for a
+// plan with no file in it. A line whose item is marked in `fell_back` (a plan named
 // by dates, whose date for it is only the date modified) says so at its end.
 [[nodiscard]] QString preview_content(const RenamePlan& plan, const QString& lang,
                                       const std::vector<bool>& fell_back = {});
@@ -32,6 +33,7 @@ public:
     void arrow() { _text += QLatin1String("  ->  "); }
     void mark() { _text += _mark; }
     void end_line(bool paragraph);
+    void line(const QString& line);  // a whole line of the window's own text
     [[nodiscard]] QString take() { return std::move(_text); }
 
 private:
@@ -51,6 +53,7 @@ public:
     void arrow() { _text.append("  ->  "); }
     void mark() { _append(_mark); }
     void end_line(bool paragraph);
+    void line(const QString& line);  // a whole line of the window's own text
     [[nodiscard]] QString take();
 
 private:

@@ -182,6 +182,9 @@ void RenameForm::_show_mode_rows()
     const planning::ModeRow* row = planning::find_mode_row(chosen<Mode>(_mode_combo));
     _partial_frame->setVisible(row != nullptr && row->fields.old_text);
     _date_frame->setVisible(row != nullptr && row->fields.date_format);
+    if (!_lang.isEmpty()) {
+        _new_name_label->setText(_t(_lang, row != nullptr ? row->new_name_key : std::string_view("new_name")));
+    }
 }
 
 RenameSettings RenameForm::read() const
@@ -206,6 +209,7 @@ RenameSettings RenameForm::read() const
 
 void RenameForm::relabel(const QString& lang)
 {
+    _lang = lang;
     _folder_group->setTitle(_t(lang, "select_folder"));
     _settings_group->setTitle(_t(lang, "settings"));
     _browse_btn->setText(_t(lang, "browse"));
@@ -215,7 +219,6 @@ void RenameForm::relabel(const QString& lang)
     _mode_label->setText(_t(lang, "mode"));
     _order_label->setText(_t(lang, "order"));
     _date_format_label->setText(_t(lang, "date_format"));
-    _new_name_label->setText(_t(lang, "new_name"));
     _partial_old_label->setText(_t(lang, "partial_old"));
     _case_sensitive_chk->setText(_t(lang, "case_sensitive"));
     _scope_label->setText(_t(lang, "scope"));

@@ -59,10 +59,11 @@ private:
     void _build_folder_rows(QWidget* parent, QBoxLayout* rows);
     void _build_settings(QWidget* parent, QBoxLayout* rows);
     void _connect();
-    // Shows the rows the chosen mode asks for.
+    // Shows the rows the chosen mode asks for, and its label of the new name.
     void _show_mode_rows();
 
     Dialogs& _dialogs;
+    QString _lang;  // of the texts shown, once relabelled
 
     QGroupBox* _folder_group = nullptr;
     QLineEdit* _folder_text = nullptr;

@@ -40,6 +40,11 @@ cp base.jpg jpeg_zero_date.jpg
 dates jpeg_zero_date.jpg -EXIF:DateTimeOriginal#='0000:00:00 00:00:00' \
   -EXIF:CreateDate='2018:11:12 13:14:15'
 cp jpeg_taken.jpg "照片 2024.jpg"
+# A burst: four shots of one second, told apart by their sub-seconds only.
+for shot in 300 100 200 050; do
+  cp base.jpg "burst_$shot.jpg"
+  dates "burst_$shot.jpg" -EXIF:DateTimeOriginal='2022:08:09 10:11:12' -EXIF:SubSecTimeOriginal=$shot
+done
 
 convert -size 32x24 xc:khaki -strip base.png
 cp base.png png_taken.png

@@ -32,11 +32,20 @@ struct Settings {
     std::string format{};
     planning::ListingOrder order = planning::ListingOrder::name;
     std::string date_format = std::string(planning::default_date_format);
-    // Each file's moment by its name, as a photo's metadata would give it.
+    // Each file's moment by its name, as a photo's metadata would give it;
+    // or by what the file holds, where the moment must follow a renamed file.
     std::map<std::string, base::TakenTime> moments{};
+    bool moments_by_contents = false;
 };
 
-// "src>dst" per item, names only; or the failure's text.
+std::string contents_of(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// "src>dst" per item, names only, then "kept:n" where n files keep their
+// names; or the failure's text.
 std::vector<std::string> outcome(const std::filesystem::path& folder, const Settings& s,
                                  const std::optional<std::filesystem::path>& output = {})
 {
@@ -54,7 +63,8 @@ std::vector<std::string> outcome(const std::filesystem::path& folder, const Sett
             .order = s.order,
             .dates = {s.date_format,
                       [&s](const std::filesystem::path& file) {
-                          const auto found = s.moments.find(utf8_name(file));
+                          const auto found =
+                              s.moments.find(s.moments_by_contents ? contents_of(file) : utf8_name(file));
                           return found != s.moments.end() ? found->second : base::TakenTime{};
                       }},
         };
@@ -67,6 +77,7 @@ std::vector<std::string> outcome(const std::filesystem::path& folder, const Sett
             EXPECT_EQ(item.dst.parent_path(), target_folder);
             lines.push_back(utf8_name(item.src) + ">" + utf8_name(item.dst));
         }
+        if (plan.unchanged() != 0) lines.push_back("kept:" + std::to_string(plan.unchanged()));
         return lines;
     } catch (const std::exception& e) {
         return {e.what()};
@@ -257,6 +268,112 @@ TEST(BuildPlan, NamesAndOrdersByTheMomentTaken)
                                      .moments = {{"a.jpg", {2024, 5, 1, 14, 3, 22, 0, DateSource::taken}},
                                                  {"b.jpg", {2024, 5, 1, 14, 3, 22, 0, DateSource::taken}}}}),
               (Lines{"a.jpg>2024-05-01 14.03.22.jpg", "b.jpg>2024-05-01 14.03.22(1).jpg"}));
+}
+
+// Shots of one second come out with one name: the first taken is given the
+// name itself and the later ones its numbered forms, whatever their names'
+// order; equal moments, to the millisecond, in the listing's order.
+TEST(BuildPlan, NumbersABurstInTheOrderItWasTaken)
+{
+    using base::DateSource;
+    using planning::ListingOrder;
+    const auto at = [](int second, int millisecond) {
+        return base::TakenTime{2024, 5, 1, 14, 3, second, millisecond, DateSource::taken};
+    };
+    TempFolder folder{file("a.jpg"), file("b.jpg"), file("c.jpg"), file("d.jpg"), file("e.png")};
+    const std::map<std::string, base::TakenTime> burst = {
+        {"a.jpg", at(22, 300)}, {"b.jpg", at(22, 100)}, {"c.jpg", at(22, 200)},
+        {"d.jpg", at(21, 900)}, {"e.png", at(22, 0)},
+    };
+    const std::map<std::string, base::TakenTime> ties = {
+        {"a.jpg", at(22, 500)}, {"b.jpg", at(22, 500)}, {"c.jpg", at(22, 100)},
+        {"d.jpg", at(22, 500)}, {"e.png", at(22, 0)},
+    };
+    struct Case {
+        const char* what;
+        Settings settings;
+        Lines result;
+    } cases[] = {
+        {"by name",
+         {.mode = by_date, .moments = burst},
+         {"b.jpg>2024-05-01 14.03.22.jpg", "c.jpg>2024-05-01 14.03.22(1).jpg", "a.jpg>2024-05-01 14.03.22(2).jpg",
+          "d.jpg>2024-05-01 14.03.21.jpg", "e.png>2024-05-01 14.03.22.png"}},
+        {"natural",
+         {.mode = by_date, .order = ListingOrder::natural, .moments = burst},
+         {"b.jpg>2024-05-01 14.03.22.jpg", "c.jpg>2024-05-01 14.03.22(1).jpg", "a.jpg>2024-05-01 14.03.22(2).jpg",
+          "d.jpg>2024-05-01 14.03.21.jpg", "e.png>2024-05-01 14.03.22.png"}},
+        {"by the moment taken",
+         {.mode = by_date, .order = ListingOrder::taken, .moments = burst},
+         {"d.jpg>2024-05-01 14.03.21.jpg", "e.png>2024-05-01 14.03.22.png", "b.jpg>2024-05-01 14.03.22.jpg",
+          "c.jpg>2024-05-01 14.03.22(1).jpg", "a.jpg>2024-05-01 14.03.22(2).jpg"}},
+        {"equal milliseconds by name",
+         {.mode = by_date, .moments = ties},
+         {"c.jpg>2024-05-01 14.03.22.jpg", "a.jpg>2024-05-01 14.03.22(1).jpg", "b.jpg>2024-05-01 14.03.22(2).jpg",
+          "d.jpg>2024-05-01 14.03.22(3).jpg", "e.png>2024-05-01 14.03.22.png"}},
+        {"a format with milliseconds tells them apart",
+         {.mode = by_date, .date_format = "HH.mm.ss.zzz", .moments = burst},
+         {"a.jpg>14.03.22.300.jpg", "b.jpg>14.03.22.100.jpg", "c.jpg>14.03.22.200.jpg", "d.jpg>14.03.21.900.jpg",
+          "e.png>14.03.22.000.png"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(outcome(folder.path(), c.settings), c.result);
+    }
+}
+
+// Files named by the date once keep their names when the folder is planned
+// again, numbered forms too; a new photo of the same second is given the
+// next free number, even taken before the others. A copy into another
+// folder is made whatever its name, and the modes that put a text in a name
+// move a name they would keep aside as before.
+TEST(BuildPlan, ASecondPlanByDateLeavesTheNamedFilesBe)
+{
+    using base::DateSource;
+    const auto at = [](int millisecond) {
+        return base::TakenTime{2024, 5, 1, 14, 3, 22, millisecond, DateSource::taken};
+    };
+    TempFolder folder;
+    folder.write("IMG_1.jpg", "shot 300");
+    folder.write("IMG_2.jpg", "shot 100");
+    folder.write("IMG_3.jpg", "shot 200");
+    folder.write("notes.txt", "notes");
+    const Settings by_contents{.mode = by_date,
+                               .moments = {{"shot 300", at(300)},
+                                           {"shot 100", at(100)},
+                                           {"shot 200", at(200)},
+                                           {"shot 050", at(50)},
+                                           {"notes", {2023, 1, 2, 3, 4, 5, 0, DateSource::modified}}},
+                               .moments_by_contents = true};
+    const Lines first = outcome(folder.path(), by_contents);
+    ASSERT_EQ(first, (Lines{"IMG_2.jpg>2024-05-01 14.03.22.jpg", "IMG_3.jpg>2024-05-01 14.03.22(1).jpg",
+                            "IMG_1.jpg>2024-05-01 14.03.22(2).jpg", "notes.txt>2023-01-02 03.04.05.txt"}));
+    for (const std::string& line : first) {
+        const auto arrow = line.find('>');
+        std::filesystem::rename(folder / line.substr(0, arrow), folder / line.substr(arrow + 1));
+    }
+    const Lines named = {"2023-01-02 03.04.05.txt", "2024-05-01 14.03.22(1).jpg", "2024-05-01 14.03.22(2).jpg",
+                         "2024-05-01 14.03.22.jpg"};
+    ASSERT_EQ(folder.names(), named);
+
+    EXPECT_EQ(outcome(folder.path(), by_contents), Lines{"kept:4"});
+    folder.write("IMG_4.jpg", "shot 050");
+    EXPECT_EQ(outcome(folder.path(), by_contents), (Lines{"IMG_4.jpg>2024-05-01 14.03.22(3).jpg", "kept:4"}));
+    {
+        Settings natural = by_contents;
+        natural.order = planning::ListingOrder::natural;
+        SCOPED_TRACE("natural");
+        EXPECT_EQ(outcome(folder.path(), natural), (Lines{"IMG_4.jpg>2024-05-01 14.03.22(3).jpg", "kept:4"}));
+    }
+    // Into another folder, the burst is numbered afresh in the order it was taken.
+    TempFolder output;
+    EXPECT_EQ(outcome(folder.path(), by_contents, output.path()),
+              (Lines{"2023-01-02 03.04.05.txt>2023-01-02 03.04.05.txt", "IMG_4.jpg>2024-05-01 14.03.22.jpg",
+                     "2024-05-01 14.03.22.jpg>2024-05-01 14.03.22(1).jpg",
+                     "2024-05-01 14.03.22(1).jpg>2024-05-01 14.03.22(2).jpg",
+                     "2024-05-01 14.03.22(2).jpg>2024-05-01 14.03.22(3).jpg"}));
+    TempFolder keyword{file("x.jpg")};
+    EXPECT_EQ(outcome(keyword.path(), {.new_name = "x"}), Lines{"x.jpg>x(1).jpg"});
+    EXPECT_EQ(outcome(keyword.path(), {.mode = partial, .new_name = "y", .old_text = "z"}), Lines{"x.jpg>x(1).jpg"});
 }
 
 // A date format that cannot be part of a name fails before any file is

@@ -54,5 +54,31 @@ TEST(ModeTable, EveryModeHasExactlyOneRowAndEveryRowItsOwnTexts)
     EXPECT_EQ(find_mode_row(std::string_view("replace_all")), nullptr);  // a key is no plan text
 }
 
+// Only the mode whose names come from the files themselves leaves a file
+// that already bears its name be; the others move it aside, as they always
+// have. Its new name is only the text before the date, and says so.
+TEST(ModeTable, OnlyTheDateModeKeepsANameAndLabelsItsTextAsBeforeTheDate)
+{
+    struct Case {
+        Mode mode;
+        SameName same_name;
+        std::string_view new_name_key;
+    } cases[] = {
+        {Mode::replace_all, SameName::moved_aside, "new_name"},
+        {Mode::prefix, SameName::moved_aside, "new_name"},
+        {Mode::suffix, SameName::moved_aside, "new_name"},
+        {Mode::partial, SameName::moved_aside, "new_name"},
+        {Mode::date, SameName::kept, "date_prefix"},
+    };
+    ASSERT_EQ(std::size(cases), mode_rows().size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        const ModeRow* row = find_mode_row(c.mode);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->same_name, c.same_name);
+        EXPECT_EQ(row->new_name_key, c.new_name_key);
+    }
+}
+
 }  // namespace
 }  // namespace zolvane::planning

@@ -58,6 +58,28 @@ TEST(UniquePath, MovesATakenTargetToTheFirstFreeNumber)
     }
 }
 
+// The names a search for `wanted` may give, and no other: what a later plan
+// takes for a name an earlier one gave.
+TEST(UniquePath, TellsTheFormsItGivesOfAName)
+{
+    struct Case {
+        const char* name;
+        const char* wanted;
+        bool form;
+    } cases[] = {
+        {"a.txt", "a.txt", true},          {"a(1).txt", "a.txt", true},        {"a(27).txt", "a.txt", true},
+        {"a.txt(1)", "a.txt", false},      {"a(0).txt", "a.txt", false},       {"a(01).txt", "a.txt", false},
+        {"a().txt", "a.txt", false},       {"a(x).txt", "a.txt", false},       {"a(1)(1).txt", "a.txt", false},
+        {"a (1).txt", "a.txt", false},     {"a(1).jpg", "a.txt", false},       {"b(1).txt", "a.txt", false},
+        {"A(1).txt", "a.txt", false},      {"a(1).txt.md", "a.txt.md", false}, {"a.txt(1).md", "a.txt.md", true},
+        {"Makefile(3)", "Makefile", true}, {"Makefile", "Makefile(3)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " of " + c.wanted);
+        EXPECT_EQ(is_form_of(c.name, c.wanted), c.form);
+    }
+}
+
 TEST(UniquePath, ComparesNamesByTheRule)
 {
     TempFolder folder;

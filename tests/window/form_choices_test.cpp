@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include "planning/mode_table.h"
@@ -67,6 +68,7 @@ TEST_F(FormChoicesWindow, EveryEntryChoosesItsSetting)
             EXPECT_EQ(form_settings().mode, row.mode);
             EXPECT_EQ(widget<QFrame>("partial_frame")->isVisible(), row.fields.old_text);
             EXPECT_EQ(widget<QFrame>("date_frame")->isVisible(), row.fields.date_format);
+            EXPECT_EQ(widget<QLabel>("new_name_label")->text(), _t(lang, row.new_name_key));
         }
         for (const auto& entry : scope_entries) {
             SCOPED_TRACE(std::string(entry.catalogue_key));

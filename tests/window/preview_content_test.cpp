@@ -97,5 +97,45 @@ TEST(PreviewContent, BigPreviewReadsBackAsItsLines)
     }
 }
 
+// Files that keep their names have no line of their own: one line after the
+// items counts them, in a plan of items or of none, and a plan with neither
+// is a folder without files.
+TEST(PreviewContent, EndsWithHowManyFilesKeepTheirNames)
+{
+    const auto shown = [](const QString& text) {
+        QPlainTextEdit area;
+        area.setPlainText(text);
+        return area.toPlainText();
+    };
+    struct Case {
+        std::size_t items;
+        std::size_t unchanged;
+        const char* english;
+        const char* chinese;
+    } cases[] = {
+        {2, 3, "(3 files keep their names)\n", "（3 个文件名称不变）\n"},
+        {0, 4, "(4 files keep their names)\n", "（4 个文件名称不变）\n"},
+        {10'001, 12, "(12 files keep their names)\n", "（12 个文件名称不变）\n"},
+        {2, 0, "", ""},
+        {0, 0, "(No files found in this folder)\n", "(该文件夹下没有可处理的文件)\n"},
+    };
+    for (const Builder& builder : builders) {
+        for (const Case& c : cases) {
+            for (const bool english : {true, false}) {
+                const QString lang = english ? lang_english : lang_chinese;
+                SCOPED_TRACE(std::string(builder.label) + " " + lang.toStdString() + " " + std::to_string(c.items) +
+                             " " + std::to_string(c.unchanged));
+                RenamePlan plan = plan_of(c.items);
+                plan.set_unchanged(c.unchanged);
+                const QString expected = plain_preview(plan, lang) + QString::fromUtf8(english ? c.english : c.chinese);
+                EXPECT_EQ(shown(builder.build(plan, lang, {})), shown(expected));
+                if (c.items < 10'000) {
+                    EXPECT_EQ(builder.build(plan, lang, {}), expected);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zolvane

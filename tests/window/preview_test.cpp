@@ -1,6 +1,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <QComboBox>
 #include <QFile>
@@ -395,6 +396,51 @@ TEST_F(PreviewTest, DateModeNamesByTheMomentTakenAndMarksTheFallBacks)
 
     pick("mode_combo", "Prefix");
     EXPECT_FALSE(widget<QFrame>("date_frame")->isVisible());
+}
+
+// A burst of one second is numbered in the order it was shot, whatever the
+// names' order; run again over the named folder, nothing is planned and the
+// preview says how many keep their names; a new photo of that second, shot
+// before the others, is given the next free number and the others stay.
+TEST_F(PreviewTest, ASecondRunByDateNamesOnlyTheNewPhotos)
+{
+    const std::filesystem::path fixtures(ZOLVANE_PHOTO_FIXTURES);
+    TempFolder photos;
+    std::filesystem::copy_file(fixtures / "burst_300.jpg", photos / "IMG_1.jpg");
+    std::filesystem::copy_file(fixtures / "burst_100.jpg", photos / "IMG_2.jpg");
+    std::filesystem::copy_file(fixtures / "burst_200.jpg", photos / "IMG_3.jpg");
+    pick("mode_combo", "按拍摄日期");
+    use_folder(photos.path());
+    click("preview_btn");
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(shown_text(),
+              "[改名] IMG_2.jpg  ->  2022-08-09 10.11.12.jpg\n"
+              "[改名] IMG_3.jpg  ->  2022-08-09 10.11.12(1).jpg\n"
+              "[改名] IMG_1.jpg  ->  2022-08-09 10.11.12(2).jpg\n");
+    click("apply_btn");
+    const std::vector<std::string> named = {"2022-08-09 10.11.12(1).jpg", "2022-08-09 10.11.12(2).jpg",
+                                            "2022-08-09 10.11.12.jpg"};
+    ASSERT_EQ(photos.names(), named);
+    EXPECT_EQ(shown_text(), "（3 个文件名称不变）\n");
+
+    dialogs.shown.clear();
+    click("apply_btn");
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(shown_text(), "（3 个文件名称不变）\n");
+    EXPECT_EQ(photos.names(), named);
+
+    std::filesystem::copy_file(fixtures / "burst_050.jpg", photos / "IMG_4.jpg");
+    click("preview_btn");
+    EXPECT_EQ(shown_text(), "[改名] IMG_4.jpg  ->  2022-08-09 10.11.12(3).jpg\n（3 个文件名称不变）\n");
+    click("apply_btn");
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown[0].message,
+              "将对以下 1 个文件执行操作，源文件夹：\n" + text_of(photos.path()) + "\n\n是否继续？");
+    EXPECT_EQ(photos.names(), (std::vector<std::string>{"2022-08-09 10.11.12(1).jpg", "2022-08-09 10.11.12(2).jpg",
+                                                        "2022-08-09 10.11.12(3).jpg", "2022-08-09 10.11.12.jpg"}));
+    use_language(lang_english);
+    click("preview_btn");
+    EXPECT_EQ(shown_text(), "(4 files keep their names)\n");
 }
 
 }  // namespace

@@ -247,6 +247,38 @@ TEST_F(WindowForm, ModeKeptAcrossLanguageShowsTheNewLanguagesText)
     EXPECT_FALSE(widget<QFrame>("partial_frame")->isVisible());
 }
 
+// In the date mode the new name is only the text put before the date; its
+// label says so, in either language and across a switch of it, and a
+// screen reader reads the same; every other mode keeps its label.
+TEST_F(WindowForm, TheDateModeLabelsTheNewNameAsTheTextBeforeTheDate)
+{
+    struct Case {
+        QString lang;
+        QString mode;
+        QString label;
+    };
+    const Case cases[] = {
+        {lang_chinese, "按拍摄日期", "日期前的文字："},    {lang_english, "By date taken", "Text before the date:"},
+        {lang_english, "Prefix", "New name / keywords:"},  {lang_english, "By date taken", "Text before the date:"},
+        {lang_chinese, "按拍摄日期", "日期前的文字："},    {lang_chinese, "部分替换", "新文件名称/关键词："},
+        {lang_chinese, "完全替换", "新文件名称/关键词："},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang.toStdString() + " " + c.mode.toStdString());
+        pick("lang_combo", c.lang);
+        pick("mode_combo", c.mode);
+        EXPECT_EQ(widget<QLabel>("new_name_label")->text(), c.label);
+        const QStringList labels = accessible_labels(widget<QWidget>("new_name_var"));
+        ASSERT_FALSE(labels.isEmpty());
+        EXPECT_EQ(labels.front(), c.label);
+    }
+    // Chosen in one language, the label follows into the other.
+    pick("lang_combo", lang_chinese);
+    pick("mode_combo", "按拍摄日期");
+    pick("lang_combo", lang_english);
+    EXPECT_EQ(widget<QLabel>("new_name_label")->text(), "Text before the date:");
+}
+
 TEST_F(WindowForm, FieldsFollowTheirWidgetsBothWays)
 {
     struct Case {
