@@ -43,7 +43,9 @@ ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver, const Sour
     if (ec) {
         return _result_of(carry_detail::system_code(item.dst.parent_path(), ec));
     }
-    if (carry_detail::same_path(from, to)) {
+    // A new name that differs from the file's own only in case is a rename
+    // still, where the names are compared without regard to case.
+    if (carry_detail::same_path(from, to) && item.src.filename() == item.dst.filename()) {
         return {ItemOutcome::skipped, {}, {}};
     }
     FileIdentity made;

@@ -164,5 +164,69 @@ TEST(CopyOntoFuseDisk, HalfMadeCopyOnExfatGoesAtTheNextStart)
     EXPECT_TRUE(restarted.offered());
 }
 
+// Renames onto names that differ only in case, on FAT through fusefat, which
+// finds a file under any case of its name and refuses each no-replace call
+// for it: the Run gives every file its new name, with nothing left under a
+// hidden name, and Undo gives the old names back the same way. A name that
+// is another file's stays refused.
+TEST(RenameOnFuseDisk, CaseOnlyRenamesOnFatAreCarriedOutAndTakenBack)
+{
+    if (const std::string missing = fuse_missing("fusefat"); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    TempFolder work;
+    const fs::path image = work / "fat.img";
+    const fs::path mount_point = work / "fat";
+    fs::create_directory(mount_point);
+    ASSERT_TRUE(
+        testing::shell("truncate -s 64M '" + image.string() + "' && mkfs.vfat '" + image.string() + "' >/dev/null"))
+        << "mkfs.vfat failed";
+    if (!testing::shell("fusefat -o rw+ '" + image.string() + "' '" + mount_point.string() + "' >/dev/null")) {
+        GTEST_SKIP() << "fusefat cannot mount here";
+    }
+    testing::Mounted mounted(mount_point);
+    const fs::path dir = mount_point / "DCIM";
+    fs::create_directory(dir);
+    struct Case {
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"DSC_0412.JPG", "dsc_0412.jpg"},
+        {"Holiday Photo.jpeg", "HOLIDAY PHOTO.JPEG"},
+        {"readme.TXT", "README.txt"},
+    };
+    RenamePlan plan;
+    for (const auto& c : cases) {
+        testing::write_file(dir / c.from, c.from);
+        plan.push_back({dir / c.from, dir / c.to, Op::rename});
+    }
+    testing::write_file(dir / "other.txt", "other");
+    testing::write_file(dir / "b.txt", "b");
+    plan.push_back({dir / "b.txt", dir / "OTHER.TXT", Op::rename});
+    const std::vector<std::string> before = names_in(dir);
+
+    LastRun window(work / "state");
+    ASSERT_TRUE(window.prepare(plan));
+    const RunReport report = window.carry_out(plan, {});
+
+    EXPECT_EQ(report.applied, std::size(cases));
+    ASSERT_EQ(report.failures.size(), 1U);
+    EXPECT_EQ(report.failures.front().src, dir / "b.txt");
+    EXPECT_EQ(names_in(dir),
+              (std::vector<std::string>{"HOLIDAY PHOTO.JPEG", "README.txt", "b.txt", "dsc_0412.jpg", "other.txt"}));
+    for (const auto& c : cases) {
+        EXPECT_EQ(testing::read_file(dir / c.to), c.from);
+    }
+    EXPECT_EQ(testing::read_file(dir / "other.txt"), "other");
+
+    const LastRun::UndoResult undone = window.take_back({});
+    EXPECT_EQ(undone.undo, LastRun::Undo::done);
+    EXPECT_TRUE(undone.report.failures.empty()) << undone.report.failures.front().description;
+    EXPECT_EQ(names_in(dir), before);
+    for (const auto& c : cases) {
+        EXPECT_EQ(testing::read_file(dir / c.from), c.from);
+    }
+}
+
 }  // namespace
 }  // namespace zolvane
