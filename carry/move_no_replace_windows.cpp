@@ -4,19 +4,65 @@
 
 #include "base/windows_path.h"
 #include "base/system_call.h"
+#include "carry/run_resolver.h"
+#include "carry/temporary_name.h"
 
 namespace zolvane {
+
+namespace {
+
+std::error_code _move(const std::filesystem::path& src, const std::filesystem::path& dst)
+{
+    // Without MOVEFILE_REPLACE_EXISTING the call itself refuses a taken name.
+    if (MoveFileExW(base::system_path(src).c_str(), base::system_path(dst).c_str(), 0)) {
+        return {};
+    }
+    return base::last_error();
+}
+
+// Whether the folder lists `path`'s name with exactly its letters.
+bool _listed_as_named(const std::filesystem::path& path)
+{
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(base::system_path(path).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    FindClose(search);
+    return path.filename().native() == found.cFileName;
+}
+
+}  // namespace
 
 std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst)
 {
     if (!base::windows_can_hold(dst.filename().native())) {
         return {ERROR_INVALID_NAME, std::system_category()};
     }
-    // Without MOVEFILE_REPLACE_EXISTING the call itself refuses a taken name.
-    if (MoveFileExW(base::system_path(src).c_str(), base::system_path(dst).c_str(), 0)) {
+    const std::filesystem::path::string_type& from = src.filename().native();
+    const std::filesystem::path::string_type& to = dst.filename().native();
+    if (from == to || !carry_detail::same_path(from, to)) {
+        return _move(src, dst);
+    }
+    // A new name that differs from the old only in case: Windows renames the
+    // file in one step, but some systems (Wine) report success and leave the
+    // old name. There the file steps aside under a dot-name and comes back
+    // under the new one, each step refusing to replace anything.
+    if (const std::error_code ec = _move(src, dst)) {
+        return ec;
+    }
+    if (_listed_as_named(dst)) {
         return {};
     }
-    return base::last_error();
+    const std::filesystem::path aside = dst.parent_path() / carry_detail::temporary_name();
+    if (const std::error_code away = _move(src, aside)) {
+        return away;
+    }
+    const std::error_code back = _move(aside, dst);
+    if (back) {
+        (void)_move(aside, src);
+    }
+    return back;
 }
 
 }  // namespace zolvane

@@ -368,10 +368,10 @@ TEST_F(WindowsCarryTest, NamesOutsideTheCodePageRoundTrip)
     EXPECT_EQ(testing::read_file(dir / "out" / testing::utf8_path(copied_to)), "copied\n");
 }
 
-// Names that differ only in case are one path on Windows: such a rename is
-// skipped, by the same lower-casing the planner compares names with. (The
-// rename would not be tried anyway: Wine leaves a case-only rename undone.)
-TEST_F(WindowsCarryTest, RenameOntoTheSamePathIgnoringCaseIsSkipped)
+// A rename onto a name that differs only in case is carried out, whether the
+// system renames in one step (Windows) or reports success and leaves the old
+// name (Wine), with no hidden name left behind; Undo gives the old name back.
+TEST_F(WindowsCarryTest, RenameOntoACaseVariantIsCarriedOutAndTakenBack)
 {
     struct Row {
         std::string src;
@@ -385,24 +385,26 @@ TEST_F(WindowsCarryTest, RenameOntoTheSamePathIgnoringCaseIsSkipped)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.src + " -> " + row.dst);
-        testing::write_file(dir / row.src, row.src);
-        const RenamePlanItem item{dir / row.src, dir / row.dst, Op::rename};
+        TempFolder folder;
+        testing::write_file(folder / row.src, row.src);
+        const RenamePlanItem item{folder / row.src, folder / row.dst, Op::rename};
 
-        const ItemResult result = carry_out_item(item);
         const RunReport report = carry_out_plan({item});
 
-        EXPECT_EQ(result.outcome, ItemOutcome::skipped);
-        EXPECT_EQ(report.applied, 0U);
+        EXPECT_EQ(report.applied, 1U);
         EXPECT_TRUE(report.failures.empty());
-        EXPECT_EQ(testing::read_file(dir / row.src), row.src);
-        EXPECT_TRUE(names_in(dir.path()).contains(row.src));
+        EXPECT_EQ(names_in(folder.path()), std::set<std::string>{row.dst});
+        EXPECT_EQ(testing::read_file(folder / row.dst), row.src);
+
+        EXPECT_FALSE(move_no_replace(item.dst, item.src));
+        EXPECT_EQ(names_in(folder.path()), std::set<std::string>{row.src});
     }
 
-    // Names that only look alike are different paths: the rename happens.
+    // The same name exactly is still skipped.
     testing::write_file(dir / "b.txt", "b\n");
-    const RunReport report = carry_out_plan({{dir / "b.txt", dir / "B(1).txt", Op::rename}});
-    EXPECT_EQ(report.applied, 1U);
-    EXPECT_EQ(testing::read_file(dir / "B(1).txt"), "b\n");
+    const ItemResult result = carry_out_item({dir / "b.txt", dir / "b.txt", Op::rename});
+    EXPECT_EQ(result.outcome, ItemOutcome::skipped);
+    EXPECT_EQ(testing::read_file(dir / "b.txt"), "b\n");
 }
 
 }  // namespace
@@ -465,8 +467,8 @@ TEST_F(WindowsCarryTest, NamesWindowsCannotHoldFailAndCreateNothing)
 
 // A folder deeper than 260 characters: the run renames and copies there,
 // refuses a taken name and a name Windows cannot hold as anywhere else,
-// skips a rename onto the same name in other letter case, and its undo
-// takes everything back.
+// renames onto the same name in other letter case, and its undo takes
+// everything back.
 TEST_F(WindowsCarryTest, RenameAndCopyWorkInAFolderDeeperThan260Characters)
 {
     const testing::DeepFolder deep(dir.path());
@@ -485,11 +487,11 @@ TEST_F(WindowsCarryTest, RenameAndCopyWorkInAFolderDeeperThan260Characters)
     };
     const RunReport report = carry_out_plan(plan);
 
-    EXPECT_EQ(report.applied, 2U);
+    EXPECT_EQ(report.applied, 3U);
     ASSERT_EQ(report.failures.size(), 2U);
     EXPECT_TRUE(refused_as_taken(report.failures[0].error)) << report.failures[0].description;
     EXPECT_EQ(report.failures[1].error, invalid_name) << report.failures[1].description;
-    EXPECT_EQ(names_in(deep.path()), (std::set<std::string>{"2024_photo.jpg", "Same.jpg", "out", "taken.jpg"}));
+    EXPECT_EQ(names_in(deep.path()), (std::set<std::string>{"2024_photo.jpg", "SAME.JPG", "out", "taken.jpg"}));
     EXPECT_EQ(names_in(deep / "out"), std::set<std::string>{"2024_photo.jpg"});
     EXPECT_EQ(testing::read_by_system(deep / "2024_photo.jpg"), "photo\n");
     EXPECT_EQ(testing::read_by_system(deep / "out" / "2024_photo.jpg"), "photo\n");
@@ -497,7 +499,7 @@ TEST_F(WindowsCarryTest, RenameAndCopyWorkInAFolderDeeperThan260Characters)
 
     const RunReport undone = take_back_run(plan, report.done);
 
-    EXPECT_EQ(undone.applied, 2U);
+    EXPECT_EQ(undone.applied, 3U);
     EXPECT_TRUE(undone.failures.empty()) << undone.failures.front().description;
     EXPECT_EQ(names_in(deep.path()), (std::set<std::string>{"Same.jpg", "out", "photo.jpg", "taken.jpg"}));
     EXPECT_TRUE(names_in(deep / "out").empty());
