@@ -20,16 +20,25 @@ std::error_code _move(const std::filesystem::path& src, const std::filesystem::p
     return base::last_error();
 }
 
-// Whether the folder lists `path`'s name with exactly its letters.
+// Whether the folder lists `path`'s name with exactly its letters. The
+// name's last letter is asked for as a wildcard, so that the answer comes
+// from the folder's entries, not echoed from the question (Wine echoes it).
 bool _listed_as_named(const std::filesystem::path& path)
 {
+    const std::wstring& name = path.filename().native();
+    std::wstring pattern = base::system_path(path);
+    pattern.back() = L'?';
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW(base::system_path(path).c_str(), &found);
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         return false;
     }
+    bool listed = false;
+    do {
+        listed = name == found.cFileName;
+    } while (!listed && FindNextFileW(search, &found));
     FindClose(search);
-    return path.filename().native() == found.cFileName;
+    return listed;
 }
 
 }  // namespace
