@@ -44,7 +44,7 @@ TEST(FileFilter, KeepsTheNamesItsPatternsMatch)
         {"Σ?", "σς", true},
         {"straße.*", "STRASSE.txt", false},  // a character matches one character
         {"straße.*", "STRAẞE.txt", true},
-        {"?.txt", "é.txt", true},  // '?' is one character, not one byte
+        {"?.txt", "é.txt", true},           // '?' is one character, not one byte
         {"é.txt", "e\xcc\x81.txt", false},  // names are matched as written, not normalised
     };
     for (const Case& c : cases) {
