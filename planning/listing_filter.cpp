@@ -31,20 +31,29 @@ void _key_into(char32_t c, std::u32string& key)
     }
 }
 
-// Whether `name` as a whole matches `pattern`. A '*' that fails is retried
-// one character further on from the last '*' only, so the work stays within
-// the product of the two lengths.
-bool _matches(const std::vector<std::u32string>& pattern, const std::vector<std::u32string>& name, std::size_t length)
+bool _is_run(const std::u32string& key) { return key == any_run; }
+bool _is_one(const std::u32string& key) { return key == any_one; }
+bool _is_run(char c) { return c == '*'; }
+bool _is_one(char c) { return c == '?'; }
+char _ascii_key(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+bool _same(const std::u32string& key, const std::u32string& name_key) { return key == name_key; }
+bool _same(char key, char name_byte) { return key == _ascii_key(name_byte); }
+
+// Whether `name` as a whole matches `pattern`, both keys or both ASCII
+// bytes. A '*' that fails is retried one character further on from the last
+// '*' only, so the work stays within the product of the two lengths.
+template <typename Pattern, typename Name>
+bool _matches(const Pattern& pattern, const Name& name, std::size_t length)
 {
     std::size_t p = 0;
     std::size_t n = 0;
     std::size_t star = pattern.size();  // none yet
     std::size_t star_at = 0;
     while (n < length) {
-        if (p < pattern.size() && pattern[p] == any_run) {
+        if (p < pattern.size() && _is_run(pattern[p])) {
             star = p++;
             star_at = n;
-        } else if (p < pattern.size() && (pattern[p] == any_one || pattern[p] == name[n])) {
+        } else if (p < pattern.size() && (_is_one(pattern[p]) || _same(pattern[p], name[n]))) {
             ++p;
             ++n;
         } else if (star != pattern.size()) {
@@ -54,17 +63,16 @@ bool _matches(const std::vector<std::u32string>& pattern, const std::vector<std:
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == any_run) ++p;
+    while (p < pattern.size() && _is_run(pattern[p])) ++p;
     return p == pattern.size();
 }
 
-bool _any_matches(const std::vector<std::vector<std::u32string>>& patterns, const std::vector<std::u32string>& name,
-                  std::size_t length)
+bool _all_ascii(std::string_view bytes)
 {
-    for (const auto& pattern : patterns) {
-        if (_matches(pattern, name, length)) return true;
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
     }
-    return false;
+    return true;
 }
 
 }  // namespace
@@ -84,17 +92,24 @@ FileFilter::FileFilter(std::string_view text)
                 if (piece.empty()) throw PlanError(PlanFailure::bad_filter, base::encode_text(written));
             }
             Pattern pattern;
-            pattern.reserve(piece.size());
+            std::vector<std::u32string>& keys = pattern.keys;
+            keys.reserve(piece.size());
             for (const char32_t c : piece) {
                 if (c == U'*') {
                     // A run of stars matches what one does.
-                    if (pattern.empty() || pattern.back() != any_run) pattern.push_back(any_run);
+                    if (keys.empty() || keys.back() != any_run) keys.push_back(any_run);
                 } else if (c == U'?') {
-                    pattern.push_back(any_one);
+                    keys.push_back(any_one);
                 } else {
-                    _key_into(c, pattern.emplace_back());
+                    _key_into(c, keys.emplace_back());
                 }
             }
+            std::string ascii;
+            for (const std::u32string& key : keys) {
+                if (key.size() != 1 || key[0] >= 0x80) break;
+                ascii.push_back(static_cast<char>(key[0]));
+            }
+            if (ascii.size() == keys.size()) pattern.ascii = std::move(ascii);
             (leaves ? _leave : _keep).push_back(std::move(pattern));
         }
         if (end == std::u32string_view::npos) break;
@@ -110,14 +125,31 @@ bool FileFilter::keeps(std::string_view name) const
 
 bool FileFilter::_keeps(std::string_view name, std::vector<std::u32string>& keys) const
 {
+    // The keys are made only when a pattern needs them.
+    const bool ascii_name = _all_ascii(name);
     std::size_t length = 0;
-    while (!name.empty()) {
-        const char32_t c = base::take_code_point(name);
-        if (length == keys.size()) keys.emplace_back();
-        _key_into(c, keys[length++]);
-    }
-    if (!_keep.empty() && !_any_matches(_keep, keys, length)) return false;
-    return !_any_matches(_leave, keys, length);
+    bool keyed = false;
+    const auto matches = [&](const Pattern& pattern) {
+        if (ascii_name && pattern.ascii) return _matches(*pattern.ascii, name, name.size());
+        if (!keyed) {
+            std::string_view rest = name;
+            while (!rest.empty()) {
+                const char32_t c = base::take_code_point(rest);
+                if (length == keys.size()) keys.emplace_back();
+                _key_into(c, keys[length++]);
+            }
+            keyed = true;
+        }
+        return _matches(pattern.keys, keys, length);
+    };
+    const auto any_matches = [&](const std::vector<Pattern>& patterns) {
+        for (const Pattern& pattern : patterns) {
+            if (matches(pattern)) return true;
+        }
+        return false;
+    };
+    if (!_keep.empty() && !any_matches(_keep)) return false;
+    return !any_matches(_leave);
 }
 
 void keep_filtered(FolderListing& files, const FileFilter& filter)

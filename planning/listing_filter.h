@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,13 @@ private:
     [[nodiscard]] bool _keeps(std::string_view name, std::vector<std::u32string>& keys) const;
     // One character's case key, or a wildcard: '*' and '?' are never keys,
     // as every key is an upper-case mapping.
-    using Pattern = std::vector<std::u32string>;
+    struct Pattern {
+        std::vector<std::u32string> keys;
+        // The same in upper-case bytes where the pattern is all ASCII, for
+        // the names that are: matched byte by byte, without a key per
+        // character.
+        std::optional<std::string> ascii;
+    };
     std::vector<Pattern> _keep;
     std::vector<Pattern> _leave;
 };
