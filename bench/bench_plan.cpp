@@ -216,6 +216,23 @@ void BM_PlanModified(benchmark::State& state)
         [&] { benchmark::DoNotOptimize(status_floor_work(folder)); }, "status_floor");
 }
 
+// A filter that keeps one file in ten (the numbers ending in 0) against the
+// plan of all of them: every name is matched, but only a tenth is planned.
+void BM_PlanFiltered(benchmark::State& state)
+{
+    const std::size_t files = static_cast<std::size_t>(state.range(0));
+    const fs::path& folder = folder_of(files);
+    side_by_side(
+        state,
+        [&] {
+            auto plan = zolvane::plan_renames(
+                {.folder = folder, .mode = zolvane::Mode::prefix, .new_name = "2024_", .files_filter = "img_*0.JPG"});
+            if (plan.size() != files / 10) std::abort();
+            benchmark::DoNotOptimize(plan);
+        },
+        [&] { benchmark::DoNotOptimize(plan_prefix_by(folder, ListingOrder::name)); }, "all");
+}
+
 std::string same_keyword_for_all(std::size_t files)
 {
     std::string keywords;
@@ -269,6 +286,7 @@ BENCHMARK(BM_Floor)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_PlanPrefix)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_PlanNatural)->Args({100'000, 0})->Args({100'000, 1})->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_PlanModified)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PlanFiltered)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_PlanAllSameName)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_PlanPrefix)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_PlanMemory)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -16,6 +16,7 @@ std::string_view failure_code_text(PlanFailure code) noexcept
     case PlanFailure::invalid_name: return "invalid_name";
     case PlanFailure::bad_date_format: return "bad_date_format";
     case PlanFailure::unknown_mode: return "unknown_mode";
+    case PlanFailure::bad_filter: return "bad_filter";
     case PlanFailure::scope_int: return "scope_int";
     case PlanFailure::scope_negative: return "scope_negative";
     }

@@ -19,6 +19,7 @@ enum class PlanFailure {
     invalid_name,      // with the computed name that cannot be a file's name
     bad_date_format,
     unknown_mode,
+    bad_filter,  // with the pattern that is not one, as written
     scope_int,
     scope_negative,
 };
@@ -29,19 +30,20 @@ enum class PlanFailure {
 
 // Bad settings. what() is exactly the failure code, e.g. "invalid_folder" or
 // "missing_keywords:2", followed for missing_keywords and missing_formats by
-// the count and for invalid_name by the name, behind a colon.
+// the count, for invalid_name by the name and for bad_filter by the pattern,
+// behind a colon.
 class PlanError : public std::runtime_error {
 public:
     explicit PlanError(PlanFailure code);
     // missing_keywords, missing_formats.
     PlanError(PlanFailure code, std::size_t count);
-    // invalid_name; the name as UTF-8 bytes.
+    // invalid_name, bad_filter; the name or the pattern as UTF-8 bytes.
     PlanError(PlanFailure code, std::string name);
 
     [[nodiscard]] PlanFailure code() const noexcept { return _code; }
     // 0 where the code has no count.
     [[nodiscard]] std::size_t count() const noexcept { return _count; }
-    // Empty where the code has no name.
+    // Empty where the code has no name or pattern.
     [[nodiscard]] const std::string& name() const noexcept { return _name; }
 
 private:

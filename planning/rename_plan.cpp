@@ -12,6 +12,7 @@
 #include "planning/mode_table.h"
 #include "planning/entry_status.h"
 #include "planning/listing.h"
+#include "planning/listing_filter.h"
 #include "planning/listing_order.h"
 #include "planning/name_parts.h"
 #include "planning/plan_writer.h"
@@ -127,7 +128,9 @@ RenamePlan _plan(const PlanWays& ways, const RenameSettings& settings, const Mod
     ListingWays listing_ways = ways.listing;
     listing_ways.sorted_by = settings.order;
     listing_ways.keep_names = ways.check == CheckWay::from_listing && !output_folder;
+    const FileFilter filter(settings.files_filter);
     FolderListing files = list_folder(folder, rule, listing_ways, &control);
+    keep_filtered(files, filter);
     if (files.size() == 0) return {};
 
     const std::u32string name_text = decode_text(settings.new_name);

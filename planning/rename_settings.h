@@ -41,6 +41,9 @@ struct RenameSettings {
     // For the date mode and the order by date taken; without its reading
     // every file is dated by nothing and named by a zero moment.
     planning::DateNaming dates{};
+    // Which of the folder's files take part, as planning::FileFilter reads
+    // it; empty, all of them.
+    std::string files_filter{};
 };
 
 }  // namespace zolvane

@@ -9,7 +9,7 @@ namespace zolvane {
 
 namespace {
 
-constexpr std::array<CatalogueEntry, 76> entries{{
+constexpr std::array<CatalogueEntry, 78> entries{{
     {"title", "Zolvane", "Zolvane"},
     {"lang", "Language:", "语言："},
     {"select_folder", "Select Folder", "选择文件夹"},
@@ -20,6 +20,8 @@ constexpr std::array<CatalogueEntry, 76> entries{{
     {"date_prefix", "Text before the date:", "日期前的文字："},
     {"output_folder", "Output folder (optional):", "输出文件夹（可选）："},
     {"new_format", "New format (optional):", "新文件格式（可选）："},
+    {"files_filter", "Only files:", "仅限文件："},
+    {"err_bad_filter", "The file filter is not valid: {err}", "文件筛选无效：{err}"},
     {"partial_old", "Text to replace:", "被替换文字："},
     {"case_sensitive", "Case sensitive", "大小写敏感"},
     {"scope", "Scope:", "替换范围："},

@@ -53,6 +53,12 @@ void RenameForm::_build_folder_rows(QWidget* parent, QBoxLayout* rows)
     folder_row->addWidget(_folder_text, 1);
     folder_row->addSpacing(small_gap);
     folder_row->addWidget(_browse_btn);
+    _files_filter_label = named(new QLabel(_folder_group), "files_filter_label");
+    _files_filter_text = fixed_entry(_folder_group, "files_filter_var", 24);
+    folder_row->addSpacing(wide_gap);
+    folder_row->addWidget(_files_filter_label);
+    folder_row->addSpacing(small_gap);
+    folder_row->addWidget(_files_filter_text);
     rows->addWidget(_folder_group);
 
     // Output folder and new format.
@@ -141,6 +147,7 @@ void RenameForm::_build_settings(QWidget* parent, QBoxLayout* rows)
     // Screen readers name each field by the label beside it.
     _output_label->setBuddy(_output_text);
     _new_format_label->setBuddy(_new_format_text);
+    _files_filter_label->setBuddy(_files_filter_text);
     _mode_label->setBuddy(_mode_combo);
     _order_label->setBuddy(_order_combo);
     _date_format_label->setBuddy(_date_format_combo);
@@ -160,6 +167,7 @@ void RenameForm::_connect()
     case_sensitive_var.bind(_case_sensitive_chk);
     scope_chars_var.bind(_scope_chars_text);
     date_format_var.bind(_date_format_combo->lineEdit());
+    files_filter_var.bind(_files_filter_text);
 
     // A folder dropped from the file manager counts as chosen with Browse...
     accept_folder_drops(_folder_text, [this](const QString& folder) { folder_var.set(folder); });
@@ -204,6 +212,7 @@ RenameSettings RenameForm::read() const
     }
     settings.new_format = as_string(trimmed_text(new_format_var.get()).toUtf8());
     settings.dates.format = as_string(date_format_var.get().toUtf8());
+    settings.files_filter = as_string(files_filter_var.get().toUtf8());
     return settings;
 }
 
@@ -216,6 +225,7 @@ void RenameForm::relabel(const QString& lang)
     _output_label->setText(_t(lang, "output_folder"));
     _output_browse_btn->setText(_t(lang, "browse"));
     _new_format_label->setText(_t(lang, "new_format"));
+    _files_filter_label->setText(_t(lang, "files_filter"));
     _mode_label->setText(_t(lang, "mode"));
     _order_label->setText(_t(lang, "order"));
     _date_format_label->setText(_t(lang, "date_format"));
@@ -244,9 +254,9 @@ void RenameForm::lock(bool busy)
 
 std::vector<QWidget*> RenameForm::tab_chain() const
 {
-    return {_folder_text, _browse_btn,       _output_text,      _output_browse_btn, _new_format_text,
-            _mode_combo,  _order_combo,      _new_name_text,    _old_text,          _case_sensitive_chk,
-            _scope_combo, _scope_chars_text, _date_format_combo};
+    return {_folder_text,        _browse_btn,  _files_filter_text, _output_text,      _output_browse_btn,
+            _new_format_text,    _mode_combo,  _order_combo,       _new_name_text,    _old_text,
+            _case_sensitive_chk, _scope_combo, _scope_chars_text,  _date_format_combo};
 }
 
 }  // namespace zolvane

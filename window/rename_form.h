@@ -21,7 +21,7 @@ namespace zolvane {
 
 class Dialogs;
 
-// The form a plan is read from: the folder, the output folder and the new
+// The form a plan is read from: the folder and its file filter, the output folder and the new
 // format, and the settings group with the mode, the order, the new name and
 // the rows the mode shows. Owns these widgets, which are children of
 // `parent`, laid out into `rows`; `dialogs` must outlive it.
@@ -41,6 +41,7 @@ public:
     FlagVar case_sensitive_var{true};
     TextVar scope_chars_var;
     TextVar date_format_var;
+    TextVar files_filter_var;
 
     // The settings as the form holds them; the date reading is left to the
     // caller. Throws PlanError for a scope count that is no count, whatever
@@ -68,6 +69,8 @@ private:
     QGroupBox* _folder_group = nullptr;
     QLineEdit* _folder_text = nullptr;
     QPushButton* _browse_btn = nullptr;
+    QLabel* _files_filter_label = nullptr;
+    QLineEdit* _files_filter_text = nullptr;
     QLabel* _output_label = nullptr;
     QLineEdit* _output_text = nullptr;
     QPushButton* _output_browse_btn = nullptr;

@@ -36,6 +36,7 @@ struct Settings {
     // or by what the file holds, where the moment must follow a renamed file.
     std::map<std::string, base::TakenTime> moments{};
     bool moments_by_contents = false;
+    std::string filter{};
 };
 
 std::string contents_of(const std::filesystem::path& file)
@@ -67,6 +68,7 @@ std::vector<std::string> outcome(const std::filesystem::path& folder, const Sett
                               s.moments.find(s.moments_by_contents ? contents_of(file) : utf8_name(file));
                           return found != s.moments.end() ? found->second : base::TakenTime{};
                       }},
+            .files_filter = s.filter,
         };
         const auto plan = plan_renames(settings);
         std::vector<std::string> lines;
@@ -455,6 +457,51 @@ TEST(BuildPlan, TakenNamesAreMovedAside)
         TempFolder folder(c.entries);
         EXPECT_EQ(outcome(folder.path(), c.settings), c.result);
     }
+}
+
+TEST(BuildPlan, OnlyTheFilteredFilesTakePart)
+{
+    struct Case {
+        const char* what;
+        std::initializer_list<Entry> entries;
+        Settings settings;
+        Lines result;
+    } cases[] = {
+        {"numbers only the photos",
+         {file("IMG_2.JPG"), file("IMG_2.xmp"), file("desktop.ini"), file("IMG_1.heic")},
+         {.new_name = "trip", .filter = "*.jpg; *.heic"},
+         {"IMG_1.heic>trip_1.heic", "IMG_2.JPG>trip_2.JPG"}},
+        {"an exclusion alone keeps the rest",
+         {file("a.jpg"), file("a.xmp"), file("b.jpg")},
+         {.new_name = "x,y", .filter = "!*.XMP"},
+         {"a.jpg>x.jpg", "b.jpg>y.jpg"}},
+        {"keywords count only the files kept",
+         {file("a.jpg"), file("b.txt"), file("c.jpg")},
+         {.new_name = "x,y", .filter = "*.jpg"},
+         {"a.jpg>x.jpg", "c.jpg>y.jpg"}},
+        {"a file left out keeps its name taken",
+         {file("a.jpg"), file("trip.jpg")},
+         {.new_name = "trip", .filter = "a*"},
+         {"a.jpg>trip(1).jpg"}},
+        {"a file left out keeps its name taken, partly replaced",
+         {file("a.jpg"), file("b.jpg")},
+         {.mode = partial, .new_name = "b", .old_text = "a", .filter = "!b*"},
+         {"a.jpg>b(1).jpg"}},
+        {"nothing kept", {file("a.jpg"), file("b.png")}, {.new_name = "x", .filter = "*.heic"}, {}},
+        {"bad filter before the folder is read",
+         {file("a.jpg")},
+         {.new_name = "x", .filter = "*.jpg; ! "},
+         {"bad_filter:!"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder(c.entries);
+        EXPECT_EQ(outcome(folder.path(), c.settings), c.result);
+    }
+    // Copied out, the left-out file's name in the output folder is what stays taken.
+    TempFolder source{file("a.jpg"), file("b.txt")};
+    TempFolder output{file("x.jpg")};
+    EXPECT_EQ(outcome(source.path(), {.new_name = "x", .filter = "*.JPG"}, output.path()), (Lines{"a.jpg>x(1).jpg"}));
 }
 
 TEST(BuildPlan, CopiesIntoTheOutputFolder)

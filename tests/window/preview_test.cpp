@@ -141,6 +141,43 @@ TEST_F(PreviewTest, SettingsErrorsShowTheirMessageInTheCurrentLanguage)
     EXPECT_TRUE(shown_text().isEmpty());
 }
 
+TEST_F(PreviewTest, PreviewFollowsTheFileFilter)
+{
+    struct Case {
+        QString lang;
+        QString filter;
+        QString expected;  // the preview, or the error's message
+        bool refused;
+    };
+    const Case cases[] = {
+        {lang_english, "*.JPG; *.txt", "[RENAME] a.jpg  ->  trip_1.jpg\n[RENAME] b.txt  ->  trip_2.txt\n", false},
+        {lang_chinese, "!*.jpg", "[改名] b.txt  ->  trip_1.txt\n[改名] c  ->  trip_2\n", false},
+        {lang_english, "*.heic", "(No files found in this folder)\n", false},
+        {lang_chinese, "*.heic", "(该文件夹下没有可处理的文件)\n", false},
+        {lang_english, "*.jpg;!", "The file filter is not valid: \"!\"", true},
+        {lang_chinese, "*.jpg;!", "文件筛选无效：\"!\"", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang.toStdString() + ": " + c.filter.toStdString());
+        use_language(c.lang);
+        use_folder(folder.path());
+        type("new_name_var", "trip");
+        type("files_filter_var", c.filter);
+        dialogs.shown.clear();
+
+        click("preview_btn");
+        if (c.refused) {
+            ASSERT_EQ(dialogs.shown.size(), 1u);
+            EXPECT_EQ(dialogs.shown[0].kind, FakeDialogs::Kind::error);
+            EXPECT_EQ(dialogs.shown[0].message, c.expected);
+            EXPECT_TRUE(app->held_plan().empty());
+        } else {
+            EXPECT_TRUE(dialogs.shown.empty());
+            EXPECT_EQ(shown_text(), c.expected);
+        }
+    }
+}
+
 // A name of any length takes a few lines, as every other text of a dialog
 // does: the middle gives way, the message around it stays whole.
 TEST_F(PreviewTest, LongInvalidNameIsShortenedInTheMiddle)

@@ -58,6 +58,7 @@ constexpr Caption captions[] = {
     {"output_label", "output_folder"},
     {"output_browse_btn", "browse"},
     {"new_format_label", "new_format"},
+    {"files_filter_label", "files_filter"},
     {"mode_label", "mode"},
     {"new_name_label", "new_name"},
     {"partial_old_label", "partial_old"},
@@ -78,7 +79,7 @@ constexpr Caption group_titles[] = {
 constexpr Caption field_labels[] = {
     {"lang_combo", "lang"},   {"output_folder_var", "output_folder"}, {"new_format_var", "new_format"},
     {"mode_combo", "mode"},   {"new_name_var", "new_name"},           {"old_text_var", "partial_old"},
-    {"scope_combo", "scope"}, {"scope_chars_var", "scope_chars"},
+    {"scope_combo", "scope"}, {"scope_chars_var", "scope_chars"},     {"files_filter_var", "files_filter"},
 };
 // Fields without a label beside them carry their group's title as name.
 constexpr Caption field_names[] = {
@@ -148,8 +149,8 @@ TEST_F(WindowStart, OpensInChineseWithDefaults)
     EXPECT_TRUE(widget<QCheckBox>("case_sensitive_chk")->isChecked());
     EXPECT_TRUE(app->form().case_sensitive_var.get());
     EXPECT_EQ(form_settings().dates.format, planning::default_date_format);
-    for (const char* entry :
-         {"folder_var", "output_folder_var", "new_format_var", "new_name_var", "old_text_var", "scope_chars_var"}) {
+    for (const char* entry : {"folder_var", "output_folder_var", "new_format_var", "new_name_var", "old_text_var",
+                              "scope_chars_var", "files_filter_var"}) {
         SCOPED_TRACE(entry);
         EXPECT_TRUE(widget<QLineEdit>(entry)->text().isEmpty());
     }
@@ -286,9 +287,13 @@ TEST_F(WindowForm, FieldsFollowTheirWidgetsBothWays)
         TextVar RenameForm::*field;
     };
     const Case cases[] = {
-        {"folder_var", &RenameForm::folder_var},         {"output_folder_var", &RenameForm::output_folder_var},
-        {"new_format_var", &RenameForm::new_format_var}, {"new_name_var", &RenameForm::new_name_var},
-        {"old_text_var", &RenameForm::old_text_var},     {"scope_chars_var", &RenameForm::scope_chars_var},
+        {"folder_var", &RenameForm::folder_var},
+        {"output_folder_var", &RenameForm::output_folder_var},
+        {"new_format_var", &RenameForm::new_format_var},
+        {"new_name_var", &RenameForm::new_name_var},
+        {"old_text_var", &RenameForm::old_text_var},
+        {"scope_chars_var", &RenameForm::scope_chars_var},
+        {"files_filter_var", &RenameForm::files_filter_var},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -407,11 +412,11 @@ TEST_F(WindowLayout, PreviewAreaNeitherWrapsNorScrollsAndStaysEditable)
 TEST_F(WindowLayout, TabOrderFollowsTheRows)
 {
     pick("mode_combo", "部分替换");
-    const QStringList expected = {"lang_combo",        "folder_var",     "browse_btn",         "output_folder_var",
-                                  "output_browse_btn", "new_format_var", "mode_combo",         "order_combo",
-                                  "new_name_var",      "old_text_var",   "case_sensitive_chk", "scope_combo",
-                                  "scope_chars_var",   "preview_btn",    "apply_btn",          "clear_btn",
-                                  "undo_btn",          "stop_btn",       "preview_text"};
+    const QStringList expected = {"lang_combo",        "folder_var",        "browse_btn",     "files_filter_var",
+                                  "output_folder_var", "output_browse_btn", "new_format_var", "mode_combo",
+                                  "order_combo",       "new_name_var",      "old_text_var",   "case_sensitive_chk",
+                                  "scope_combo",       "scope_chars_var",   "preview_btn",    "apply_btn",
+                                  "clear_btn",         "undo_btn",          "stop_btn",       "preview_text"};
     QStringList order;
     QWidget* w = widget<QComboBox>("lang_combo");
     do {
