@@ -18,6 +18,8 @@ std::string_view failure_code_text(PlanFailure code) noexcept
     case PlanFailure::unknown_mode: return "unknown_mode";
     case PlanFailure::scope_int: return "scope_int";
     case PlanFailure::scope_negative: return "scope_negative";
+    case PlanFailure::bad_pattern: return "bad_pattern";
+    case PlanFailure::pattern_too_costly: return "pattern_too_costly";
     }
     return "unknown_failure";
 }
