@@ -68,7 +68,10 @@ TEST(PatternPlan, ReplacesEveryMatchInTheScopeByTheNewName)
         {"an anchor", {"a.txt", "b.txt"}, {"^", "p-"}, {"a.txt>p-a.txt", "b.txt>p-b.txt"}},
         {"the extension is left out", {"jpg.jpg"}, {"jpg", "x"}, {"jpg.jpg>x.jpg"}},
         {"the first characters", {"aaaaa.txt"}, {"a", "X", true, Scope::first, 3}, {"aaaaa.txt>XXXaa.txt"}},
-        {"an anchor inside the last characters", {"abca.txt"}, {"^a", "X", true, Scope::last, 1}, {"abca.txt>abcX.txt"}},
+        {"an anchor inside the last characters",
+         {"abca.txt"},
+         {"^a", "X", true, Scope::last, 1},
+         {"abca.txt>abcX.txt"}},
         {"a match across the scope's edge", {"abab.txt"}, {"ab", "X", true, Scope::middle, 2}, {"kept:1"}},
         {"caseless with letters beyond ASCII",
          {"CAFÉ.txt", "Straße.txt"},
@@ -80,10 +83,19 @@ TEST(PatternPlan, ReplacesEveryMatchInTheScopeByTheNewName)
         {"the same name is kept", {"a.txt"}, {"a", "a"}, {"kept:1"}},
         {"a name another file bears", {"a.txt", "b.txt"}, {"b", "a"}, {"b.txt>a(1).txt", "kept:1"}},
 #ifndef _WIN32
-        {"bytes that are not UTF-8", {"\xff" "1.txt"}, {R"(\d)", "n"}, {"\xff" "1.txt>\xff" "n.txt"}},
+        {"bytes that are not UTF-8",
+         {"\xff"
+          "1.txt"},
+         {R"(\d)", "n"},
+         {"\xff"
+          "1.txt>\xff"
+          "n.txt"}},
 #endif
         {"a runaway pattern", {runaway_name}, {"(a+)+$", "x"}, {"pattern_too_costly:" + runaway_name}},
-        {"a pattern that does not compile", {"a.txt"}, {"a(", "x"}, {"bad_pattern:missing closing parenthesis at offset 2"}},
+        {"a pattern that does not compile",
+         {"a.txt"},
+         {"a(", "x"},
+         {"bad_pattern:missing closing parenthesis at offset 2"}},
         {"refused before the formats are counted",
          {"a.txt", "b.txt"},
          {"[", "x", true, Scope::all, {}, "png"},
