@@ -3,7 +3,8 @@
 // types), sort the names by their bytes, and read the status of each target
 // once, by name relative to the folder's handle. Planning in natural order
 // against planning by name, and by the time modified against the floor of a
-// listing by time: a status read per entry, and the sort.
+// listing by time: a status read per entry, and the sort. A pattern plan
+// against the literal partial plan that forms the same names.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -260,6 +261,31 @@ void BM_PlanAllSameName(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+zolvane::RenamePlan plan_partial(const fs::path& folder, bool regex)
+{
+    return zolvane::plan_renames({.folder = folder,
+                                  .mode = zolvane::Mode::partial,
+                                  .new_name = regex ? "photo-$1" : "photo-",
+                                  .old_text = regex ? R"(IMG_(\d+))" : "IMG_",
+                                  .regex = regex});
+}
+
+// A pattern with a group that every name matches against the literal text
+// that gives the same names.
+void BM_PlanPattern(benchmark::State& state)
+{
+    const std::size_t files = static_cast<std::size_t>(state.range(0));
+    const fs::path& folder = folder_of(files);
+    side_by_side(
+        state,
+        [&] {
+            auto plan = plan_partial(folder, true);
+            if (plan.size() != files) std::abort();
+            benchmark::DoNotOptimize(plan);
+        },
+        [&] { benchmark::DoNotOptimize(plan_partial(folder, false)); }, "literal");
+}
+
 // The peak memory one plan adds, the plan itself included, per file.
 void BM_PlanMemory(benchmark::State& state)
 {
@@ -288,6 +314,7 @@ BENCHMARK(BM_PlanNatural)->Args({100'000, 0})->Args({100'000, 1})->Unit(benchmar
 BENCHMARK(BM_PlanModified)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_PlanFiltered)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_PlanAllSameName)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PlanPattern)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_PlanPrefix)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_PlanMemory)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -31,11 +31,12 @@ for library, below in LIBRARIES.items():
 ALLOWED["bench"] = set(LIBRARIES)
 
 # Third-party headers and the only folders that may include them: Qt in the
-# window and above, exiv2 in the library that wraps it.
+# window and above, exiv2 in the library that wraps it, PCRE2 in the planner.
 WINDOW_AND_ABOVE = ("window", "main.cpp", "tests/window", "bench")
 THIRD_PARTY = [
     (re.compile(r"Q[A-Za-z]*(/|$)"), "Qt", WINDOW_AND_ABOVE),
     (re.compile(r"exiv2/"), "exiv2", ("photo_dates",)),
+    (re.compile(r"pcre2\.h$"), "PCRE2", ("planning",)),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

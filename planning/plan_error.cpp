@@ -19,6 +19,8 @@ std::string_view failure_code_text(PlanFailure code) noexcept
     case PlanFailure::bad_filter: return "bad_filter";
     case PlanFailure::scope_int: return "scope_int";
     case PlanFailure::scope_negative: return "scope_negative";
+    case PlanFailure::bad_pattern: return "bad_pattern";
+    case PlanFailure::pattern_too_costly: return "pattern_too_costly";
     }
     return "unknown_failure";
 }

@@ -7,8 +7,9 @@
 
 namespace zolvane {
 
-// Why settings were refused. The planner refuses all but the last two; the
-// window's form reader refuses a scope count it cannot read.
+// Why settings were refused. The planner refuses all but scope_int and
+// scope_negative; the window's form reader refuses a scope count it cannot
+// read.
 enum class PlanFailure {
     invalid_folder,
     invalid_output_folder,
@@ -22,6 +23,8 @@ enum class PlanFailure {
     bad_filter,  // with the pattern that is not one, as written
     scope_int,
     scope_negative,
+    bad_pattern,         // with PCRE2's message and the offset, or the new name's bad group
+    pattern_too_costly,  // with the name of the file the match limit stopped on
 };
 
 // The code's text, as what() begins with it: "missing_keywords" for
@@ -37,7 +40,8 @@ public:
     explicit PlanError(PlanFailure code);
     // missing_keywords, missing_formats.
     PlanError(PlanFailure code, std::size_t count);
-    // invalid_name, bad_filter; the name or the pattern as UTF-8 bytes.
+    // invalid_name, pattern_too_costly; the name as UTF-8 bytes. bad_filter:
+    // the filter's pattern. bad_pattern: the reason.
     PlanError(PlanFailure code, std::string name);
 
     [[nodiscard]] PlanFailure code() const noexcept { return _code; }

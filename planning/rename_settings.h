@@ -31,6 +31,9 @@ struct RenameSettings {
     std::string new_name{};
     std::string old_text{};  // the partial mode's text to replace
     bool case_sensitive = true;
+    // The partial mode's text to replace is a PCRE2 pattern, and the new
+    // name may name its groups: $0 to $99, ${name}, $$ for a '$'.
+    bool regex = false;
     Scope scope = Scope::all;
     // Absent, zero or negative: the whole stem, whatever the scope.
     std::optional<std::int64_t> scope_chars{};

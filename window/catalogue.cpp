@@ -9,7 +9,7 @@ namespace zolvane {
 
 namespace {
 
-constexpr std::array<CatalogueEntry, 78> entries{{
+constexpr std::array<CatalogueEntry, 81> entries{{
     {"title", "Zolvane", "Zolvane"},
     {"lang", "Language:", "语言："},
     {"select_folder", "Select Folder", "选择文件夹"},
@@ -104,6 +104,9 @@ constexpr std::array<CatalogueEntry, 78> entries{{
     {"date_format", "Date format:", "日期格式："},
     {"date_from_modified", "  (date modified)", "  （修改时间）"},
     {"err_bad_date_format", "Date format cannot be used in a file name", "日期格式无法用于文件名"},
+    {"regex_chk", "Pattern (regular expression)", "正则表达式"},
+    {"err_bad_pattern", "The pattern is not valid: {err}", "正则表达式无效：{err}"},
+    {"err_pattern_too_costly", "The pattern takes too long on {name}", "正则表达式在 {name} 上耗时过长"},
 }};
 
 // One left-to-right scan: a value is appended and never scanned again, so a

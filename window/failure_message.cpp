@@ -28,6 +28,9 @@ QString failure_message(const QString& lang, const PlanError& failure)
         return _t(lang, "err_bad_filter", {{"err", QLatin1Char('"') + utf8_text(failure.name()) + QLatin1Char('"')}});
     case PlanFailure::scope_int: return _t(lang, "err_scope_int");
     case PlanFailure::scope_negative: return _t(lang, "err_scope_negative");
+    case PlanFailure::bad_pattern: return _t(lang, "err_bad_pattern", {{"err", utf8_text(failure.name())}});
+    case PlanFailure::pattern_too_costly:
+        return _t(lang, "err_pattern_too_costly", {{"name", elided_middle(utf8_text(failure.name()))}});
     case PlanFailure::unknown_mode: break;
     }
     return utf8_text(failure.what());

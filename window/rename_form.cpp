@@ -110,6 +110,7 @@ void RenameForm::_build_settings(QWidget* parent, QBoxLayout* rows)
     _partial_old_label = named(new QLabel(_partial_frame), "partial_old_label");
     _old_text = fixed_entry(_partial_frame, "old_text_var", 24);
     _case_sensitive_chk = named(tight_check_box(_partial_frame), "case_sensitive_chk");
+    _regex_chk = named(tight_check_box(_partial_frame), "regex_chk");
     _scope_label = named(new QLabel(_partial_frame), "scope_label");
     _scope_combo = choice_combo(_partial_frame, "scope_combo", 6, scope_entries);
     _scope_chars_label = named(new QLabel(_partial_frame), "scope_chars_label");
@@ -124,6 +125,8 @@ void RenameForm::_build_settings(QWidget* parent, QBoxLayout* rows)
     partial_line->addSpacing(wide_gap);
     partial_line->addWidget(_scope_chars_label);
     partial_line->addWidget(_scope_chars_text);
+    partial_line->addSpacing(wide_gap);
+    partial_line->addWidget(_regex_chk);
     partial_line->addStretch(1);
     settings_lines->addWidget(_partial_frame);
 
@@ -165,6 +168,7 @@ void RenameForm::_connect()
     new_name_var.bind(_new_name_text);
     old_text_var.bind(_old_text);
     case_sensitive_var.bind(_case_sensitive_chk);
+    regex_var.bind(_regex_chk);
     scope_chars_var.bind(_scope_chars_text);
     date_format_var.bind(_date_format_combo->lineEdit());
     files_filter_var.bind(_files_filter_text);
@@ -205,6 +209,7 @@ RenameSettings RenameForm::read() const
     settings.new_name = as_string(new_name_var.get().toUtf8());
     settings.old_text = as_string(old_text_var.get().toUtf8());
     settings.case_sensitive = case_sensitive_var.get();
+    settings.regex = regex_var.get();
     settings.scope_chars = parse_scope_count(scope_chars_var.get());
     const QString output_text = trimmed_text(output_folder_var.get());
     if (!output_text.isEmpty()) {
@@ -231,6 +236,7 @@ void RenameForm::relabel(const QString& lang)
     _date_format_label->setText(_t(lang, "date_format"));
     _partial_old_label->setText(_t(lang, "partial_old"));
     _case_sensitive_chk->setText(_t(lang, "case_sensitive"));
+    _regex_chk->setText(_t(lang, "regex_chk"));
     _scope_label->setText(_t(lang, "scope"));
     _scope_chars_label->setText(_t(lang, "scope_chars"));
     // The other fields are named by the label they are the buddy of; this
@@ -254,9 +260,9 @@ void RenameForm::lock(bool busy)
 
 std::vector<QWidget*> RenameForm::tab_chain() const
 {
-    return {_folder_text,        _browse_btn,  _files_filter_text, _output_text,      _output_browse_btn,
-            _new_format_text,    _mode_combo,  _order_combo,       _new_name_text,    _old_text,
-            _case_sensitive_chk, _scope_combo, _scope_chars_text,  _date_format_combo};
+    return {_folder_text,        _browse_btn,  _files_filter_text, _output_text,   _output_browse_btn,
+            _new_format_text,    _mode_combo,  _order_combo,       _new_name_text, _old_text,
+            _case_sensitive_chk, _scope_combo, _scope_chars_text,  _regex_chk,     _date_format_combo};
 }
 
 }  // namespace zolvane

@@ -39,6 +39,7 @@ public:
     TextVar new_name_var;
     TextVar old_text_var;
     FlagVar case_sensitive_var{true};
+    FlagVar regex_var{false};
     TextVar scope_chars_var;
     TextVar date_format_var;
     TextVar files_filter_var;
@@ -87,6 +88,7 @@ private:
     QLabel* _partial_old_label = nullptr;
     QLineEdit* _old_text = nullptr;
     QCheckBox* _case_sensitive_chk = nullptr;
+    QCheckBox* _regex_chk = nullptr;
     QLabel* _scope_label = nullptr;
     QComboBox* _scope_combo = nullptr;
     QLabel* _scope_chars_label = nullptr;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
@@ -478,6 +479,55 @@ TEST_F(PreviewTest, ASecondRunByDateNamesOnlyTheNewPhotos)
     use_language(lang_english);
     click("preview_btn");
     EXPECT_EQ(shown_text(), "(4 files keep their names)\n");
+}
+
+// The box decides whether the text to replace is a pattern, and a pattern's
+// failures read in the window's language with PCRE2's reason or the name.
+TEST_F(PreviewTest, APatternFollowsItsBoxAndItsFailuresReadInEitherLanguage)
+{
+    TempFolder runaway;
+    const std::string runaway_name = std::string(60, 'a') + "!.txt";
+    runaway.write(runaway_name);
+    use_folder(folder.path());
+    use_mode("mode_partial");
+    type("new_name_var", "[$1]");
+    type("old_text_var", "([ab])");
+    click("preview_btn");
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(app->held_plan().size(), 3u);  // the literal text is in no name
+
+    widget<QCheckBox>("regex_chk")->click();
+    click("preview_btn");
+    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_EQ(app->held_plan().size(), 2u);
+    EXPECT_EQ(app->held_plan()[0].dst, folder / "[a].jpg");
+    EXPECT_EQ(app->held_plan()[1].dst, folder / "[b].txt");
+
+    struct Case {
+        QString lang;
+        std::filesystem::path folder;
+        const char* pattern;
+        QString message;
+    };
+    const Case cases[] = {
+        {lang_english, folder.path(), "(", "The pattern is not valid: missing closing parenthesis at offset 1"},
+        {lang_chinese, folder.path(), "(", "正则表达式无效：missing closing parenthesis at offset 1"},
+        {lang_english, runaway.path(), "(a+)+$",
+         QString::fromStdString("The pattern takes too long on " + runaway_name)},
+        {lang_chinese, runaway.path(), "(a+)+$",
+         QString::fromStdString("正则表达式在 " + runaway_name + " 上耗时过长")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang.toStdString() + ": " + c.pattern);
+        use_language(c.lang);
+        use_folder(c.folder);
+        type("old_text_var", c.pattern);
+        dialogs.shown.clear();
+        click("preview_btn");
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].kind, FakeDialogs::Kind::error);
+        EXPECT_EQ(dialogs.shown[0].message, c.message);
+    }
 }
 
 }  // namespace

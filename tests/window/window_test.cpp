@@ -63,6 +63,7 @@ constexpr Caption captions[] = {
     {"new_name_label", "new_name"},
     {"partial_old_label", "partial_old"},
     {"case_sensitive_chk", "case_sensitive"},
+    {"regex_chk", "regex_chk"},
     {"scope_label", "scope"},
     {"scope_chars_label", "scope_chars"},
     {"preview_btn", "preview"},
@@ -148,6 +149,8 @@ TEST_F(WindowStart, OpensInChineseWithDefaults)
     EXPECT_FALSE(widget<QFrame>("partial_frame")->isVisible());
     EXPECT_TRUE(widget<QCheckBox>("case_sensitive_chk")->isChecked());
     EXPECT_TRUE(app->form().case_sensitive_var.get());
+    EXPECT_FALSE(widget<QCheckBox>("regex_chk")->isChecked());
+    EXPECT_FALSE(form_settings().regex);
     EXPECT_EQ(form_settings().dates.format, planning::default_date_format);
     for (const char* entry : {"folder_var", "output_folder_var", "new_format_var", "new_name_var", "old_text_var",
                               "scope_chars_var", "files_filter_var"}) {
@@ -310,6 +313,10 @@ TEST_F(WindowForm, FieldsFollowTheirWidgetsBothWays)
     EXPECT_FALSE(app->form().case_sensitive_var.get());
     app->form().case_sensitive_var.set(true);
     EXPECT_TRUE(widget<QCheckBox>("case_sensitive_chk")->isChecked());
+    widget<QCheckBox>("regex_chk")->click();
+    EXPECT_TRUE(app->form().regex_var.get());
+    app->form().regex_var.set(false);
+    EXPECT_FALSE(widget<QCheckBox>("regex_chk")->isChecked());
 }
 
 TEST_F(WindowForm, FolderChooserAnswerReplacesTheFieldAndCancelKeepsIt)
@@ -415,8 +422,9 @@ TEST_F(WindowLayout, TabOrderFollowsTheRows)
     const QStringList expected = {"lang_combo",        "folder_var",        "browse_btn",     "files_filter_var",
                                   "output_folder_var", "output_browse_btn", "new_format_var", "mode_combo",
                                   "order_combo",       "new_name_var",      "old_text_var",   "case_sensitive_chk",
-                                  "scope_combo",       "scope_chars_var",   "preview_btn",    "apply_btn",
-                                  "clear_btn",         "undo_btn",          "stop_btn",       "preview_text"};
+                                  "scope_combo",       "scope_chars_var",   "regex_chk",      "preview_btn",
+                                  "apply_btn",         "clear_btn",         "undo_btn",       "stop_btn",
+                                  "preview_text"};
     QStringList order;
     QWidget* w = widget<QComboBox>("lang_combo");
     do {
