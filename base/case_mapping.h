@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zolvane::base {
+
+// Full Unicode case mappings of a text, the same whatever the user's
+// language: 'ß' upper-cases to "SS", and 'Σ' lower-cases to 'ς' at the end
+// of a word. Language-specific mappings (Turkish, Lithuanian) are left out.
+[[nodiscard]] std::u32string lower_case(std::u32string_view text);
+[[nodiscard]] std::u32string upper_case(std::u32string_view text);
+// Each word's first letter or digit in title case, the rest in lower case.
+// A word starts after any character that is neither a letter nor a digit,
+// except an apostrophe between two of them ("don't").
+[[nodiscard]] std::u32string title_case(std::u32string_view text);
+// The text's first letter or digit in title case, the rest in lower case.
+[[nodiscard]] std::u32string sentence_case(std::u32string_view text);
+
+}  // namespace zolvane::base

@@ -1,0 +1,52 @@
+#include "base/case_mapping.h"
+
+#include <gtest/gtest.h>
+
+#include "base/text.h"
+
+namespace zolvane::base {
+namespace {
+
+// Known answers that hold on every platform and in every locale.
+TEST(CaseMapping, EachChoice)
+{
+    struct Row {
+        const char* text;
+        const char* lower;
+        const char* upper;
+        const char* title;
+        const char* sentence;
+    } rows[] = {
+        {"DSC_0412", "dsc_0412", "DSC_0412", "Dsc_0412", "Dsc_0412"},
+        {"hello WORLD-again", "hello world-again", "HELLO WORLD-AGAIN", "Hello World-Again", "Hello world-again"},
+        {"straße", "straße", "STRASSE", "Straße", "Straße"},
+        {"ßig", "ßig", "SSIG", "Ssig", "Ssig"},
+        // A capital sigma ends a word as 'ς', else 'σ'.
+        {"ΟΔΥΣΣΕΥΣ", "οδυσσευς", "ΟΔΥΣΣΕΥΣ", "Οδυσσευς", "Οδυσσευς"},
+        {"ΣΑΣ ΣΑΣ.", "σας σας.", "ΣΑΣ ΣΑΣ.", "Σας Σας.", "Σας σας."},
+        {"Σ", "σ", "Σ", "Σ", "Σ"},
+        // Turkish letters keep the language-neutral mappings.
+        {"İstanbul", "i\u0307stanbul", "İSTANBUL", "İstanbul", "İstanbul"},
+        {"ıi", "ıi", "II", "Ii", "Ii"},
+        // Digits are part of a word; an apostrophe inside a word is too.
+        {"2nd take don't", "2nd take don't", "2ND TAKE DON'T", "2nd Take Don't", "2nd take don't"},
+        {"'quoted' rock'n'roll", "'quoted' rock'n'roll", "'QUOTED' ROCK'N'ROLL", "'Quoted' Rock'n'roll",
+         "'Quoted' rock'n'roll"},
+        {"ǆemal", "ǆemal", "ǄEMAL", "ǅemal", "ǅemal"},  // a title case of its own
+        {"ﬁle", "ﬁle", "FILE", "File", "File"},         // a ligature maps to two letters
+        {"e\u0301clair", "e\u0301clair", "E\u0301CLAIR", "E\u0301clair", "E\u0301clair"},
+        {"照片 one", "照片 one", "照片 ONE", "照片 One", "照片 one"},
+        {"", "", "", "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const std::u32string text = decode_text(row.text);
+        EXPECT_EQ(encode_text(lower_case(text)), row.lower);
+        EXPECT_EQ(encode_text(upper_case(text)), row.upper);
+        EXPECT_EQ(encode_text(title_case(text)), row.title);
+        EXPECT_EQ(encode_text(sentence_case(text)), row.sentence);
+    }
+}
+
+}  // namespace
+}  // namespace zolvane::base
