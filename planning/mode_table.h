@@ -12,6 +12,7 @@ namespace zolvane::planning {
 struct ModeFields {
     bool old_text = false;     // the old text, its case and its scope
     bool date_format = false;  // the date format: the mode names by the moment taken
+    bool letter_case = false;  // the case of the name and of the extension
 };
 
 // Whether the mode refuses a blank new name as "missing_new_name".
@@ -50,5 +51,6 @@ void form_prefix(const NameJob& job, NameSink& sink);
 void form_suffix(const NameJob& job, NameSink& sink);
 void form_partial(const NameJob& job, NameSink& sink);
 void form_date(const NameJob& job, NameSink& sink);
+void form_letter_case(const NameJob& job, NameSink& sink);
 
 }  // namespace zolvane::planning
