@@ -61,7 +61,7 @@ constexpr std::array rows{
             "new_name",
             "改变大小写",
             {.letter_case = true},
-            NewName::optional,
+            NewName::unused,
             SameName::kept,
             form_letter_case},
 };

@@ -15,8 +15,9 @@ struct ModeFields {
     bool letter_case = false;  // the case of the name and of the extension
 };
 
-// Whether the mode refuses a blank new name as "missing_new_name".
-enum class NewName { required, optional };
+// Whether the mode refuses a blank new name as "missing_new_name"; an
+// `unused` one is neither read nor shown.
+enum class NewName { required, optional, unused };
 
 // What becomes of a file whose new name is the name it bears: `moved_aside`
 // takes that name as any other file's, so the file is given the next free

@@ -9,7 +9,7 @@ namespace zolvane {
 
 namespace {
 
-constexpr std::array<CatalogueEntry, 76> entries{{
+constexpr std::array<CatalogueEntry, 86> entries{{
     {"title", "Zolvane", "Zolvane"},
     {"lang", "Language:", "语言："},
     {"select_folder", "Select Folder", "选择文件夹"},
@@ -102,6 +102,16 @@ constexpr std::array<CatalogueEntry, 76> entries{{
     {"date_format", "Date format:", "日期格式："},
     {"date_from_modified", "  (date modified)", "  （修改时间）"},
     {"err_bad_date_format", "Date format cannot be used in a file name", "日期格式无法用于文件名"},
+    {"mode_case", "Change case", "改变大小写"},
+    {"case_name", "Name:", "文件名："},
+    {"case_lower", "lower case", "全部小写"},
+    {"case_upper", "UPPER CASE", "全部大写"},
+    {"case_title", "Title Case", "每词首字母大写"},
+    {"case_sentence", "Sentence case", "首字母大写"},
+    {"case_ext", "Extension:", "扩展名："},
+    {"ext_case_keep", "unchanged", "不变"},
+    {"ext_case_lower", "lower case", "小写"},
+    {"ext_case_upper", "UPPER CASE", "大写"},
 }};
 
 // One left-to-right scan: a value is appended and never scanned again, so a

@@ -35,8 +35,12 @@ void form_letter_case(const NameJob& job, NameSink& sink)
         name = base::encode_text(_stem_in_case(base::decode_text(stem), name_case));
         switch (extension_case) {
         case ExtensionCase::keep: name.append(extension); break;
-        case ExtensionCase::lower: name.append(base::encode_text(base::lower_case(base::decode_text(extension)))); break;
-        case ExtensionCase::upper: name.append(base::encode_text(base::upper_case(base::decode_text(extension)))); break;
+        case ExtensionCase::lower:
+            name.append(base::encode_text(base::lower_case(base::decode_text(extension))));
+            break;
+        case ExtensionCase::upper:
+            name.append(base::encode_text(base::upper_case(base::decode_text(extension))));
+            break;
         }
         name.append(job.formats.of(k));
         sink.add(source, name);

@@ -107,6 +107,16 @@ constexpr Text expected_texts[] = {
     {"date_format", "Date format:", "日期格式："},
     {"date_from_modified", "  (date modified)", "  （修改时间）"},
     {"err_bad_date_format", "Date format cannot be used in a file name", "日期格式无法用于文件名"},
+    {"mode_case", "Change case", "改变大小写"},
+    {"case_name", "Name:", "文件名："},
+    {"case_lower", "lower case", "全部小写"},
+    {"case_upper", "UPPER CASE", "全部大写"},
+    {"case_title", "Title Case", "每词首字母大写"},
+    {"case_sentence", "Sentence case", "首字母大写"},
+    {"case_ext", "Extension:", "扩展名："},
+    {"ext_case_keep", "unchanged", "不变"},
+    {"ext_case_lower", "lower case", "小写"},
+    {"ext_case_upper", "UPPER CASE", "大写"},
 };
 
 TEST(Catalogue, EveryKeyReadsExactlyInBothLanguagesInOrder)
