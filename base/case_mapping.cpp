@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/text.h"
 #include "base/unicode_case_map_table.h"
 
 namespace zolvane::base {
@@ -131,5 +132,64 @@ std::u32string upper_case(std::u32string_view text)
 std::u32string title_case(std::u32string_view text) { return capitalised(text, Starts::every_word); }
 
 std::u32string sentence_case(std::u32string_view text) { return capitalised(text, Starts::text_only); }
+
+namespace {
+
+bool is_ascii(std::string_view bytes) noexcept
+{
+    for (const char b : bytes) {
+        if (static_cast<unsigned char>(b) >= 0x80) return false;
+    }
+    return true;
+}
+
+char ascii_lower(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+char ascii_upper(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+bool ascii_word(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// The same as capitalised(), for ASCII, where every letter or digit is
+// [A-Za-z0-9] and title case is upper case.
+void append_ascii_capitalised(std::string& out, std::string_view text, Starts starts)
+{
+    bool at_start = true;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        if (ascii_word(c)) {
+            out.push_back(at_start ? ascii_upper(c) : ascii_lower(c));
+            at_start = false;
+            continue;
+        }
+        const bool inside_word =
+            c == '\'' && k > 0 && k + 1 < text.size() && ascii_word(text[k - 1]) && ascii_word(text[k + 1]);
+        if (starts == Starts::every_word && !inside_word) at_start = true;
+        out.push_back(c);
+    }
+}
+
+}  // namespace
+
+void append_in_case(std::string& out, std::string_view bytes, LetterCase letter_case)
+{
+    if (is_ascii(bytes)) {
+        switch (letter_case) {
+        case LetterCase::lower:
+            for (const char c : bytes) out.push_back(ascii_lower(c));
+            return;
+        case LetterCase::upper:
+            for (const char c : bytes) out.push_back(ascii_upper(c));
+            return;
+        case LetterCase::title: append_ascii_capitalised(out, bytes, Starts::every_word); return;
+        case LetterCase::sentence: append_ascii_capitalised(out, bytes, Starts::text_only); return;
+        }
+        return;
+    }
+    const std::u32string text = decode_text(bytes);
+    switch (letter_case) {
+    case LetterCase::lower: out.append(encode_text(lower_case(text))); return;
+    case LetterCase::upper: out.append(encode_text(upper_case(text))); return;
+    case LetterCase::title: out.append(encode_text(title_case(text))); return;
+    case LetterCase::sentence: out.append(encode_text(sentence_case(text))); return;
+    }
+}
 
 }  // namespace zolvane::base

@@ -17,4 +17,10 @@ namespace zolvane::base {
 // The text's first letter or digit in title case, the rest in lower case.
 [[nodiscard]] std::u32string sentence_case(std::u32string_view text);
 
+enum class LetterCase { lower, upper, title, sentence };
+// UTF-8 `bytes` in `letter_case`, as the functions above map them, appended
+// to `out`; bytes that are not UTF-8 are kept. A text of ASCII alone is
+// mapped byte by byte, without decoding.
+void append_in_case(std::string& out, std::string_view bytes, LetterCase letter_case);
+
 }  // namespace zolvane::base

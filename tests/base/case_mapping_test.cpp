@@ -45,7 +45,49 @@ TEST(CaseMapping, EachChoice)
         EXPECT_EQ(encode_text(upper_case(text)), row.upper);
         EXPECT_EQ(encode_text(title_case(text)), row.title);
         EXPECT_EQ(encode_text(sentence_case(text)), row.sentence);
+        const auto in_case = [&row](LetterCase letter_case) {
+            std::string out = "kept ";
+            append_in_case(out, row.text, letter_case);
+            return out;
+        };
+        EXPECT_EQ(in_case(LetterCase::lower), std::string("kept ") + row.lower);
+        EXPECT_EQ(in_case(LetterCase::upper), std::string("kept ") + row.upper);
+        EXPECT_EQ(in_case(LetterCase::title), std::string("kept ") + row.title);
+        EXPECT_EQ(in_case(LetterCase::sentence), std::string("kept ") + row.sentence);
     }
+}
+
+// ASCII is mapped byte by byte: exactly as the tables map it, for every
+// character and every place a word may start; bytes that are not UTF-8 stay.
+TEST(CaseMapping, BytesMapAsTheirCodePoints)
+{
+    std::string ascii;
+    for (char c = 1; c < 0x7F; ++c) ascii.append({c, 'a', 'B', c, '\'', 'c', '1', ' '});
+    const struct {
+        LetterCase letter_case;
+        std::u32string (*mapped)(std::u32string_view);
+    } choices[] = {{LetterCase::lower, lower_case},
+                   {LetterCase::upper, upper_case},
+                   {LetterCase::title, title_case},
+                   {LetterCase::sentence, sentence_case}};
+    for (const auto& choice : choices) {
+        SCOPED_TRACE(static_cast<int>(choice.letter_case));
+        for (const std::string& text : {ascii, std::string("A\xFF\xC3z\xE2\x80"),
+                                        std::string("\xC3\x9F\xFF"
+                                                    "b")}) {
+            std::string out;
+            append_in_case(out, text, choice.letter_case);
+            EXPECT_EQ(out, encode_text(choice.mapped(decode_text(text))));
+        }
+    }
+    std::string out;
+    append_in_case(out,
+                   "\xC3\x9F\xFF"
+                   "b",
+                   LetterCase::upper);
+    EXPECT_EQ(out,
+              "SS\xFF"
+              "B");
 }
 
 }  // namespace
