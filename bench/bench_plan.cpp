@@ -286,6 +286,26 @@ void BM_PlanPattern(benchmark::State& state)
         [&] { benchmark::DoNotOptimize(plan_partial(folder, false)); }, "literal");
 }
 
+// The case mode against a prefix plan of the same folder: every name
+// decoded, mapped and encoded again, and every file given a new name, as the
+// prefix plan gives each one.
+void BM_PlanLetterCase(benchmark::State& state)
+{
+    const std::size_t files = static_cast<std::size_t>(state.range(0));
+    const fs::path& folder = folder_of(files);
+    side_by_side(
+        state,
+        [&] {
+            auto plan = zolvane::plan_renames({.folder = folder,
+                                               .mode = zolvane::Mode::letter_case,
+                                               .name_case = zolvane::NameCase::title,
+                                               .extension_case = zolvane::ExtensionCase::upper});
+            if (plan.size() != files) std::abort();
+            benchmark::DoNotOptimize(plan);
+        },
+        [&] { benchmark::DoNotOptimize(plan_prefix_by(folder, ListingOrder::name)); }, "prefix");
+}
+
 // The peak memory one plan adds, the plan itself included, per file.
 void BM_PlanMemory(benchmark::State& state)
 {
@@ -315,6 +335,7 @@ BENCHMARK(BM_PlanModified)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime
 BENCHMARK(BM_PlanFiltered)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_PlanAllSameName)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_PlanPattern)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PlanLetterCase)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_PlanPrefix)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_PlanMemory)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

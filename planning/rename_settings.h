@@ -17,7 +17,12 @@ enum class Mode {
     suffix,       // the new name behind the stem
     partial,      // the old text replaced by the new name inside the scope
     date,         // the new name followed by the moment taken, as the date format writes it
+    letter_case,  // the stem and the extension in the chosen letter case
 };
+
+// The case mode's choices: what becomes of the stem, and of the extension.
+enum class NameCase { lower, upper, title, sentence };
+enum class ExtensionCase { keep, lower, upper };
 
 // Where in the stem the partial mode replaces: all of it, or only the first,
 // the middle or the last `scope_chars` characters.
@@ -47,6 +52,9 @@ struct RenameSettings {
     // Which of the folder's files take part, as planning::FileFilter reads
     // it; empty, all of them.
     std::string files_filter{};
+    // The case mode's choices.
+    NameCase name_case = NameCase::lower;
+    ExtensionCase extension_case = ExtensionCase::keep;
 };
 
 }  // namespace zolvane

@@ -145,6 +145,20 @@ void RenameForm::_build_settings(QWidget* parent, QBoxLayout* rows)
     date_line->addWidget(_date_format_combo);
     date_line->addStretch(1);
     settings_lines->addWidget(_date_frame);
+
+    _case_frame = named(new QFrame(_settings_group), "case_frame");
+    auto* case_line = row_layout(_case_frame);
+    _case_label = named(new QLabel(_case_frame), "case_label");
+    _case_combo = choice_combo(_case_frame, "case_combo", 16, name_case_entries);
+    _ext_case_label = named(new QLabel(_case_frame), "ext_case_label");
+    _ext_case_combo = choice_combo(_case_frame, "ext_case_combo", 12, extension_case_entries);
+    case_line->addWidget(_case_label);
+    case_line->addWidget(_case_combo);
+    case_line->addSpacing(wide_gap);
+    case_line->addWidget(_ext_case_label);
+    case_line->addWidget(_ext_case_combo);
+    case_line->addStretch(1);
+    settings_lines->addWidget(_case_frame);
     rows->addWidget(_settings_group);
 
     // Screen readers name each field by the label beside it.
@@ -158,6 +172,8 @@ void RenameForm::_build_settings(QWidget* parent, QBoxLayout* rows)
     _partial_old_label->setBuddy(_old_text);
     _scope_label->setBuddy(_scope_combo);
     _scope_chars_label->setBuddy(_scope_chars_text);
+    _case_label->setBuddy(_case_combo);
+    _ext_case_label->setBuddy(_ext_case_combo);
 }
 
 void RenameForm::_connect()
@@ -194,6 +210,10 @@ void RenameForm::_show_mode_rows()
     const planning::ModeRow* row = planning::find_mode_row(chosen<Mode>(_mode_combo));
     _partial_frame->setVisible(row != nullptr && row->fields.old_text);
     _date_frame->setVisible(row != nullptr && row->fields.date_format);
+    _case_frame->setVisible(row != nullptr && row->fields.letter_case);
+    const bool new_name_used = row == nullptr || row->new_name != planning::NewName::unused;
+    _new_name_label->setVisible(new_name_used);
+    _new_name_text->setVisible(new_name_used);
     if (!_lang.isEmpty()) {
         _new_name_label->setText(_t(_lang, row != nullptr ? row->new_name_key : std::string_view("new_name")));
     }
@@ -218,6 +238,8 @@ RenameSettings RenameForm::read() const
     settings.new_format = as_string(trimmed_text(new_format_var.get()).toUtf8());
     settings.dates.format = as_string(date_format_var.get().toUtf8());
     settings.files_filter = as_string(files_filter_var.get().toUtf8());
+    settings.name_case = chosen<NameCase>(_case_combo);
+    settings.extension_case = chosen<ExtensionCase>(_ext_case_combo);
     return settings;
 }
 
@@ -239,6 +261,8 @@ void RenameForm::relabel(const QString& lang)
     _regex_chk->setText(_t(lang, "regex_chk"));
     _scope_label->setText(_t(lang, "scope"));
     _scope_chars_label->setText(_t(lang, "scope_chars"));
+    _case_label->setText(_t(lang, "case_name"));
+    _ext_case_label->setText(_t(lang, "case_ext"));
     // The other fields are named by the label they are the buddy of; this
     // one has no label beside it.
     _folder_text->setAccessibleName(_t(lang, "select_folder"));
@@ -246,6 +270,8 @@ void RenameForm::relabel(const QString& lang)
     label_choices(_mode_combo, planning::mode_rows(), lang);
     label_choices(_order_combo, order_entries, lang);
     label_choices(_scope_combo, scope_entries, lang);
+    label_choices(_case_combo, name_case_entries, lang);
+    label_choices(_ext_case_combo, extension_case_entries, lang);
     _show_mode_rows();
 }
 
@@ -260,9 +286,9 @@ void RenameForm::lock(bool busy)
 
 std::vector<QWidget*> RenameForm::tab_chain() const
 {
-    return {_folder_text,        _browse_btn,  _files_filter_text, _output_text,   _output_browse_btn,
-            _new_format_text,    _mode_combo,  _order_combo,       _new_name_text, _old_text,
-            _case_sensitive_chk, _scope_combo, _scope_chars_text,  _regex_chk,     _date_format_combo};
+    return {_folder_text,      _browse_btn,  _files_filter_text, _output_text, _output_browse_btn,  _new_format_text,
+            _mode_combo,       _order_combo, _new_name_text,     _old_text,    _case_sensitive_chk, _scope_combo,
+            _scope_chars_text, _regex_chk,   _date_format_combo, _case_combo,  _ext_case_combo};
 }
 
 }  // namespace zolvane

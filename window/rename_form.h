@@ -96,6 +96,11 @@ private:
     QFrame* _date_frame = nullptr;  // shown only where the mode names by the date
     QLabel* _date_format_label = nullptr;
     QComboBox* _date_format_combo = nullptr;
+    QFrame* _case_frame = nullptr;  // shown only where the mode changes the letters' case
+    QLabel* _case_label = nullptr;
+    QComboBox* _case_combo = nullptr;
+    QLabel* _ext_case_label = nullptr;
+    QComboBox* _ext_case_combo = nullptr;
 };
 
 }  // namespace zolvane

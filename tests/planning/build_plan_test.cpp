@@ -20,6 +20,7 @@ constexpr Mode prefix = Mode::prefix;
 constexpr Mode suffix = Mode::suffix;
 constexpr Mode partial = Mode::partial;
 constexpr Mode by_date = Mode::date;
+constexpr Mode letter_case = Mode::letter_case;
 
 struct Settings {
     Mode mode = replace_all;
@@ -37,6 +38,8 @@ struct Settings {
     std::map<std::string, base::TakenTime> moments{};
     bool moments_by_contents = false;
     std::string filter{};
+    NameCase name_case = NameCase::lower;
+    ExtensionCase extension_case = ExtensionCase::keep;
 };
 
 std::string contents_of(const std::filesystem::path& file)
@@ -69,6 +72,8 @@ std::vector<std::string> outcome(const std::filesystem::path& folder, const Sett
                           return found != s.moments.end() ? found->second : base::TakenTime{};
                       }},
             .files_filter = s.filter,
+            .name_case = s.name_case,
+            .extension_case = s.extension_case,
         };
         const auto plan = plan_renames(settings);
         std::vector<std::string> lines;
@@ -377,6 +382,52 @@ TEST(BuildPlan, ASecondPlanByDateLeavesTheNamedFilesBe)
     EXPECT_EQ(outcome(keyword.path(), {.new_name = "x"}), Lines{"x.jpg>x(1).jpg"});
     EXPECT_EQ(outcome(keyword.path(), {.mode = partial, .new_name = "y", .old_text = "z"}), Lines{"x.jpg>x(1).jpg"});
 }
+
+// Each case choice over the stem and the extension apart; a name already in
+// the case asked for stays, its name taken, so a file that would come to bear
+// it is moved aside. The new name plays no part. Names that differ only in
+// case are two files only where names are compared by their bytes.
+#ifndef _WIN32
+TEST(BuildPlan, ChangesTheLettersCaseAndKeepsTheNamesAlreadyInIt)
+{
+    struct Case {
+        const char* what;
+        Settings settings;
+        Lines result;
+    } cases[] = {
+        {"lower", {.mode = letter_case}, {"DSC_0412.JPG>dsc_0412.JPG", "ΟΔΥΣΣΕΥΣ.txt>οδυσσευς.txt", "kept:3"}},
+        {"lower, the new name unused",
+         {.mode = letter_case, .new_name = "x/y"},
+         {"DSC_0412.JPG>dsc_0412.JPG", "ΟΔΥΣΣΕΥΣ.txt>οδυσσευς.txt", "kept:3"}},
+        {"lower, lower extension",
+         {.mode = letter_case, .extension_case = ExtensionCase::lower},
+         {"DSC_0412.JPG>dsc_0412(1).jpg", "straße don't.Png>straße don't.png", "ΟΔΥΣΣΕΥΣ.txt>οδυσσευς.txt", "kept:2"}},
+        {"upper, upper extension",
+         {.mode = letter_case, .name_case = NameCase::upper, .extension_case = ExtensionCase::upper},
+         {"dsc_0412.jpg>DSC_0412(1).JPG", "notes>NOTES", "straße don't.Png>STRASSE DON'T.PNG",
+          "ΟΔΥΣΣΕΥΣ.txt>ΟΔΥΣΣΕΥΣ.TXT", "kept:1"}},
+        {"title, lower extension",
+         {.mode = letter_case, .name_case = NameCase::title, .extension_case = ExtensionCase::lower},
+         {"DSC_0412.JPG>Dsc_0412.jpg", "dsc_0412.jpg>Dsc_0412(1).jpg", "notes>Notes",
+          "straße don't.Png>Straße Don't.png", "ΟΔΥΣΣΕΥΣ.txt>Οδυσσευς.txt"}},
+        {"sentence",
+         {.mode = letter_case, .name_case = NameCase::sentence},
+         {"DSC_0412.JPG>Dsc_0412.JPG", "dsc_0412.jpg>Dsc_0412.jpg", "notes>Notes", "straße don't.Png>Straße don't.Png",
+          "ΟΔΥΣΣΕΥΣ.txt>Οδυσσευς.txt"}},
+        {"sentence, a new format",
+         {.mode = letter_case, .format = "PNG", .name_case = NameCase::sentence},
+         {"DSC_0412.JPG>Dsc_0412.JPG.PNG", "dsc_0412.jpg>Dsc_0412.jpg.PNG", "notes>Notes.PNG",
+          "straße don't.Png>Straße don't.Png.PNG", "ΟΔΥΣΣΕΥΣ.txt>Οδυσσευς.txt.PNG"}},
+    };
+    TempFolder folder{file("DSC_0412.JPG"), file("dsc_0412.jpg"), file("ΟΔΥΣΣΕΥΣ.txt"), file("straße don't.Png"),
+                      file("notes")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(outcome(folder.path(), c.settings), c.result);
+    }
+    EXPECT_EQ(folder.names().size(), 5U);  // planning touches nothing
+}
+#endif
 
 // A date format that cannot be part of a name fails before any file is
 // read, after the folder checks; the other modes never look at it.

@@ -112,6 +112,16 @@ constexpr Text expected_texts[] = {
     {"regex_chk", "Pattern (regular expression)", "正则表达式"},
     {"err_bad_pattern", "The pattern is not valid: {err}", "正则表达式无效：{err}"},
     {"err_pattern_too_costly", "The pattern takes too long on {name}", "正则表达式在 {name} 上耗时过长"},
+    {"mode_case", "Change case", "改变大小写"},
+    {"case_name", "Name:", "文件名："},
+    {"case_lower", "lower case", "全部小写"},
+    {"case_upper", "UPPER CASE", "全部大写"},
+    {"case_title", "Title Case", "每词首字母大写"},
+    {"case_sentence", "Sentence case", "首字母大写"},
+    {"case_ext", "Extension:", "扩展名："},
+    {"ext_case_keep", "unchanged", "不变"},
+    {"ext_case_lower", "lower case", "小写"},
+    {"ext_case_upper", "UPPER CASE", "大写"},
 };
 
 TEST(Catalogue, EveryKeyReadsExactlyInBothLanguagesInOrder)

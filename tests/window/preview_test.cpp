@@ -529,6 +529,36 @@ TEST_F(PreviewTest, APatternFollowsItsBoxAndItsFailuresReadInEitherLanguage)
         EXPECT_EQ(dialogs.shown[0].message, c.message);
     }
 }
+// Names that differ only in case are two names only where names are compared
+// by their bytes; elsewhere such a rename is a case-only rename of its own.
+#ifndef _WIN32
+TEST_F(PreviewTest, CaseModeFollowsItsChoicesAndLeavesTheNewNameOut)
+{
+    TempFolder files{file("DSC_0412.JPG"), file("straße don't.txt"), file("notes")};
+    use_folder(files.path());
+    type("new_name_var", "a/b");
+    pick("mode_combo", "改变大小写");
+    click("preview_btn");
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(shown_text(), "[改名] DSC_0412.JPG  ->  dsc_0412.JPG\n（2 个文件名称不变）\n");
+
+    pick("case_combo", "每词首字母大写");
+    pick("ext_case_combo", "大写");
+    click("preview_btn");
+    EXPECT_EQ(shown_text(),
+              "[改名] DSC_0412.JPG  ->  Dsc_0412.JPG\n[改名] notes  ->  Notes\n"
+              "[改名] straße don't.txt  ->  Straße Don't.TXT\n");
+
+    use_language(lang_english);
+    pick("case_combo", "UPPER CASE");
+    pick("ext_case_combo", "unchanged");
+    click("preview_btn");
+    EXPECT_EQ(shown_text(),
+              "[RENAME] notes  ->  NOTES\n[RENAME] straße don't.txt  ->  STRASSE DON'T.txt\n"
+              "(1 files keep their names)\n");
+    EXPECT_EQ(files.names(), (std::vector<std::string>{"DSC_0412.JPG", "notes", "straße don't.txt"}));
+}
+#endif
 
 }  // namespace
 }  // namespace zolvane::testing

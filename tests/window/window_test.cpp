@@ -66,6 +66,8 @@ constexpr Caption captions[] = {
     {"regex_chk", "regex_chk"},
     {"scope_label", "scope"},
     {"scope_chars_label", "scope_chars"},
+    {"case_label", "case_name"},
+    {"ext_case_label", "case_ext"},
     {"preview_btn", "preview"},
     {"apply_btn", "apply"},
     {"clear_btn", "clear"},
@@ -78,9 +80,10 @@ constexpr Caption group_titles[] = {
 };
 // Each field is labelled, for screen readers, by the label beside it.
 constexpr Caption field_labels[] = {
-    {"lang_combo", "lang"},   {"output_folder_var", "output_folder"}, {"new_format_var", "new_format"},
-    {"mode_combo", "mode"},   {"new_name_var", "new_name"},           {"old_text_var", "partial_old"},
-    {"scope_combo", "scope"}, {"scope_chars_var", "scope_chars"},     {"files_filter_var", "files_filter"},
+    {"lang_combo", "lang"},      {"output_folder_var", "output_folder"}, {"new_format_var", "new_format"},
+    {"mode_combo", "mode"},      {"new_name_var", "new_name"},           {"old_text_var", "partial_old"},
+    {"scope_combo", "scope"},    {"scope_chars_var", "scope_chars"},     {"files_filter_var", "files_filter"},
+    {"case_combo", "case_name"}, {"ext_case_combo", "case_ext"},
 };
 // Fields without a label beside them carry their group's title as name.
 constexpr Caption field_names[] = {
@@ -123,7 +126,7 @@ void expect_labelled_in(QWidget& window, const QString& lang)
     }
     EXPECT_EQ(entries_of(combo("mode_combo")), modes);
     EXPECT_EQ(modes, QStringList({_t(lang, "mode_replace_all"), _t(lang, "mode_prefix"), _t(lang, "mode_suffix"),
-                                  _t(lang, "mode_partial"), _t(lang, "mode_date")}));
+                                  _t(lang, "mode_partial"), _t(lang, "mode_date"), _t(lang, "mode_case")}));
     EXPECT_EQ(entries_of(combo("order_combo")), QStringList({_t(lang, "order_name"), _t(lang, "order_natural"),
                                                              _t(lang, "order_modified"), _t(lang, "order_taken")}));
     EXPECT_EQ(entries_of(combo("scope_combo")), QStringList({_t(lang, "scope_all"), _t(lang, "scope_prefix"),
