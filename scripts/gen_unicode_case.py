@@ -93,6 +93,13 @@ def build(ucd):
             records.append(record)
         per_code_point.append(record_index[record])
 
+    blocks, stage1 = two_stage(per_code_point)
+    return version, sequences, records, blocks, stage1
+
+
+def two_stage(per_code_point):
+    """Splits one record number per code point into blocks of BLOCK_SIZE, each
+    stored once, and the block of each stretch of code points."""
     blocks = []
     block_index = {}
     stage1 = []
@@ -102,13 +109,12 @@ def build(ucd):
             block_index[block] = len(blocks)
             blocks.append(block)
         stage1.append(block_index[block])
-    # Beyond the last cased letter every block says "no case"; the lookup
-    # answers that for those code points without a table.
-    caseless = block_index.get((0,) * BLOCK_SIZE)
-    while stage1 and stage1[-1] == caseless:
+    # Past the last block that says anything every code point is record 0
+    # ("no case"); the lookup answers that without a table.
+    empty = block_index.get((0,) * BLOCK_SIZE)
+    while stage1 and stage1[-1] == empty:
         stage1.pop()
-
-    return version, sequences, records, blocks, stage1
+    return blocks, stage1
 
 
 def c_array(values, per_line):
@@ -282,19 +288,7 @@ def build_mapping(ucd):
             records.append(record)
         per_code_point.append(record_index[record])
 
-    blocks = []
-    block_index = {}
-    stage1 = []
-    for start in range(0, MAX_CODE_POINT + 1, BLOCK_SIZE):
-        block = tuple(per_code_point[start:start + BLOCK_SIZE])
-        if block not in block_index:
-            block_index[block] = len(blocks)
-            blocks.append(block)
-        stage1.append(block_index[block])
-    # Past the last entry that says anything every code point is record 0.
-    empty = block_index.get((0,) * BLOCK_SIZE)
-    while stage1 and stage1[-1] == empty:
-        stage1.pop()
+    blocks, stage1 = two_stage(per_code_point)
     return version, sequences, records, blocks, stage1
 
 
