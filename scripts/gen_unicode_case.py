@@ -128,6 +128,35 @@ def type_for(largest):
     return "std::uint8_t" if largest < 0x100 else "std::uint16_t"
 
 
+def render_sequences(out, sequences, longest):
+    """The mappings of more than one code point, each padded to `longest`."""
+    out.append("struct Sequence {")
+    out.append("    std::uint8_t size;")
+    out.append(f"    char32_t code_points[{longest}];")
+    out.append("};")
+    out.append("")
+    out.append(f"inline constexpr Sequence sequences[{len(sequences)}] = {{")
+    seq_values = []
+    for s in sequences:
+        padded = list(s) + [0] * (longest - len(s))
+        seq_values.append("{" + f"{len(s)}, {{" + ", ".join(f"0x{c:04X}" for c in padded) + "}}")
+    out.append(c_array(seq_values, 3))
+    out.append("};")
+
+
+def render_stages(out, records, blocks, stage1):
+    """The two stages that lead from a code point to its record."""
+    out.append(f"// Code point >> block_bits: the block that holds its record numbers.")
+    out.append(f"inline constexpr {type_for(len(blocks) - 1)} stage1[{len(stage1)}] = {{")
+    out.append(c_array([str(v) for v in stage1], 24))
+    out.append("};")
+    out.append("")
+    out.append(f"// The record number of each code point, block by block.")
+    out.append(f"inline constexpr {type_for(len(records) - 1)} stage2[{len(blocks) * BLOCK_SIZE}] = {{")
+    out.append(c_array([str(v) for block in blocks for v in block], 24))
+    out.append("};")
+
+
 def render(version, sequences, records, blocks, stage1):
     longest = max(len(s) for s in sequences)
     out = []
@@ -153,32 +182,13 @@ def render(version, sequences, records, blocks, stage1):
     out.append("    std::uint8_t sequence;")
     out.append("};")
     out.append("")
-    out.append("struct Sequence {")
-    out.append("    std::uint8_t size;")
-    out.append(f"    char32_t code_points[{longest}];")
-    out.append("};")
-    out.append("")
-    out.append(f"inline constexpr Sequence sequences[{len(sequences)}] = {{")
-    seq_values = []
-    for s in sequences:
-        padded = list(s) + [0] * (longest - len(s))
-        seq_values.append("{" + f"{len(s)}, {{" + ", ".join(f"0x{c:04X}" for c in padded) + "}}")
-    out.append(c_array(seq_values, 3))
-    out.append("};")
+    render_sequences(out, sequences, longest)
     out.append("")
     out.append(f"inline constexpr Record records[{len(records)}] = {{")
     out.append(c_array(["{" + f"{a}, {b}, {c}" + "}" for a, b, c in records], 6))
     out.append("};")
     out.append("")
-    out.append(f"// Code point >> block_bits: the block that holds its record numbers.")
-    out.append(f"inline constexpr {type_for(len(blocks) - 1)} stage1[{len(stage1)}] = {{")
-    out.append(c_array([str(v) for v in stage1], 24))
-    out.append("};")
-    out.append("")
-    out.append(f"// The record number of each code point, block by block.")
-    out.append(f"inline constexpr {type_for(len(records) - 1)} stage2[{len(blocks) * BLOCK_SIZE}] = {{")
-    out.append(c_array([str(v) for block in blocks for v in block], 24))
-    out.append("};")
+    render_stages(out, records, blocks, stage1)
     out.append("")
     out.append("}  // namespace zolvane::base::case_table")
     out.append("")
@@ -326,32 +336,13 @@ def render_mapping(version, sequences, records, blocks, stage1):
     out.append("    std::uint8_t flags;")
     out.append("};")
     out.append("")
-    out.append("struct Sequence {")
-    out.append("    std::uint8_t size;")
-    out.append(f"    char32_t code_points[{longest}];")
-    out.append("};")
-    out.append("")
-    out.append(f"inline constexpr Sequence sequences[{len(sequences)}] = {{")
-    seq_values = []
-    for s in sequences:
-        padded = list(s) + [0] * (longest - len(s))
-        seq_values.append("{" + f"{len(s)}, {{" + ", ".join(f"0x{c:04X}" for c in padded) + "}}")
-    out.append(c_array(seq_values, 3))
-    out.append("};")
+    render_sequences(out, sequences, longest)
     out.append("")
     out.append(f"inline constexpr Record records[{len(records)}] = {{")
     out.append(c_array(["{" + ", ".join(str(v) for v in r) + "}" for r in records], 4))
     out.append("};")
     out.append("")
-    out.append(f"// Code point >> block_bits: the block that holds its record numbers.")
-    out.append(f"inline constexpr {type_for(len(blocks) - 1)} stage1[{len(stage1)}] = {{")
-    out.append(c_array([str(v) for v in stage1], 24))
-    out.append("};")
-    out.append("")
-    out.append(f"// The record number of each code point, block by block.")
-    out.append(f"inline constexpr {type_for(len(records) - 1)} stage2[{len(blocks) * BLOCK_SIZE}] = {{")
-    out.append(c_array([str(v) for block in blocks for v in block], 24))
-    out.append("};")
+    render_stages(out, records, blocks, stage1)
     out.append("")
     out.append("}  // namespace zolvane::base::case_map_table")
     out.append("")
