@@ -3,7 +3,8 @@
 // types), sort the names by their bytes, and read the status of each target
 // once, by name relative to the folder's handle. Planning in natural order
 // against planning by name, and by the time modified against the floor of a
-// listing by time: a status read per entry, and the sort.
+// listing by time: a status read per entry, and the sort. A pattern plan
+// against the literal partial plan that forms the same names.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -216,6 +217,23 @@ void BM_PlanModified(benchmark::State& state)
         [&] { benchmark::DoNotOptimize(status_floor_work(folder)); }, "status_floor");
 }
 
+// A filter that keeps one file in ten (the numbers ending in 0) against the
+// plan of all of them: every name is matched, but only a tenth is planned.
+void BM_PlanFiltered(benchmark::State& state)
+{
+    const std::size_t files = static_cast<std::size_t>(state.range(0));
+    const fs::path& folder = folder_of(files);
+    side_by_side(
+        state,
+        [&] {
+            auto plan = zolvane::plan_renames(
+                {.folder = folder, .mode = zolvane::Mode::prefix, .new_name = "2024_", .files_filter = "img_*0.JPG"});
+            if (plan.size() != files / 10) std::abort();
+            benchmark::DoNotOptimize(plan);
+        },
+        [&] { benchmark::DoNotOptimize(plan_prefix_by(folder, ListingOrder::name)); }, "all");
+}
+
 std::string same_keyword_for_all(std::size_t files)
 {
     std::string keywords;
@@ -241,6 +259,51 @@ void BM_PlanAllSameName(benchmark::State& state)
     }
     state.counters["ratio_to_prefix"] = same_time / prefix_time;
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+zolvane::RenamePlan plan_partial(const fs::path& folder, bool regex)
+{
+    return zolvane::plan_renames({.folder = folder,
+                                  .mode = zolvane::Mode::partial,
+                                  .new_name = regex ? "photo-$1" : "photo-",
+                                  .old_text = regex ? R"(IMG_(\d+))" : "IMG_",
+                                  .regex = regex});
+}
+
+// A pattern with a group that every name matches against the literal text
+// that gives the same names.
+void BM_PlanPattern(benchmark::State& state)
+{
+    const std::size_t files = static_cast<std::size_t>(state.range(0));
+    const fs::path& folder = folder_of(files);
+    side_by_side(
+        state,
+        [&] {
+            auto plan = plan_partial(folder, true);
+            if (plan.size() != files) std::abort();
+            benchmark::DoNotOptimize(plan);
+        },
+        [&] { benchmark::DoNotOptimize(plan_partial(folder, false)); }, "literal");
+}
+
+// The case mode against a prefix plan of the same folder: every name
+// decoded, mapped and encoded again, and every file given a new name, as the
+// prefix plan gives each one.
+void BM_PlanLetterCase(benchmark::State& state)
+{
+    const std::size_t files = static_cast<std::size_t>(state.range(0));
+    const fs::path& folder = folder_of(files);
+    side_by_side(
+        state,
+        [&] {
+            auto plan = zolvane::plan_renames({.folder = folder,
+                                               .mode = zolvane::Mode::letter_case,
+                                               .name_case = zolvane::NameCase::title,
+                                               .extension_case = zolvane::ExtensionCase::upper});
+            if (plan.size() != files) std::abort();
+            benchmark::DoNotOptimize(plan);
+        },
+        [&] { benchmark::DoNotOptimize(plan_prefix_by(folder, ListingOrder::name)); }, "prefix");
 }
 
 // The peak memory one plan adds, the plan itself included, per file.
@@ -269,7 +332,10 @@ BENCHMARK(BM_Floor)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_PlanPrefix)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_PlanNatural)->Args({100'000, 0})->Args({100'000, 1})->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_PlanModified)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PlanFiltered)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_PlanAllSameName)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PlanPattern)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PlanLetterCase)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_PlanPrefix)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_PlanMemory)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -292,6 +292,29 @@ int plain_copy(const fs::path& src, const fs::path& dst)
     return n < 0 ? -1 : 0;
 }
 
+// `count` sources of `contents` in src/, and the plan that copies them into
+// ours/ under their own names; plain/ is for the plain loop's copies.
+struct CopyFolders {
+    CopyFolders(int count, const std::string& contents)
+    {
+        fs::create_directory(folder.path() / "src");
+        fs::create_directory(folder.path() / "ours");
+        fs::create_directory(folder.path() / "plain");
+        sources = make_files(folder.path() / "src", "s_", count, contents);
+        plain_dst = renamed(sources, folder.path() / "plain", "");
+        const std::vector<fs::path> ours_dst = renamed(sources, folder.path() / "ours", "");
+        plan.reserve(sources.size());
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            plan.push_back({sources[i], ours_dst[i], zolvane::Op::copy});
+        }
+    }
+
+    BenchFolder folder;
+    std::vector<fs::path> sources;
+    std::vector<fs::path> plain_dst;
+    zolvane::RenamePlan plan;
+};
+
 void BM_run_copies(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -300,18 +323,10 @@ void BM_run_copies(benchmark::State& state)
     double plain_total = 0;
     bool plain_first = false;
     for (auto _ : state) {
-        BenchFolder folder;
-        fs::create_directory(folder.path() / "src");
-        fs::create_directory(folder.path() / "ours");
-        fs::create_directory(folder.path() / "plain");
-        const std::vector<fs::path> sources = make_files(folder.path() / "src", "s_", count, contents);
-        const std::vector<fs::path> ours_dst = renamed(sources, folder.path() / "ours", "");
-        const std::vector<fs::path> plain_dst = renamed(sources, folder.path() / "plain", "");
-        zolvane::RenamePlan plan;
-        plan.reserve(sources.size());
-        for (std::size_t i = 0; i < sources.size(); ++i) {
-            plan.push_back({sources[i], ours_dst[i], zolvane::Op::copy});
-        }
+        const CopyFolders copies(count, contents);
+        const std::vector<fs::path>& sources = copies.sources;
+        const std::vector<fs::path>& plain_dst = copies.plain_dst;
+        const zolvane::RenamePlan& plan = copies.plan;
 
         const double ours = take_turns(
             state, plan, [&](std::size_t i) { return plain_copy(sources[i], plain_dst[i]) == 0; }, plain_total,
@@ -369,17 +384,11 @@ void BM_undo_copies(benchmark::State& state)
     double plain_total = 0;
     bool plain_first = false;
     for (auto _ : state) {
-        BenchFolder folder;
-        fs::create_directory(folder.path() / "src");
-        fs::create_directory(folder.path() / "ours");
-        fs::create_directory(folder.path() / "plain");
-        const std::vector<fs::path> sources = make_files(folder.path() / "src", "s_", count, contents);
-        const std::vector<fs::path> ours_dst = renamed(sources, folder.path() / "ours", "");
-        const std::vector<fs::path> plain_dst = renamed(sources, folder.path() / "plain", "");
-        zolvane::RenamePlan plan;
-        plan.reserve(sources.size());
+        const CopyFolders copies(count, contents);
+        const std::vector<fs::path>& sources = copies.sources;
+        const std::vector<fs::path>& plain_dst = copies.plain_dst;
+        const zolvane::RenamePlan& plan = copies.plan;
         for (std::size_t i = 0; i < sources.size(); ++i) {
-            plan.push_back({sources[i], ours_dst[i], zolvane::Op::copy});
             if (plain_copy(sources[i], plain_dst[i]) != 0) {
                 state.SkipWithError("the plain copy failed");
             }

@@ -21,6 +21,8 @@ LIBRARIES = {
     "carry": {"base"},
     "photo_dates": {"base"},
     "window": {"planning", "carry", "photo_dates", "base"},
+    "cli/terminal": set(),
+    "cli": {"cli/terminal", "planning", "carry", "photo_dates", "base"},
 }
 ALLOWED = dict(LIBRARIES)
 ALLOWED["main.cpp"] = {"window"} | LIBRARIES["window"]
@@ -28,14 +30,18 @@ ALLOWED["tests/support"] = {"base"}
 for library, below in LIBRARIES.items():
     # A library's tests reach what the library may, and the shared helpers.
     ALLOWED["tests/" + library] = {library} | below | {"tests/support"}
+ALLOWED["tests/terminal"] = {"cli/terminal", "tests/support"}
 ALLOWED["bench"] = set(LIBRARIES)
 
 # Third-party headers and the only folders that may include them: Qt in the
-# window and above, exiv2 in the library that wraps it.
+# window and above, exiv2 in the library that wraps it, PCRE2 in the planner.
 WINDOW_AND_ABOVE = ("window", "main.cpp", "tests/window", "bench")
 THIRD_PARTY = [
     (re.compile(r"Q[A-Za-z]*(/|$)"), "Qt", WINDOW_AND_ABOVE),
     (re.compile(r"exiv2/"), "exiv2", ("photo_dates",)),
+    (re.compile(r"pcre2\.h$"), "PCRE2", ("planning",)),
+    (re.compile(r"CLI/"), "CLI11", ("cli", "tests/cli", "tests/terminal")),
+    (re.compile(r"nlohmann/"), "nlohmann-json", ("cli", "tests/cli")),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -57,10 +63,12 @@ def project_folder(included):
     parts = included.split("/")
     if len(parts) < 2:
         return None
-    if parts[0] == "tests" and len(parts) > 2:
-        return "tests/" + parts[1]
-    if parts[0] in ALLOWED or parts[0] == "tests":
-        return parts[0]
+    for length in range(len(parts) - 1, 0, -1):
+        candidate = "/".join(parts[:length])
+        if candidate in ALLOWED:
+            return candidate
+    if parts[0] == "tests":
+        return "tests/" + parts[1] if len(parts) > 2 else "tests"
     return None
 
 

@@ -1,5 +1,7 @@
 #include "photo_dates/date_text.h"
 
+#include <algorithm>
+
 namespace zolvane::photo_dates {
 namespace {
 
@@ -164,7 +166,9 @@ bool _is_placeholder(const DateReading& reading)
 {
     const base::TakenTime& t = reading.time;
     const bool midnight = t.hour == 0 && t.minute == 0 && t.second == 0 && t.millisecond == 0;
-    const bool new_year = t.month == 1 && t.day == 1 && (t.year == 1970 || t.year == 1900 || t.year == 1904);
+    const bool new_year =
+        t.month == 1 && t.day == 1 &&
+        std::find(placeholder_years.begin(), placeholder_years.end(), t.year) != placeholder_years.end();
     return reading.has_time && midnight && new_year;
 }
 

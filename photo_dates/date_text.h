@@ -1,11 +1,16 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
 
 #include "base/taken_time.h"
 
 namespace zolvane::photo_dates {
+
+// A clock that was never set says midnight at the start of one of these
+// years: such a moment is no date, wherever it is read.
+inline constexpr std::array<int, 3> placeholder_years{1970, 1900, 1904};
 
 // A date text's reading, and whether the text gave a time of day or a date
 // alone (read as 00:00:00).

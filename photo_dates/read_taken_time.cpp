@@ -1,8 +1,10 @@
 #include "photo_dates/read_taken_time.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
+#include "photo_dates/date_text.h"
 #include "photo_dates/local_time.h"
 #include "photo_dates/matroska_date.h"
 #include "photo_dates/metadata_time.h"
@@ -17,12 +19,15 @@ using base::DateSource;
 using base::TakenTime;
 
 // A video's clock that was never set, counted in milliseconds from 1970 in
-// UTC: the start of 1970, 1900 or 1904 is no date.
+// UTC.
 bool _placeholder(std::int64_t unix_ms)
 {
-    constexpr std::int64_t seconds_1900 = -2'208'988'800;
-    constexpr std::int64_t seconds_1904 = -2'082'844'800;
-    return unix_ms == 0 || unix_ms == seconds_1900 * 1000 || unix_ms == seconds_1904 * 1000;
+    using namespace std::chrono;
+    for (const int year : placeholder_years) {
+        const sys_days start{std::chrono::year{year} / January / 1};
+        if (unix_ms == duration_cast<milliseconds>(start.time_since_epoch()).count()) return true;
+    }
+    return false;
 }
 
 std::optional<TakenTime> _time_within(const std::filesystem::path& path)

@@ -84,7 +84,8 @@ public:
     }
     [[nodiscard]] std::size_t name_bytes() const noexcept { return _names.size(); }
     // The files in a new order: `positions` holds each file's present
-    // position, in the order wanted, every one once.
+    // position, in the order wanted, each at most once; a file left out is
+    // no longer listed, though its name stays in listed_names().
     void reorder(const std::vector<std::size_t>& positions)
     {
         TableVector<File> files;

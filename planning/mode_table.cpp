@@ -53,6 +53,17 @@ constexpr std::array rows{
             NewName::optional,
             SameName::kept,
             form_date},
+    // Only the letters' case changes; a name already in that case stays, so
+    // a second plan leaves the folder be.
+    ModeRow{Mode::letter_case,
+            "letter_case",
+            "mode_case",
+            "new_name",
+            "改变大小写",
+            {.letter_case = true},
+            NewName::unused,
+            SameName::kept,
+            form_letter_case},
 };
 
 }  // namespace

@@ -12,10 +12,12 @@ namespace zolvane::planning {
 struct ModeFields {
     bool old_text = false;     // the old text, its case and its scope
     bool date_format = false;  // the date format: the mode names by the moment taken
+    bool letter_case = false;  // the case of the name and of the extension
 };
 
-// Whether the mode refuses a blank new name as "missing_new_name".
-enum class NewName { required, optional };
+// Whether the mode refuses a blank new name as "missing_new_name"; an
+// `unused` one is neither read nor shown.
+enum class NewName { required, optional, unused };
 
 // What becomes of a file whose new name is the name it bears: `moved_aside`
 // takes that name as any other file's, so the file is given the next free
@@ -50,5 +52,6 @@ void form_prefix(const NameJob& job, NameSink& sink);
 void form_suffix(const NameJob& job, NameSink& sink);
 void form_partial(const NameJob& job, NameSink& sink);
 void form_date(const NameJob& job, NameSink& sink);
+void form_letter_case(const NameJob& job, NameSink& sink);
 
 }  // namespace zolvane::planning

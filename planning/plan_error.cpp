@@ -16,8 +16,11 @@ std::string_view failure_code_text(PlanFailure code) noexcept
     case PlanFailure::invalid_name: return "invalid_name";
     case PlanFailure::bad_date_format: return "bad_date_format";
     case PlanFailure::unknown_mode: return "unknown_mode";
+    case PlanFailure::bad_filter: return "bad_filter";
     case PlanFailure::scope_int: return "scope_int";
     case PlanFailure::scope_negative: return "scope_negative";
+    case PlanFailure::bad_pattern: return "bad_pattern";
+    case PlanFailure::pattern_too_costly: return "pattern_too_costly";
     }
     return "unknown_failure";
 }

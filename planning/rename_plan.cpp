@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "planning/mode_table.h"
 #include "planning/entry_status.h"
 #include "planning/listing.h"
+#include "planning/listing_filter.h"
 #include "planning/listing_order.h"
 #include "planning/name_parts.h"
 #include "planning/plan_writer.h"
@@ -122,12 +124,21 @@ RenamePlan _plan(const PlanWays& ways, const RenameSettings& settings, const Mod
     const std::optional<std::filesystem::path>& output_folder = settings.output_folder;
     if (!is_folder(folder)) throw PlanError(PlanFailure::invalid_folder);
     if (output_folder && !is_folder(*output_folder)) throw PlanError(PlanFailure::invalid_output_folder);
+    // A pattern that cannot compile is refused before the folder is read.
+    std::optional<NamePattern> pattern;
+    if (row && row->fields.old_text && settings.regex) {
+        const std::u32string pattern_text = decode_text(settings.old_text);
+        if (trim(pattern_text).empty()) throw PlanError(PlanFailure::missing_old_text);
+        pattern.emplace(pattern_text, decode_text(settings.new_name), settings.case_sensitive);
+    }
 
     // Renaming in place, the listing can answer for the targets too.
     ListingWays listing_ways = ways.listing;
     listing_ways.sorted_by = settings.order;
     listing_ways.keep_names = ways.check == CheckWay::from_listing && !output_folder;
+    const FileFilter filter(settings.files_filter);
     FolderListing files = list_folder(folder, rule, listing_ways, &control);
+    keep_filtered(files, filter);
     if (files.size() == 0) return {};
 
     const std::u32string name_text = decode_text(settings.new_name);
@@ -165,9 +176,11 @@ RenamePlan _plan(const PlanWays& ways, const RenameSettings& settings, const Mod
     }
 
     if (!row) throw PlanError(PlanFailure::unknown_mode);
-    const NameJob job{files, settings, name_text, moments, date_format, tails};
-    // A copy into another folder is always made, whatever its name.
-    if (row->same_name == SameName::kept && !output_folder) {
+    const NameJob job{files, settings, name_text, moments, date_format, tails, pattern ? &*pattern : nullptr};
+    // A pattern that does not match leaves the name as it is, as the date
+    // mode does; a copy into another folder is always made, whatever its name.
+    const bool keeps_names = row->same_name == SameName::kept || pattern;
+    if (keeps_names && !output_folder) {
         KeepingSink gathered;
         row->former(job, gathered);
         gathered.hand_to(writer);

@@ -99,6 +99,19 @@ std::u32string _apply_case_insensitive_replace(std::u32string_view text, std::u3
     });
 }
 
+ScopeSpan _scope_span(std::size_t size, Scope scope, std::optional<std::int64_t> count) noexcept
+{
+    if (scope == Scope::all || !count || *count <= 0) return {0, size};
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(*count), size));
+    switch (scope) {
+    case Scope::all:
+    case Scope::first: return {0, n};
+    case Scope::last: return {size - n, n};
+    case Scope::middle: return {(size - n) / 2, n};
+    }
+    return {0, size};
+}
+
 std::u32string _replace_in_scope(std::u32string_view stem, std::u32string_view old_text, std::u32string_view new_text,
                                  bool case_sensitive, Scope scope, std::optional<std::int64_t> count)
 {
@@ -108,15 +121,7 @@ std::u32string _replace_in_scope(std::u32string_view stem, std::u32string_view o
     };
     if (scope == Scope::all || !count || *count <= 0) return replace(stem);
 
-    const std::size_t n =
-        static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(*count), stem.size()));
-    std::size_t start = 0;
-    switch (scope) {
-    case Scope::all:
-    case Scope::first: start = 0; break;
-    case Scope::last: start = stem.size() - n; break;
-    case Scope::middle: start = (stem.size() - n) / 2; break;
-    }
+    const auto [start, n] = _scope_span(stem.size(), scope, count);
     std::u32string out(stem.substr(0, start));
     out += replace(stem.substr(start, n));
     out += stem.substr(start + n);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,14 @@ namespace zolvane::planning {
                                            std::u32string_view new_text);
 [[nodiscard]] std::u32string _apply_case_insensitive_replace(std::u32string_view text, std::u32string_view old_text,
                                                              std::u32string_view new_text);
+
+// The characters of a stem of `size` that a scope covers: from `start`,
+// `length` of them.
+struct ScopeSpan {
+    std::size_t start;
+    std::size_t length;
+};
+[[nodiscard]] ScopeSpan _scope_span(std::size_t size, Scope scope, std::optional<std::int64_t> count) noexcept;
 
 // Replaces only inside the first, the last or the middle `count` characters
 // of the stem; Scope::all, or an absent, zero or negative count, means the

@@ -2,6 +2,12 @@
 """Writes base/unicode_case_table.h from the Unicode Character Database.
 
     gen_unicode_case.py [UCD folder] [output file]
+    gen_unicode_case.py --mapping [UCD folder] [output file]
+
+The second form writes base/unicode_case_map_table.h: the full lower, upper
+and title case mappings (SpecialCasing.txt's unconditional entries over
+UnicodeData.txt), and what the case mode needs to know of each code point:
+letter, digit, Cased and Case_Ignorable (DerivedCoreProperties.txt).
 
 The folder defaults to /usr/share/unicode (Debian's unicode-data), the output
 to standard output. The same database always gives the same bytes, so a test
@@ -87,6 +93,13 @@ def build(ucd):
             records.append(record)
         per_code_point.append(record_index[record])
 
+    blocks, stage1 = two_stage(per_code_point)
+    return version, sequences, records, blocks, stage1
+
+
+def two_stage(per_code_point):
+    """Splits one record number per code point into blocks of BLOCK_SIZE, each
+    stored once, and the block of each stretch of code points."""
     blocks = []
     block_index = {}
     stage1 = []
@@ -96,13 +109,12 @@ def build(ucd):
             block_index[block] = len(blocks)
             blocks.append(block)
         stage1.append(block_index[block])
-    # Beyond the last cased letter every block says "no case"; the lookup
-    # answers that for those code points without a table.
-    caseless = block_index.get((0,) * BLOCK_SIZE)
-    while stage1 and stage1[-1] == caseless:
+    # Past the last block that says anything every code point is record 0
+    # ("no case"); the lookup answers that without a table.
+    empty = block_index.get((0,) * BLOCK_SIZE)
+    while stage1 and stage1[-1] == empty:
         stage1.pop()
-
-    return version, sequences, records, blocks, stage1
+    return blocks, stage1
 
 
 def c_array(values, per_line):
@@ -114,6 +126,35 @@ def c_array(values, per_line):
 
 def type_for(largest):
     return "std::uint8_t" if largest < 0x100 else "std::uint16_t"
+
+
+def render_sequences(out, sequences, longest):
+    """The mappings of more than one code point, each padded to `longest`."""
+    out.append("struct Sequence {")
+    out.append("    std::uint8_t size;")
+    out.append(f"    char32_t code_points[{longest}];")
+    out.append("};")
+    out.append("")
+    out.append(f"inline constexpr Sequence sequences[{len(sequences)}] = {{")
+    seq_values = []
+    for s in sequences:
+        padded = list(s) + [0] * (longest - len(s))
+        seq_values.append("{" + f"{len(s)}, {{" + ", ".join(f"0x{c:04X}" for c in padded) + "}}")
+    out.append(c_array(seq_values, 3))
+    out.append("};")
+
+
+def render_stages(out, records, blocks, stage1):
+    """The two stages that lead from a code point to its record."""
+    out.append(f"// Code point >> block_bits: the block that holds its record numbers.")
+    out.append(f"inline constexpr {type_for(len(blocks) - 1)} stage1[{len(stage1)}] = {{")
+    out.append(c_array([str(v) for v in stage1], 24))
+    out.append("};")
+    out.append("")
+    out.append(f"// The record number of each code point, block by block.")
+    out.append(f"inline constexpr {type_for(len(records) - 1)} stage2[{len(blocks) * BLOCK_SIZE}] = {{")
+    out.append(c_array([str(v) for block in blocks for v in block], 24))
+    out.append("};")
 
 
 def render(version, sequences, records, blocks, stage1):
@@ -141,41 +182,179 @@ def render(version, sequences, records, blocks, stage1):
     out.append("    std::uint8_t sequence;")
     out.append("};")
     out.append("")
-    out.append("struct Sequence {")
-    out.append("    std::uint8_t size;")
-    out.append(f"    char32_t code_points[{longest}];")
-    out.append("};")
-    out.append("")
-    out.append(f"inline constexpr Sequence sequences[{len(sequences)}] = {{")
-    seq_values = []
-    for s in sequences:
-        padded = list(s) + [0] * (longest - len(s))
-        seq_values.append("{" + f"{len(s)}, {{" + ", ".join(f"0x{c:04X}" for c in padded) + "}}")
-    out.append(c_array(seq_values, 3))
-    out.append("};")
+    render_sequences(out, sequences, longest)
     out.append("")
     out.append(f"inline constexpr Record records[{len(records)}] = {{")
     out.append(c_array(["{" + f"{a}, {b}, {c}" + "}" for a, b, c in records], 6))
     out.append("};")
     out.append("")
-    out.append(f"// Code point >> block_bits: the block that holds its record numbers.")
-    out.append(f"inline constexpr {type_for(len(blocks) - 1)} stage1[{len(stage1)}] = {{")
-    out.append(c_array([str(v) for v in stage1], 24))
-    out.append("};")
-    out.append("")
-    out.append(f"// The record number of each code point, block by block.")
-    out.append(f"inline constexpr {type_for(len(records) - 1)} stage2[{len(blocks) * BLOCK_SIZE}] = {{")
-    out.append(c_array([str(v) for block in blocks for v in block], 24))
-    out.append("};")
+    render_stages(out, records, blocks, stage1)
     out.append("")
     out.append("}  // namespace zolvane::base::case_table")
     out.append("")
     return "\n".join(out)
 
 
+LETTER = 1
+DIGIT = 2
+CASED = 4
+CASE_IGNORABLE = 8
+
+
+def read_mapping_data(path):
+    simple = ({}, {}, {})  # lower, upper, title
+    flags = {}
+    with open(path, encoding="utf-8") as f:
+        ranges = {}
+        for line in f:
+            fields = line.rstrip("\n").split(";")
+            if len(fields) < 15:
+                continue
+            cp = int(fields[0], 16)
+            category = fields[2]
+            flag = 0
+            # Marks belong to the letter they sit on: "e" and a combining
+            # accent stay one word.
+            if category[0] in "LM":
+                flag |= LETTER
+            elif category[0] == "N":
+                flag |= DIGIT
+            if fields[1].endswith(", First>"):
+                ranges[fields[1][1:-8]] = (cp, flag)
+                continue
+            if fields[1].endswith(", Last>"):
+                first, first_flag = ranges[fields[1][1:-7]]
+                for c in range(first, cp + 1):
+                    flags[c] = first_flag
+                continue
+            if flag:
+                flags[cp] = flag
+            for mapping, field in zip(simple, (13, 12, 14)):
+                if fields[field]:
+                    mapping[cp] = int(fields[field], 16)
+    return simple, flags
+
+
+def read_special_all(path):
+    special = ({}, {}, {})
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            data = line.split("#", 1)[0].strip()
+            if not data:
+                continue
+            fields = [field.strip() for field in data.split(";")]
+            # code; lower; title; upper; (condition list;)
+            if len(fields) > 4 and fields[4]:
+                continue
+            cp = int(fields[0], 16)
+            for mapping, field in zip(special, (1, 3, 2)):
+                mapping[cp] = tuple(int(x, 16) for x in fields[field].split())
+    return special
+
+
+def read_properties(path, flags):
+    wanted = {"Cased": CASED, "Case_Ignorable": CASE_IGNORABLE}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            data = line.split("#", 1)[0].strip()
+            if not data:
+                continue
+            fields = [field.strip() for field in data.split(";")]
+            if len(fields) < 2 or fields[1] not in wanted:
+                continue
+            first, _, last = fields[0].partition("..")
+            for c in range(int(first, 16), int(last or first, 16) + 1):
+                flags[c] = flags.get(c, 0) | wanted[fields[1]]
+
+
+def build_mapping(ucd):
+    simple, flags = read_mapping_data(os.path.join(ucd, "UnicodeData.txt"))
+    version, _ = read_special_upper(os.path.join(ucd, "SpecialCasing.txt"))
+    special = read_special_all(os.path.join(ucd, "SpecialCasing.txt"))
+    read_properties(os.path.join(ucd, "DerivedCoreProperties.txt"), flags)
+
+    sequences = [()]
+    sequence_index = {(): 0}
+    records = [(0, 0, 0, 0, 0, 0, 0)]
+    record_index = {records[0]: 0}
+    per_code_point = []
+
+    def part(cp, kind):
+        if cp in special[kind]:
+            mapped = special[kind][cp]
+        else:
+            mapped = (simple[kind].get(cp, cp),)
+        if len(mapped) == 1:
+            return (mapped[0] - cp, 0)
+        if mapped not in sequence_index:
+            sequence_index[mapped] = len(sequences)
+            sequences.append(mapped)
+        return (0, sequence_index[mapped])
+
+    for cp in range(MAX_CODE_POINT + 1):
+        record = part(cp, 0) + part(cp, 1) + part(cp, 2) + (flags.get(cp, 0),)
+        if record not in record_index:
+            record_index[record] = len(records)
+            records.append(record)
+        per_code_point.append(record_index[record])
+
+    blocks, stage1 = two_stage(per_code_point)
+    return version, sequences, records, blocks, stage1
+
+
+def render_mapping(version, sequences, records, blocks, stage1):
+    longest = max(len(s) for s in sequences)
+    out = []
+    out.append("// Generated by scripts/gen_unicode_case.py --mapping from UnicodeData.txt,")
+    out.append(f"// {version} and DerivedCoreProperties.txt. Do not edit; run the")
+    out.append("// generator again.")
+    out.append("#pragma once")
+    out.append("")
+    out.append("#include <cstdint>")
+    out.append("")
+    out.append("namespace zolvane::base::case_map_table {")
+    out.append("")
+    out.append(f"inline constexpr unsigned block_bits = {BLOCK_BITS};")
+    out.append("// Code points from here on map to themselves and have no flags.")
+    out.append(f"inline constexpr char32_t table_end = 0x{len(stage1) << BLOCK_BITS:X};")
+    out.append(f"inline constexpr unsigned longest_mapping = {longest};")
+    out.append("")
+    out.append(f"inline constexpr std::uint8_t letter = {LETTER};")
+    out.append(f"inline constexpr std::uint8_t digit = {DIGIT};")
+    out.append(f"inline constexpr std::uint8_t cased = {CASED};")
+    out.append(f"inline constexpr std::uint8_t case_ignorable = {CASE_IGNORABLE};")
+    out.append("")
+    out.append("// Each mapping (lower, upper, title) is the code point plus its delta when")
+    out.append("// its sequence is 0, else the code points of sequences[sequence].")
+    out.append("struct Record {")
+    out.append("    std::int32_t lower_delta;")
+    out.append("    std::uint8_t lower_sequence;")
+    out.append("    std::int32_t upper_delta;")
+    out.append("    std::uint8_t upper_sequence;")
+    out.append("    std::int32_t title_delta;")
+    out.append("    std::uint8_t title_sequence;")
+    out.append("    std::uint8_t flags;")
+    out.append("};")
+    out.append("")
+    render_sequences(out, sequences, longest)
+    out.append("")
+    out.append(f"inline constexpr Record records[{len(records)}] = {{")
+    out.append(c_array(["{" + ", ".join(str(v) for v in r) + "}" for r in records], 4))
+    out.append("};")
+    out.append("")
+    render_stages(out, records, blocks, stage1)
+    out.append("")
+    out.append("}  // namespace zolvane::base::case_map_table")
+    out.append("")
+    return "\n".join(out)
+
+
 def main(argv):
+    mapping = len(argv) > 1 and argv[1] == "--mapping"
+    if mapping:
+        argv = argv[:1] + argv[2:]
     ucd = argv[1] if len(argv) > 1 else "/usr/share/unicode"
-    text = render(*build(ucd))
+    text = render_mapping(*build_mapping(ucd)) if mapping else render(*build(ucd))
     if len(argv) > 2:
         with open(argv[2], "w", encoding="utf-8", newline="\n") as f:
             f.write(text)

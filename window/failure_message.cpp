@@ -24,8 +24,13 @@ QString failure_message(const QString& lang, const PlanError& failure)
         return _t(lang, "err_invalid_name", {{"name", elided_middle(utf8_text(name))}});
     }
     case PlanFailure::bad_date_format: return _t(lang, "err_bad_date_format");
+    case PlanFailure::bad_filter:
+        return _t(lang, "err_bad_filter", {{"err", QLatin1Char('"') + utf8_text(failure.name()) + QLatin1Char('"')}});
     case PlanFailure::scope_int: return _t(lang, "err_scope_int");
     case PlanFailure::scope_negative: return _t(lang, "err_scope_negative");
+    case PlanFailure::bad_pattern: return _t(lang, "err_bad_pattern", {{"err", utf8_text(failure.name())}});
+    case PlanFailure::pattern_too_costly:
+        return _t(lang, "err_pattern_too_costly", {{"name", elided_middle(utf8_text(failure.name()))}});
     case PlanFailure::unknown_mode: break;
     }
     return utf8_text(failure.what());

@@ -33,6 +33,19 @@ inline constexpr std::array<ChoiceEntry<planning::ListingOrder>, 4> order_entrie
     {planning::ListingOrder::taken, "order_taken"},
 }};
 
+// The case mode's choices for the stem and for the extension.
+inline constexpr std::array<ChoiceEntry<NameCase>, 4> name_case_entries{{
+    {NameCase::lower, "case_lower"},
+    {NameCase::upper, "case_upper"},
+    {NameCase::title, "case_title"},
+    {NameCase::sentence, "case_sentence"},
+}};
+inline constexpr std::array<ChoiceEntry<ExtensionCase>, 3> extension_case_entries{{
+    {ExtensionCase::keep, "ext_case_keep"},
+    {ExtensionCase::lower, "ext_case_lower"},
+    {ExtensionCase::upper, "ext_case_upper"},
+}};
+
 inline constexpr std::array<ChoiceEntry<Scope>, 4> scope_entries{{
     {Scope::all, "scope_all"},
     {Scope::first, "scope_prefix"},

@@ -53,6 +53,12 @@ void RenameForm::_build_folder_rows(QWidget* parent, QBoxLayout* rows)
     folder_row->addWidget(_folder_text, 1);
     folder_row->addSpacing(small_gap);
     folder_row->addWidget(_browse_btn);
+    _files_filter_label = named(new QLabel(_folder_group), "files_filter_label");
+    _files_filter_text = fixed_entry(_folder_group, "files_filter_var", 24);
+    folder_row->addSpacing(wide_gap);
+    folder_row->addWidget(_files_filter_label);
+    folder_row->addSpacing(small_gap);
+    folder_row->addWidget(_files_filter_text);
     rows->addWidget(_folder_group);
 
     // Output folder and new format.
@@ -104,6 +110,7 @@ void RenameForm::_build_settings(QWidget* parent, QBoxLayout* rows)
     _partial_old_label = named(new QLabel(_partial_frame), "partial_old_label");
     _old_text = fixed_entry(_partial_frame, "old_text_var", 24);
     _case_sensitive_chk = named(tight_check_box(_partial_frame), "case_sensitive_chk");
+    _regex_chk = named(tight_check_box(_partial_frame), "regex_chk");
     _scope_label = named(new QLabel(_partial_frame), "scope_label");
     _scope_combo = choice_combo(_partial_frame, "scope_combo", 6, scope_entries);
     _scope_chars_label = named(new QLabel(_partial_frame), "scope_chars_label");
@@ -118,6 +125,8 @@ void RenameForm::_build_settings(QWidget* parent, QBoxLayout* rows)
     partial_line->addSpacing(wide_gap);
     partial_line->addWidget(_scope_chars_label);
     partial_line->addWidget(_scope_chars_text);
+    partial_line->addSpacing(wide_gap);
+    partial_line->addWidget(_regex_chk);
     partial_line->addStretch(1);
     settings_lines->addWidget(_partial_frame);
 
@@ -136,11 +145,26 @@ void RenameForm::_build_settings(QWidget* parent, QBoxLayout* rows)
     date_line->addWidget(_date_format_combo);
     date_line->addStretch(1);
     settings_lines->addWidget(_date_frame);
+
+    _case_frame = named(new QFrame(_settings_group), "case_frame");
+    auto* case_line = row_layout(_case_frame);
+    _case_label = named(new QLabel(_case_frame), "case_label");
+    _case_combo = choice_combo(_case_frame, "case_combo", 16, name_case_entries);
+    _ext_case_label = named(new QLabel(_case_frame), "ext_case_label");
+    _ext_case_combo = choice_combo(_case_frame, "ext_case_combo", 12, extension_case_entries);
+    case_line->addWidget(_case_label);
+    case_line->addWidget(_case_combo);
+    case_line->addSpacing(wide_gap);
+    case_line->addWidget(_ext_case_label);
+    case_line->addWidget(_ext_case_combo);
+    case_line->addStretch(1);
+    settings_lines->addWidget(_case_frame);
     rows->addWidget(_settings_group);
 
     // Screen readers name each field by the label beside it.
     _output_label->setBuddy(_output_text);
     _new_format_label->setBuddy(_new_format_text);
+    _files_filter_label->setBuddy(_files_filter_text);
     _mode_label->setBuddy(_mode_combo);
     _order_label->setBuddy(_order_combo);
     _date_format_label->setBuddy(_date_format_combo);
@@ -148,6 +172,8 @@ void RenameForm::_build_settings(QWidget* parent, QBoxLayout* rows)
     _partial_old_label->setBuddy(_old_text);
     _scope_label->setBuddy(_scope_combo);
     _scope_chars_label->setBuddy(_scope_chars_text);
+    _case_label->setBuddy(_case_combo);
+    _ext_case_label->setBuddy(_ext_case_combo);
 }
 
 void RenameForm::_connect()
@@ -158,8 +184,10 @@ void RenameForm::_connect()
     new_name_var.bind(_new_name_text);
     old_text_var.bind(_old_text);
     case_sensitive_var.bind(_case_sensitive_chk);
+    regex_var.bind(_regex_chk);
     scope_chars_var.bind(_scope_chars_text);
     date_format_var.bind(_date_format_combo->lineEdit());
+    files_filter_var.bind(_files_filter_text);
 
     // A folder dropped from the file manager counts as chosen with Browse...
     accept_folder_drops(_folder_text, [this](const QString& folder) { folder_var.set(folder); });
@@ -182,6 +210,10 @@ void RenameForm::_show_mode_rows()
     const planning::ModeRow* row = planning::find_mode_row(chosen<Mode>(_mode_combo));
     _partial_frame->setVisible(row != nullptr && row->fields.old_text);
     _date_frame->setVisible(row != nullptr && row->fields.date_format);
+    _case_frame->setVisible(row != nullptr && row->fields.letter_case);
+    const bool new_name_used = row == nullptr || row->new_name != planning::NewName::unused;
+    _new_name_label->setVisible(new_name_used);
+    _new_name_text->setVisible(new_name_used);
     if (!_lang.isEmpty()) {
         _new_name_label->setText(_t(_lang, row != nullptr ? row->new_name_key : std::string_view("new_name")));
     }
@@ -197,6 +229,7 @@ RenameSettings RenameForm::read() const
     settings.new_name = as_string(new_name_var.get().toUtf8());
     settings.old_text = as_string(old_text_var.get().toUtf8());
     settings.case_sensitive = case_sensitive_var.get();
+    settings.regex = regex_var.get();
     settings.scope_chars = parse_scope_count(scope_chars_var.get());
     const QString output_text = trimmed_text(output_folder_var.get());
     if (!output_text.isEmpty()) {
@@ -204,6 +237,9 @@ RenameSettings RenameForm::read() const
     }
     settings.new_format = as_string(trimmed_text(new_format_var.get()).toUtf8());
     settings.dates.format = as_string(date_format_var.get().toUtf8());
+    settings.files_filter = as_string(files_filter_var.get().toUtf8());
+    settings.name_case = chosen<NameCase>(_case_combo);
+    settings.extension_case = chosen<ExtensionCase>(_ext_case_combo);
     return settings;
 }
 
@@ -216,13 +252,17 @@ void RenameForm::relabel(const QString& lang)
     _output_label->setText(_t(lang, "output_folder"));
     _output_browse_btn->setText(_t(lang, "browse"));
     _new_format_label->setText(_t(lang, "new_format"));
+    _files_filter_label->setText(_t(lang, "files_filter"));
     _mode_label->setText(_t(lang, "mode"));
     _order_label->setText(_t(lang, "order"));
     _date_format_label->setText(_t(lang, "date_format"));
     _partial_old_label->setText(_t(lang, "partial_old"));
     _case_sensitive_chk->setText(_t(lang, "case_sensitive"));
+    _regex_chk->setText(_t(lang, "regex_chk"));
     _scope_label->setText(_t(lang, "scope"));
     _scope_chars_label->setText(_t(lang, "scope_chars"));
+    _case_label->setText(_t(lang, "case_name"));
+    _ext_case_label->setText(_t(lang, "case_ext"));
     // The other fields are named by the label they are the buddy of; this
     // one has no label beside it.
     _folder_text->setAccessibleName(_t(lang, "select_folder"));
@@ -230,6 +270,8 @@ void RenameForm::relabel(const QString& lang)
     label_choices(_mode_combo, planning::mode_rows(), lang);
     label_choices(_order_combo, order_entries, lang);
     label_choices(_scope_combo, scope_entries, lang);
+    label_choices(_case_combo, name_case_entries, lang);
+    label_choices(_ext_case_combo, extension_case_entries, lang);
     _show_mode_rows();
 }
 
@@ -244,9 +286,9 @@ void RenameForm::lock(bool busy)
 
 std::vector<QWidget*> RenameForm::tab_chain() const
 {
-    return {_folder_text, _browse_btn,       _output_text,      _output_browse_btn, _new_format_text,
-            _mode_combo,  _order_combo,      _new_name_text,    _old_text,          _case_sensitive_chk,
-            _scope_combo, _scope_chars_text, _date_format_combo};
+    return {_folder_text,      _browse_btn,  _files_filter_text, _output_text, _output_browse_btn,  _new_format_text,
+            _mode_combo,       _order_combo, _new_name_text,     _old_text,    _case_sensitive_chk, _scope_combo,
+            _scope_chars_text, _regex_chk,   _date_format_combo, _case_combo,  _ext_case_combo};
 }
 
 }  // namespace zolvane

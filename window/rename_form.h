@@ -21,7 +21,7 @@ namespace zolvane {
 
 class Dialogs;
 
-// The form a plan is read from: the folder, the output folder and the new
+// The form a plan is read from: the folder and its file filter, the output folder and the new
 // format, and the settings group with the mode, the order, the new name and
 // the rows the mode shows. Owns these widgets, which are children of
 // `parent`, laid out into `rows`; `dialogs` must outlive it.
@@ -39,8 +39,10 @@ public:
     TextVar new_name_var;
     TextVar old_text_var;
     FlagVar case_sensitive_var{true};
+    FlagVar regex_var{false};
     TextVar scope_chars_var;
     TextVar date_format_var;
+    TextVar files_filter_var;
 
     // The settings as the form holds them; the date reading is left to the
     // caller. Throws PlanError for a scope count that is no count, whatever
@@ -68,6 +70,8 @@ private:
     QGroupBox* _folder_group = nullptr;
     QLineEdit* _folder_text = nullptr;
     QPushButton* _browse_btn = nullptr;
+    QLabel* _files_filter_label = nullptr;
+    QLineEdit* _files_filter_text = nullptr;
     QLabel* _output_label = nullptr;
     QLineEdit* _output_text = nullptr;
     QPushButton* _output_browse_btn = nullptr;
@@ -84,6 +88,7 @@ private:
     QLabel* _partial_old_label = nullptr;
     QLineEdit* _old_text = nullptr;
     QCheckBox* _case_sensitive_chk = nullptr;
+    QCheckBox* _regex_chk = nullptr;
     QLabel* _scope_label = nullptr;
     QComboBox* _scope_combo = nullptr;
     QLabel* _scope_chars_label = nullptr;
@@ -91,6 +96,11 @@ private:
     QFrame* _date_frame = nullptr;  // shown only where the mode names by the date
     QLabel* _date_format_label = nullptr;
     QComboBox* _date_format_combo = nullptr;
+    QFrame* _case_frame = nullptr;  // shown only where the mode changes the letters' case
+    QLabel* _case_label = nullptr;
+    QComboBox* _case_combo = nullptr;
+    QLabel* _ext_case_label = nullptr;
+    QComboBox* _ext_case_combo = nullptr;
 };
 
 }  // namespace zolvane

@@ -9,6 +9,7 @@
 #include "planning/date_format.h"
 #include "planning/listing.h"
 #include "planning/name_parts.h"
+#include "planning/name_pattern.h"
 #include "planning/rename_settings.h"
 
 namespace zolvane::planning {
@@ -34,6 +35,9 @@ struct NameJob {
     const std::vector<base::TakenTime>& moments;
     const DateFormat& date_format;
     const FormatTails& formats;
+    // The partial mode's pattern, compiled before the folder was listed;
+    // null when the text to replace is literal.
+    NamePattern* pattern = nullptr;
 };
 
 // Takes each file's wanted name, in the files' order; the name's bytes may

@@ -20,6 +20,7 @@ constexpr Mode prefix = Mode::prefix;
 constexpr Mode suffix = Mode::suffix;
 constexpr Mode partial = Mode::partial;
 constexpr Mode by_date = Mode::date;
+constexpr Mode letter_case = Mode::letter_case;
 
 struct Settings {
     Mode mode = replace_all;
@@ -36,6 +37,9 @@ struct Settings {
     // or by what the file holds, where the moment must follow a renamed file.
     std::map<std::string, base::TakenTime> moments{};
     bool moments_by_contents = false;
+    std::string filter{};
+    NameCase name_case = NameCase::lower;
+    ExtensionCase extension_case = ExtensionCase::keep;
 };
 
 std::string contents_of(const std::filesystem::path& file)
@@ -67,6 +71,9 @@ std::vector<std::string> outcome(const std::filesystem::path& folder, const Sett
                               s.moments.find(s.moments_by_contents ? contents_of(file) : utf8_name(file));
                           return found != s.moments.end() ? found->second : base::TakenTime{};
                       }},
+            .files_filter = s.filter,
+            .name_case = s.name_case,
+            .extension_case = s.extension_case,
         };
         const auto plan = plan_renames(settings);
         std::vector<std::string> lines;
@@ -370,6 +377,52 @@ TEST(BuildPlan, ASecondPlanByDateLeavesTheNamedFilesBe)
     EXPECT_EQ(outcome(keyword.path(), {.mode = partial, .new_name = "y", .old_text = "z"}), Lines{"x.jpg>x(1).jpg"});
 }
 
+// Each case choice over the stem and the extension apart; a name already in
+// the case asked for stays, its name taken, so a file that would come to bear
+// it is moved aside. The new name plays no part. Names that differ only in
+// case are two files only where names are compared by their bytes.
+#ifndef _WIN32
+TEST(BuildPlan, ChangesTheLettersCaseAndKeepsTheNamesAlreadyInIt)
+{
+    struct Case {
+        const char* what;
+        Settings settings;
+        Lines result;
+    } cases[] = {
+        {"lower", {.mode = letter_case}, {"DSC_0412.JPG>dsc_0412.JPG", "ΟΔΥΣΣΕΥΣ.txt>οδυσσευς.txt", "kept:3"}},
+        {"lower, the new name unused",
+         {.mode = letter_case, .new_name = "x/y"},
+         {"DSC_0412.JPG>dsc_0412.JPG", "ΟΔΥΣΣΕΥΣ.txt>οδυσσευς.txt", "kept:3"}},
+        {"lower, lower extension",
+         {.mode = letter_case, .extension_case = ExtensionCase::lower},
+         {"DSC_0412.JPG>dsc_0412(1).jpg", "straße don't.Png>straße don't.png", "ΟΔΥΣΣΕΥΣ.txt>οδυσσευς.txt", "kept:2"}},
+        {"upper, upper extension",
+         {.mode = letter_case, .name_case = NameCase::upper, .extension_case = ExtensionCase::upper},
+         {"dsc_0412.jpg>DSC_0412(1).JPG", "notes>NOTES", "straße don't.Png>STRASSE DON'T.PNG",
+          "ΟΔΥΣΣΕΥΣ.txt>ΟΔΥΣΣΕΥΣ.TXT", "kept:1"}},
+        {"title, lower extension",
+         {.mode = letter_case, .name_case = NameCase::title, .extension_case = ExtensionCase::lower},
+         {"DSC_0412.JPG>Dsc_0412.jpg", "dsc_0412.jpg>Dsc_0412(1).jpg", "notes>Notes",
+          "straße don't.Png>Straße Don't.png", "ΟΔΥΣΣΕΥΣ.txt>Οδυσσευς.txt"}},
+        {"sentence",
+         {.mode = letter_case, .name_case = NameCase::sentence},
+         {"DSC_0412.JPG>Dsc_0412.JPG", "dsc_0412.jpg>Dsc_0412.jpg", "notes>Notes", "straße don't.Png>Straße don't.Png",
+          "ΟΔΥΣΣΕΥΣ.txt>Οδυσσευς.txt"}},
+        {"sentence, a new format",
+         {.mode = letter_case, .format = "PNG", .name_case = NameCase::sentence},
+         {"DSC_0412.JPG>Dsc_0412.JPG.PNG", "dsc_0412.jpg>Dsc_0412.jpg.PNG", "notes>Notes.PNG",
+          "straße don't.Png>Straße don't.Png.PNG", "ΟΔΥΣΣΕΥΣ.txt>Οδυσσευς.txt.PNG"}},
+    };
+    TempFolder folder{file("DSC_0412.JPG"), file("dsc_0412.jpg"), file("ΟΔΥΣΣΕΥΣ.txt"), file("straße don't.Png"),
+                      file("notes")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(outcome(folder.path(), c.settings), c.result);
+    }
+    EXPECT_EQ(folder.names().size(), 5U);  // planning touches nothing
+}
+#endif
+
 // A date format that cannot be part of a name fails before any file is
 // read, after the folder checks; the other modes never look at it.
 TEST(BuildPlan, RefusesADateFormatThatCannotBeInAName)
@@ -449,6 +502,51 @@ TEST(BuildPlan, TakenNamesAreMovedAside)
         TempFolder folder(c.entries);
         EXPECT_EQ(outcome(folder.path(), c.settings), c.result);
     }
+}
+
+TEST(BuildPlan, OnlyTheFilteredFilesTakePart)
+{
+    struct Case {
+        const char* what;
+        std::initializer_list<Entry> entries;
+        Settings settings;
+        Lines result;
+    } cases[] = {
+        {"numbers only the photos",
+         {file("IMG_2.JPG"), file("IMG_2.xmp"), file("desktop.ini"), file("IMG_1.heic")},
+         {.new_name = "trip", .filter = "*.jpg; *.heic"},
+         {"IMG_1.heic>trip_1.heic", "IMG_2.JPG>trip_2.JPG"}},
+        {"an exclusion alone keeps the rest",
+         {file("a.jpg"), file("a.xmp"), file("b.jpg")},
+         {.new_name = "x,y", .filter = "!*.XMP"},
+         {"a.jpg>x.jpg", "b.jpg>y.jpg"}},
+        {"keywords count only the files kept",
+         {file("a.jpg"), file("b.txt"), file("c.jpg")},
+         {.new_name = "x,y", .filter = "*.jpg"},
+         {"a.jpg>x.jpg", "c.jpg>y.jpg"}},
+        {"a file left out keeps its name taken",
+         {file("a.jpg"), file("trip.jpg")},
+         {.new_name = "trip", .filter = "a*"},
+         {"a.jpg>trip(1).jpg"}},
+        {"a file left out keeps its name taken, partly replaced",
+         {file("a.jpg"), file("b.jpg")},
+         {.mode = partial, .new_name = "b", .old_text = "a", .filter = "!b*"},
+         {"a.jpg>b(1).jpg"}},
+        {"nothing kept", {file("a.jpg"), file("b.png")}, {.new_name = "x", .filter = "*.heic"}, {}},
+        {"bad filter before the folder is read",
+         {file("a.jpg")},
+         {.new_name = "x", .filter = "*.jpg; ! "},
+         {"bad_filter:!"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder(c.entries);
+        EXPECT_EQ(outcome(folder.path(), c.settings), c.result);
+    }
+    // Copied out, the left-out file's name in the output folder is what stays taken.
+    TempFolder source{file("a.jpg"), file("b.txt")};
+    TempFolder output{file("x.jpg")};
+    EXPECT_EQ(outcome(source.path(), {.new_name = "x", .filter = "*.JPG"}, output.path()), (Lines{"a.jpg>x(1).jpg"}));
 }
 
 TEST(BuildPlan, CopiesIntoTheOutputFolder)

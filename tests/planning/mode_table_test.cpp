@@ -21,7 +21,8 @@ std::vector<Mode> every_mode()
         case Mode::prefix:
         case Mode::suffix:
         case Mode::partial:
-        case Mode::date: modes.push_back(mode); break;
+        case Mode::date:
+        case Mode::letter_case: modes.push_back(mode); break;
         }
     }
     return modes;
@@ -54,10 +55,10 @@ TEST(ModeTable, EveryModeHasExactlyOneRowAndEveryRowItsOwnTexts)
     EXPECT_EQ(find_mode_row(std::string_view("replace_all")), nullptr);  // a key is no plan text
 }
 
-// Only the mode whose names come from the files themselves leaves a file
+// Only the modes whose names come from the files themselves leave a file
 // that already bears its name be; the others move it aside, as they always
-// have. Its new name is only the text before the date, and says so.
-TEST(ModeTable, OnlyTheDateModeKeepsANameAndLabelsItsTextAsBeforeTheDate)
+// have. The date mode's new name is only the text before the date, and says so.
+TEST(ModeTable, OnlyTheDateAndCaseModesKeepANameAndTheDateModeLabelsItsTextAsBeforeTheDate)
 {
     struct Case {
         Mode mode;
@@ -69,6 +70,7 @@ TEST(ModeTable, OnlyTheDateModeKeepsANameAndLabelsItsTextAsBeforeTheDate)
         {Mode::suffix, SameName::moved_aside, "new_name"},
         {Mode::partial, SameName::moved_aside, "new_name"},
         {Mode::date, SameName::kept, "date_prefix"},
+        {Mode::letter_case, SameName::kept, "new_name"},
     };
     ASSERT_EQ(std::size(cases), mode_rows().size());
     for (const Case& c : cases) {

@@ -79,7 +79,7 @@ TEST(TextSettings, NineArgumentsPlanAsTheTypedCall)
         Mode mode;
     } modes[] = {
         {"完全替换", Mode::replace_all}, {"前面追加", Mode::prefix}, {"后面追加", Mode::suffix},
-        {"部分替换", Mode::partial},     {"拍摄日期", Mode::date},
+        {"部分替换", Mode::partial},     {"拍摄日期", Mode::date},   {"改变大小写", Mode::letter_case},
     };
     const struct {
         const char* text;

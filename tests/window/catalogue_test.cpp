@@ -25,6 +25,8 @@ constexpr Text expected_texts[] = {
     {"date_prefix", "Text before the date:", "日期前的文字："},
     {"output_folder", "Output folder (optional):", "输出文件夹（可选）："},
     {"new_format", "New format (optional):", "新文件格式（可选）："},
+    {"files_filter", "Only files:", "仅限文件："},
+    {"err_bad_filter", "The file filter is not valid: {err}", "文件筛选无效：{err}"},
     {"partial_old", "Text to replace:", "被替换文字："},
     {"case_sensitive", "Case sensitive", "大小写敏感"},
     {"scope", "Scope:", "替换范围："},
@@ -107,6 +109,19 @@ constexpr Text expected_texts[] = {
     {"date_format", "Date format:", "日期格式："},
     {"date_from_modified", "  (date modified)", "  （修改时间）"},
     {"err_bad_date_format", "Date format cannot be used in a file name", "日期格式无法用于文件名"},
+    {"regex_chk", "Pattern (regular expression)", "正则表达式"},
+    {"err_bad_pattern", "The pattern is not valid: {err}", "正则表达式无效：{err}"},
+    {"err_pattern_too_costly", "The pattern takes too long on {name}", "正则表达式在 {name} 上耗时过长"},
+    {"mode_case", "Change case", "改变大小写"},
+    {"case_name", "Name:", "文件名："},
+    {"case_lower", "lower case", "全部小写"},
+    {"case_upper", "UPPER CASE", "全部大写"},
+    {"case_title", "Title Case", "每词首字母大写"},
+    {"case_sentence", "Sentence case", "首字母大写"},
+    {"case_ext", "Extension:", "扩展名："},
+    {"ext_case_keep", "unchanged", "不变"},
+    {"ext_case_lower", "lower case", "小写"},
+    {"ext_case_upper", "UPPER CASE", "大写"},
 };
 
 TEST(Catalogue, EveryKeyReadsExactlyInBothLanguagesInOrder)

@@ -33,6 +33,8 @@ TEST(FormChoices, EveryValueHasOneEntry)
     check(planning::mode_rows(), planning::mode_rows().size());
     check(scope_entries, 4);
     check(order_entries, 4);
+    check(name_case_entries, 4);
+    check(extension_case_entries, 3);
 }
 
 // A row of the mode table is shown in the drop-down by its catalogue key.
@@ -68,6 +70,9 @@ TEST_F(FormChoicesWindow, EveryEntryChoosesItsSetting)
             EXPECT_EQ(form_settings().mode, row.mode);
             EXPECT_EQ(widget<QFrame>("partial_frame")->isVisible(), row.fields.old_text);
             EXPECT_EQ(widget<QFrame>("date_frame")->isVisible(), row.fields.date_format);
+            EXPECT_EQ(widget<QFrame>("case_frame")->isVisible(), row.fields.letter_case);
+            EXPECT_EQ(widget<QLabel>("new_name_label")->isVisible(), row.new_name != planning::NewName::unused);
+            EXPECT_EQ(widget<QWidget>("new_name_var")->isVisible(), row.new_name != planning::NewName::unused);
             EXPECT_EQ(widget<QLabel>("new_name_label")->text(), _t(lang, row.new_name_key));
         }
         for (const auto& entry : scope_entries) {
@@ -79,6 +84,19 @@ TEST_F(FormChoicesWindow, EveryEntryChoosesItsSetting)
             SCOPED_TRACE(std::string(entry.catalogue_key));
             pick("order_combo", _t(lang, entry.catalogue_key));
             EXPECT_EQ(form_settings().order, entry.value);
+        }
+        pick("mode_combo", _t(lang, "mode_case"));
+        EXPECT_EQ(widget<QLabel>("case_label")->text(), _t(lang, "case_name"));
+        EXPECT_EQ(widget<QLabel>("ext_case_label")->text(), _t(lang, "case_ext"));
+        for (const auto& entry : name_case_entries) {
+            SCOPED_TRACE(std::string(entry.catalogue_key));
+            pick("case_combo", _t(lang, entry.catalogue_key));
+            EXPECT_EQ(form_settings().name_case, entry.value);
+        }
+        for (const auto& entry : extension_case_entries) {
+            SCOPED_TRACE(std::string(entry.catalogue_key));
+            pick("ext_case_combo", _t(lang, entry.catalogue_key));
+            EXPECT_EQ(form_settings().extension_case, entry.value);
         }
     }
 }

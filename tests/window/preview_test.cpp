@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
@@ -139,6 +140,43 @@ TEST_F(PreviewTest, SettingsErrorsShowTheirMessageInTheCurrentLanguage)
     }
     EXPECT_TRUE(app->held_plan().empty());
     EXPECT_TRUE(shown_text().isEmpty());
+}
+
+TEST_F(PreviewTest, PreviewFollowsTheFileFilter)
+{
+    struct Case {
+        QString lang;
+        QString filter;
+        QString expected;  // the preview, or the error's message
+        bool refused;
+    };
+    const Case cases[] = {
+        {lang_english, "*.JPG; *.txt", "[RENAME] a.jpg  ->  trip_1.jpg\n[RENAME] b.txt  ->  trip_2.txt\n", false},
+        {lang_chinese, "!*.jpg", "[改名] b.txt  ->  trip_1.txt\n[改名] c  ->  trip_2\n", false},
+        {lang_english, "*.heic", "(No files found in this folder)\n", false},
+        {lang_chinese, "*.heic", "(该文件夹下没有可处理的文件)\n", false},
+        {lang_english, "*.jpg;!", "The file filter is not valid: \"!\"", true},
+        {lang_chinese, "*.jpg;!", "文件筛选无效：\"!\"", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang.toStdString() + ": " + c.filter.toStdString());
+        use_language(c.lang);
+        use_folder(folder.path());
+        type("new_name_var", "trip");
+        type("files_filter_var", c.filter);
+        dialogs.shown.clear();
+
+        click("preview_btn");
+        if (c.refused) {
+            ASSERT_EQ(dialogs.shown.size(), 1u);
+            EXPECT_EQ(dialogs.shown[0].kind, FakeDialogs::Kind::error);
+            EXPECT_EQ(dialogs.shown[0].message, c.expected);
+            EXPECT_TRUE(app->held_plan().empty());
+        } else {
+            EXPECT_TRUE(dialogs.shown.empty());
+            EXPECT_EQ(shown_text(), c.expected);
+        }
+    }
 }
 
 // A name of any length takes a few lines, as every other text of a dialog
@@ -442,6 +480,85 @@ TEST_F(PreviewTest, ASecondRunByDateNamesOnlyTheNewPhotos)
     click("preview_btn");
     EXPECT_EQ(shown_text(), "(4 files keep their names)\n");
 }
+
+// The box decides whether the text to replace is a pattern, and a pattern's
+// failures read in the window's language with PCRE2's reason or the name.
+TEST_F(PreviewTest, APatternFollowsItsBoxAndItsFailuresReadInEitherLanguage)
+{
+    TempFolder runaway;
+    const std::string runaway_name = std::string(60, 'a') + "!.txt";
+    runaway.write(runaway_name);
+    use_folder(folder.path());
+    use_mode("mode_partial");
+    type("new_name_var", "[$1]");
+    type("old_text_var", "([ab])");
+    click("preview_btn");
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(app->held_plan().size(), 3u);  // the literal text is in no name
+
+    widget<QCheckBox>("regex_chk")->click();
+    click("preview_btn");
+    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_EQ(app->held_plan().size(), 2u);
+    EXPECT_EQ(app->held_plan()[0].dst, folder / "[a].jpg");
+    EXPECT_EQ(app->held_plan()[1].dst, folder / "[b].txt");
+
+    struct Case {
+        QString lang;
+        std::filesystem::path folder;
+        const char* pattern;
+        QString message;
+    };
+    const Case cases[] = {
+        {lang_english, folder.path(), "(", "The pattern is not valid: missing closing parenthesis at offset 1"},
+        {lang_chinese, folder.path(), "(", "正则表达式无效：missing closing parenthesis at offset 1"},
+        {lang_english, runaway.path(), "(a+)+$",
+         QString::fromStdString("The pattern takes too long on " + runaway_name)},
+        {lang_chinese, runaway.path(), "(a+)+$",
+         QString::fromStdString("正则表达式在 " + runaway_name + " 上耗时过长")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang.toStdString() + ": " + c.pattern);
+        use_language(c.lang);
+        use_folder(c.folder);
+        type("old_text_var", c.pattern);
+        dialogs.shown.clear();
+        click("preview_btn");
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].kind, FakeDialogs::Kind::error);
+        EXPECT_EQ(dialogs.shown[0].message, c.message);
+    }
+}
+// Names that differ only in case are two names only where names are compared
+// by their bytes; elsewhere such a rename is a case-only rename of its own.
+#ifndef _WIN32
+TEST_F(PreviewTest, CaseModeFollowsItsChoicesAndLeavesTheNewNameOut)
+{
+    TempFolder files{file("DSC_0412.JPG"), file("straße don't.txt"), file("notes")};
+    use_folder(files.path());
+    type("new_name_var", "a/b");
+    pick("mode_combo", "改变大小写");
+    click("preview_btn");
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(shown_text(), "[改名] DSC_0412.JPG  ->  dsc_0412.JPG\n（2 个文件名称不变）\n");
+
+    pick("case_combo", "每词首字母大写");
+    pick("ext_case_combo", "大写");
+    click("preview_btn");
+    EXPECT_EQ(shown_text(),
+              "[改名] DSC_0412.JPG  ->  Dsc_0412.JPG\n[改名] notes  ->  Notes\n"
+              "[改名] straße don't.txt  ->  Straße Don't.TXT\n");
+
+    use_language(lang_english);
+    pick("case_combo", "UPPER CASE");
+    pick("ext_case_combo", "unchanged");
+    click("preview_btn");
+    EXPECT_EQ(shown_text(),
+              "[RENAME] notes  ->  NOTES\n[RENAME] straße don't.txt  ->  STRASSE DON'T.txt\n"
+              "(1 files keep their names)\n");
+    EXPECT_EQ(files.names(), (std::vector<std::string>{"DSC_0412.JPG", "notes", "straße don't.txt"}));
+}
+#endif
 
 }  // namespace
 }  // namespace zolvane::testing

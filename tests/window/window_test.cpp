@@ -58,12 +58,16 @@ constexpr Caption captions[] = {
     {"output_label", "output_folder"},
     {"output_browse_btn", "browse"},
     {"new_format_label", "new_format"},
+    {"files_filter_label", "files_filter"},
     {"mode_label", "mode"},
     {"new_name_label", "new_name"},
     {"partial_old_label", "partial_old"},
     {"case_sensitive_chk", "case_sensitive"},
+    {"regex_chk", "regex_chk"},
     {"scope_label", "scope"},
     {"scope_chars_label", "scope_chars"},
+    {"case_label", "case_name"},
+    {"ext_case_label", "case_ext"},
     {"preview_btn", "preview"},
     {"apply_btn", "apply"},
     {"clear_btn", "clear"},
@@ -76,9 +80,10 @@ constexpr Caption group_titles[] = {
 };
 // Each field is labelled, for screen readers, by the label beside it.
 constexpr Caption field_labels[] = {
-    {"lang_combo", "lang"},   {"output_folder_var", "output_folder"}, {"new_format_var", "new_format"},
-    {"mode_combo", "mode"},   {"new_name_var", "new_name"},           {"old_text_var", "partial_old"},
-    {"scope_combo", "scope"}, {"scope_chars_var", "scope_chars"},
+    {"lang_combo", "lang"},      {"output_folder_var", "output_folder"}, {"new_format_var", "new_format"},
+    {"mode_combo", "mode"},      {"new_name_var", "new_name"},           {"old_text_var", "partial_old"},
+    {"scope_combo", "scope"},    {"scope_chars_var", "scope_chars"},     {"files_filter_var", "files_filter"},
+    {"case_combo", "case_name"}, {"ext_case_combo", "case_ext"},
 };
 // Fields without a label beside them carry their group's title as name.
 constexpr Caption field_names[] = {
@@ -121,7 +126,7 @@ void expect_labelled_in(QWidget& window, const QString& lang)
     }
     EXPECT_EQ(entries_of(combo("mode_combo")), modes);
     EXPECT_EQ(modes, QStringList({_t(lang, "mode_replace_all"), _t(lang, "mode_prefix"), _t(lang, "mode_suffix"),
-                                  _t(lang, "mode_partial"), _t(lang, "mode_date")}));
+                                  _t(lang, "mode_partial"), _t(lang, "mode_date"), _t(lang, "mode_case")}));
     EXPECT_EQ(entries_of(combo("order_combo")), QStringList({_t(lang, "order_name"), _t(lang, "order_natural"),
                                                              _t(lang, "order_modified"), _t(lang, "order_taken")}));
     EXPECT_EQ(entries_of(combo("scope_combo")), QStringList({_t(lang, "scope_all"), _t(lang, "scope_prefix"),
@@ -147,9 +152,11 @@ TEST_F(WindowStart, OpensInChineseWithDefaults)
     EXPECT_FALSE(widget<QFrame>("partial_frame")->isVisible());
     EXPECT_TRUE(widget<QCheckBox>("case_sensitive_chk")->isChecked());
     EXPECT_TRUE(app->form().case_sensitive_var.get());
+    EXPECT_FALSE(widget<QCheckBox>("regex_chk")->isChecked());
+    EXPECT_FALSE(form_settings().regex);
     EXPECT_EQ(form_settings().dates.format, planning::default_date_format);
-    for (const char* entry :
-         {"folder_var", "output_folder_var", "new_format_var", "new_name_var", "old_text_var", "scope_chars_var"}) {
+    for (const char* entry : {"folder_var", "output_folder_var", "new_format_var", "new_name_var", "old_text_var",
+                              "scope_chars_var", "files_filter_var"}) {
         SCOPED_TRACE(entry);
         EXPECT_TRUE(widget<QLineEdit>(entry)->text().isEmpty());
     }
@@ -286,9 +293,13 @@ TEST_F(WindowForm, FieldsFollowTheirWidgetsBothWays)
         TextVar RenameForm::*field;
     };
     const Case cases[] = {
-        {"folder_var", &RenameForm::folder_var},         {"output_folder_var", &RenameForm::output_folder_var},
-        {"new_format_var", &RenameForm::new_format_var}, {"new_name_var", &RenameForm::new_name_var},
-        {"old_text_var", &RenameForm::old_text_var},     {"scope_chars_var", &RenameForm::scope_chars_var},
+        {"folder_var", &RenameForm::folder_var},
+        {"output_folder_var", &RenameForm::output_folder_var},
+        {"new_format_var", &RenameForm::new_format_var},
+        {"new_name_var", &RenameForm::new_name_var},
+        {"old_text_var", &RenameForm::old_text_var},
+        {"scope_chars_var", &RenameForm::scope_chars_var},
+        {"files_filter_var", &RenameForm::files_filter_var},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -305,6 +316,10 @@ TEST_F(WindowForm, FieldsFollowTheirWidgetsBothWays)
     EXPECT_FALSE(app->form().case_sensitive_var.get());
     app->form().case_sensitive_var.set(true);
     EXPECT_TRUE(widget<QCheckBox>("case_sensitive_chk")->isChecked());
+    widget<QCheckBox>("regex_chk")->click();
+    EXPECT_TRUE(app->form().regex_var.get());
+    app->form().regex_var.set(false);
+    EXPECT_FALSE(widget<QCheckBox>("regex_chk")->isChecked());
 }
 
 TEST_F(WindowForm, FolderChooserAnswerReplacesTheFieldAndCancelKeepsIt)
@@ -407,11 +422,12 @@ TEST_F(WindowLayout, PreviewAreaNeitherWrapsNorScrollsAndStaysEditable)
 TEST_F(WindowLayout, TabOrderFollowsTheRows)
 {
     pick("mode_combo", "部分替换");
-    const QStringList expected = {"lang_combo",        "folder_var",     "browse_btn",         "output_folder_var",
-                                  "output_browse_btn", "new_format_var", "mode_combo",         "order_combo",
-                                  "new_name_var",      "old_text_var",   "case_sensitive_chk", "scope_combo",
-                                  "scope_chars_var",   "preview_btn",    "apply_btn",          "clear_btn",
-                                  "undo_btn",          "stop_btn",       "preview_text"};
+    const QStringList expected = {"lang_combo",        "folder_var",        "browse_btn",     "files_filter_var",
+                                  "output_folder_var", "output_browse_btn", "new_format_var", "mode_combo",
+                                  "order_combo",       "new_name_var",      "old_text_var",   "case_sensitive_chk",
+                                  "scope_combo",       "scope_chars_var",   "regex_chk",      "preview_btn",
+                                  "apply_btn",         "clear_btn",         "undo_btn",       "stop_btn",
+                                  "preview_text"};
     QStringList order;
     QWidget* w = widget<QComboBox>("lang_combo");
     do {

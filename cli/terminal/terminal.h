@@ -1,0 +1,52 @@
+#pragma once
+
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zolvane::terminal {
+
+enum class Stream { out, err };
+
+// The program's arguments as UTF-8; on Windows read from the system as UTF-16,
+// so that folder names outside the console's code page arrive whole.
+[[nodiscard]] std::vector<std::string> utf8_arguments(int argc, char** argv);
+
+[[nodiscard]] bool input_is_terminal();
+[[nodiscard]] bool is_terminal(Stream stream);
+
+// Writes UTF-8 text: to a console as Unicode, redirected as the UTF-8 bytes.
+void write(Stream stream, std::string_view utf8);
+
+// One line of standard input without its line end, as UTF-8; false at its end.
+[[nodiscard]] bool read_line(std::string& line);
+
+// From here on the first Ctrl-C asks `stop` to stop (and nothing else);
+// `interrupted()` tells afterwards whether it came.
+void stop_on_interrupt(std::stop_source stop);
+[[nodiscard]] bool interrupted();
+
+// "zh" where the user's locale is Chinese, else "en".
+[[nodiscard]] std::string user_language();
+
+// One line on standard error, redrawn in place at most a few times a second;
+// shows nothing where `shown` is false.
+class ProgressLine {
+public:
+    explicit ProgressLine(bool shown);
+    ~ProgressLine();
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+
+    void show(std::string_view text);
+    // Takes the line away, so that what follows starts on a clean line.
+    void clear();
+
+private:
+    bool _shown;
+    bool _drawn = false;
+    long long _last_draw_ms = 0;
+};
+
+}  // namespace zolvane::terminal
