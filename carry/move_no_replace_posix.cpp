@@ -143,6 +143,12 @@ bool _case_variants(const std::string& a, const std::string& b)
 
 std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst)
 {
+    return move_no_replace(src, dst, BeforeAside());
+}
+
+std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,
+                                const BeforeAside& before_aside)
+{
     const std::error_code ec = _move_any_way(src, dst);
     if (ec != std::errc::file_exists || !_case_variants(src.filename().native(), dst.filename().native())) {
         return ec;
@@ -154,6 +160,9 @@ std::error_code move_no_replace(const std::filesystem::path& src, const std::fil
     // one, each step refusing to replace anything: should the new name be
     // another file's after all, the second step fails and the file returns.
     const std::filesystem::path aside = dst.parent_path() / carry_detail::temporary_name();
+    if (before_aside && !before_aside(aside)) {
+        return std::make_error_code(std::errc::operation_canceled);
+    }
     if (const std::error_code away = _move_any_way(src, aside)) {
         return away;
     }

@@ -45,6 +45,12 @@ bool _listed_as_named(const std::filesystem::path& path)
 
 std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst)
 {
+    return move_no_replace(src, dst, BeforeAside());
+}
+
+std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,
+                                const BeforeAside& before_aside)
+{
     if (!base::windows_can_hold(dst.filename().native())) {
         return {ERROR_INVALID_NAME, std::system_category()};
     }
@@ -64,6 +70,9 @@ std::error_code move_no_replace(const std::filesystem::path& src, const std::fil
         return {};
     }
     const std::filesystem::path aside = dst.parent_path() / carry_detail::temporary_name();
+    if (before_aside && !before_aside(aside)) {
+        return std::make_error_code(std::errc::operation_canceled);
+    }
     if (const std::error_code away = _move(src, aside)) {
         return away;
     }
