@@ -25,7 +25,7 @@ std::error_code _move(const std::filesystem::path& src, const std::filesystem::p
 // from the folder's entries, not echoed from the question (Wine echoes it).
 bool _listed_as_named(const std::filesystem::path& path)
 {
-    const std::wstring& name = path.filename().native();
+    const std::wstring name = path.filename().native();
     std::wstring pattern = base::system_path(path);
     pattern.back() = L'?';
     WIN32_FIND_DATAW found{};
@@ -54,8 +54,10 @@ std::error_code move_no_replace(const std::filesystem::path& src, const std::fil
     if (!base::windows_can_hold(dst.filename().native())) {
         return {ERROR_INVALID_NAME, std::system_category()};
     }
-    const std::filesystem::path::string_type& from = src.filename().native();
-    const std::filesystem::path::string_type& to = dst.filename().native();
+    // Held by value: filename() gives a path of its own, gone at the end of
+    // the statement.
+    const std::filesystem::path::string_type from = src.filename().native();
+    const std::filesystem::path::string_type to = dst.filename().native();
     if (from == to || !carry_detail::same_path(from, to)) {
         return _move(src, dst);
     }

@@ -400,6 +400,19 @@ TEST_F(WindowsCarryTest, RenameOntoACaseVariantIsCarriedOutAndTakenBack)
         EXPECT_EQ(names_in(folder.path()), std::set<std::string>{row.src});
     }
 
+    // In a folder deeper than 260 characters as well.
+    const testing::DeepFolder deep(dir.path());
+    testing::write_by_system(deep / "Same.jpg", "same\n");
+    const RenamePlanItem deep_item{deep / "Same.jpg", deep / "SAME.JPG", Op::rename};
+    const RunReport deep_report = carry_out_plan({deep_item});
+    EXPECT_EQ(deep_report.applied, 1U);
+    EXPECT_TRUE(deep_report.failures.empty());
+    EXPECT_EQ(names_in(deep.path()), std::set<std::string>{"SAME.JPG"});
+    EXPECT_EQ(testing::read_by_system(deep / "SAME.JPG"), "same\n");
+    const RunReport deep_undone = take_back_run({deep_item}, deep_report.done);
+    EXPECT_EQ(deep_undone.applied, 1U);
+    EXPECT_EQ(names_in(deep.path()), std::set<std::string>{"Same.jpg"});
+
     // The same name exactly is still skipped.
     testing::write_file(dir / "b.txt", "b\n");
     const ItemResult result = carry_out_item({dir / "b.txt", dir / "b.txt", Op::rename});
