@@ -28,8 +28,10 @@ ItemResult _result_of(const std::error_code& ec, const FileIdentity& made = {})
     return {ItemOutcome::done, {}, made};
 }
 
+// `watch`: told of a step aside under a hidden name, so that the journal
+// names it first; none where the run keeps no record.
 ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver, const SourceStatus& status,
-                   const std::optional<FileIdentity>& identity)
+                   const std::optional<FileIdentity>& identity, carry_detail::RunWatch* watch)
 {
     std::error_code ec = status.error;
     if (ec) {
@@ -43,11 +45,17 @@ ItemResult _rename(const RenamePlanItem& item, RunResolver& resolver, const Sour
     if (ec) {
         return _result_of(carry_detail::system_code(item.dst.parent_path(), ec));
     }
-    if (carry_detail::same_path(from, to)) {
+    // A new name that differs from the file's own only in case is a rename
+    // still, where the names are compared without regard to case.
+    if (carry_detail::same_path(from, to) && item.src.filename() == item.dst.filename()) {
         return {ItemOutcome::skipped, {}, {}};
     }
     FileIdentity made;
-    ec = carry_detail::move_source(item, identity, made);
+    BeforeAside before_aside;
+    if (watch != nullptr) {
+        before_aside = [watch](const fs::path& hidden) { return watch->making_temporary(hidden.filename()); };
+    }
+    ec = carry_detail::move_source(item, identity, made, before_aside);
     return _result_of(ec, made);
 }
 
@@ -60,12 +68,12 @@ ItemResult _carry_out(const RenamePlanItem& item, RunResolver& resolver, VolumeN
     try {
         if (item.op == Op::rename) {
             if (status != nullptr && identity != nullptr) {
-                return _rename(item, resolver, *status, *identity);
+                return _rename(item, resolver, *status, *identity, watch);
             }
             std::optional<FileIdentity> now;
             const SourceStatus read =
                 carry_detail::source_status(item.src.native(), carry_detail::AheadRecord::none, volumes, now);
-            return _rename(item, resolver, read, now);
+            return _rename(item, resolver, read, now, watch);
         }
         if (item.op == Op::copy) {
             FileIdentity made;

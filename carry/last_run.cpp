@@ -38,6 +38,7 @@ std::optional<LastRun::Interrupted> LastRun::take_up_newest()
     // Kept whether or not the run is offered, for a later Run or Undo to
     // remove what a disk away at this start kept.
     _temporaries = opened->run.temporaries;
+    _asides = opened->run.asides;
     if (opened->run.undone || opened->run.done == 0) {
         return std::nullopt;
     }
@@ -58,6 +59,7 @@ bool LastRun::prepare(const RenamePlan& plan)
 {
     cancel();
     remove_leftover_temporaries(_temporaries);
+    put_back_asides(_asides);
     if (!_open_state(StateFolder::Missing::create) || !_state.writable()) {
         return false;
     }
@@ -132,6 +134,7 @@ LastRun::UndoResult LastRun::take_back(RunControl control)
     const RunReport& report = result.report;
     if (report.missing_folder.empty()) {
         remove_leftover_temporaries(_temporaries);
+        put_back_asides(_asides);
     }
     // The run stays offered until an undo has gone through to its end and
     // brought something back, or found everything back already.

@@ -10,6 +10,7 @@
 
 #include "base/plan_item.h"
 #include "carry/carry_out.h"
+#include "carry/journal/journal_reader.h"
 #include "carry/journal/run_journal.h"
 #include "carry/state_folder.h"
 
@@ -107,6 +108,9 @@ private:
     // or an undo removes any still left, should a disk that was away at the
     // start be back.
     std::vector<std::filesystem::path> _temporaries;
+    // Likewise the files left under a hidden name where a name was to change
+    // only in case: a Run or an undo gives any still there its name back.
+    std::vector<SteppedAside> _asides;
 };
 
 }  // namespace zolvane

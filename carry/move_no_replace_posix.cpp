@@ -8,8 +8,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "carry/carry_ways.h"
 #include "base/system_call.h"
+#include "base/text.h"
+#include "base/unicode_case.h"
+#include "carry/carry_ways.h"
+#include "carry/temporary_name.h"
 
 namespace zolvane {
 
@@ -107,7 +110,9 @@ std::error_code move_no_replace_by(MoveWay way, const std::filesystem::path& src
 
 }  // namespace carry_detail
 
-std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst)
+namespace {
+
+std::error_code _move_any_way(const std::filesystem::path& src, const std::filesystem::path& dst)
 {
     using carry_detail::MoveWay;
     std::error_code ec = carry_detail::move_no_replace_by(MoveWay::exclusive_rename, src, dst);
@@ -119,6 +124,53 @@ std::error_code move_no_replace(const std::filesystem::path& src, const std::fil
         return ec;
     }
     return carry_detail::move_no_replace_by(MoveWay::reserve_then_rename, src, dst);
+}
+
+// Two names that differ, but only in the case of their letters.
+bool _case_variants(const std::string& a, const std::string& b)
+{
+    if (a == b) {
+        return false;
+    }
+    std::u32string x = base::decode_text(a);
+    std::u32string y = base::decode_text(b);
+    for (char32_t& c : x) c = base::simple_lower(c);
+    for (char32_t& c : y) c = base::simple_lower(c);
+    return x == y;
+}
+
+}  // namespace
+
+std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst)
+{
+    return move_no_replace(src, dst, BeforeAside());
+}
+
+std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,
+                                const BeforeAside& before_aside)
+{
+    const std::error_code ec = _move_any_way(src, dst);
+    if (ec != std::errc::file_exists || !_case_variants(src.filename().native(), dst.filename().native())) {
+        return ec;
+    }
+    // A folder that holds names without regard to case finds the file itself
+    // under its new name, and no exclusive call renames it in place; a plain
+    // rename may do nothing at all (FUSE sees one file under both names). So
+    // the file steps aside under a dot-name and comes back under the new
+    // one, each step refusing to replace anything: should the new name be
+    // another file's after all, the second step fails and the file returns.
+    const std::filesystem::path aside = dst.parent_path() / carry_detail::temporary_name();
+    if (before_aside && !before_aside(aside)) {
+        return std::make_error_code(std::errc::operation_canceled);
+    }
+    if (const std::error_code away = _move_any_way(src, aside)) {
+        return away;
+    }
+    const std::error_code back = _move_any_way(aside, dst);
+    if (back) {
+        (void)_move_any_way(aside, src);
+    }
+    return back;
 }
 
 }  // namespace zolvane

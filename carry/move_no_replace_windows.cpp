@@ -4,19 +4,85 @@
 
 #include "base/windows_path.h"
 #include "base/system_call.h"
+#include "carry/run_resolver.h"
+#include "carry/temporary_name.h"
 
 namespace zolvane {
 
-std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst)
+namespace {
+
+std::error_code _move(const std::filesystem::path& src, const std::filesystem::path& dst)
 {
-    if (!base::windows_can_hold(dst.filename().native())) {
-        return {ERROR_INVALID_NAME, std::system_category()};
-    }
     // Without MOVEFILE_REPLACE_EXISTING the call itself refuses a taken name.
     if (MoveFileExW(base::system_path(src).c_str(), base::system_path(dst).c_str(), 0)) {
         return {};
     }
     return base::last_error();
+}
+
+// Whether the folder lists `path`'s name with exactly its letters. The
+// name's last letter is asked for as a wildcard, so that the answer comes
+// from the folder's entries, not echoed from the question (Wine echoes it).
+bool _listed_as_named(const std::filesystem::path& path)
+{
+    const std::wstring name = path.filename().native();
+    std::wstring pattern = base::system_path(path);
+    pattern.back() = L'?';
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    bool listed = false;
+    do {
+        listed = name == found.cFileName;
+    } while (!listed && FindNextFileW(search, &found));
+    FindClose(search);
+    return listed;
+}
+
+}  // namespace
+
+std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst)
+{
+    return move_no_replace(src, dst, BeforeAside());
+}
+
+std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,
+                                const BeforeAside& before_aside)
+{
+    if (!base::windows_can_hold(dst.filename().native())) {
+        return {ERROR_INVALID_NAME, std::system_category()};
+    }
+    // Held by value: filename() gives a path of its own, gone at the end of
+    // the statement.
+    const std::filesystem::path::string_type from = src.filename().native();
+    const std::filesystem::path::string_type to = dst.filename().native();
+    if (from == to || !carry_detail::same_path(from, to)) {
+        return _move(src, dst);
+    }
+    // A new name that differs from the old only in case: Windows renames the
+    // file in one step, but some systems (Wine) report success and leave the
+    // old name. There the file steps aside under a dot-name and comes back
+    // under the new one, each step refusing to replace anything.
+    if (const std::error_code ec = _move(src, dst)) {
+        return ec;
+    }
+    if (_listed_as_named(dst)) {
+        return {};
+    }
+    const std::filesystem::path aside = dst.parent_path() / carry_detail::temporary_name();
+    if (before_aside && !before_aside(aside)) {
+        return std::make_error_code(std::errc::operation_canceled);
+    }
+    if (const std::error_code away = _move(src, aside)) {
+        return away;
+    }
+    const std::error_code back = _move(aside, dst);
+    if (back) {
+        (void)_move(aside, src);
+    }
+    return back;
 }
 
 }  // namespace zolvane

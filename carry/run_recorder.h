@@ -25,7 +25,9 @@ public:
     // Items [first, first + sources.size()) are about to be carried out.
     virtual void before_items(std::size_t first, std::span<const std::optional<FileIdentity>> sources) = 0;
     // The copy of item `index` is about to be made under the hidden `name`
-    // in its target's folder, to take its final name when complete.
+    // in its target's folder, to take its final name when complete; or the
+    // file of rename `index`, whose name changes only in case, is about to
+    // step aside under it, run or undo, to take its other name next.
     virtual void before_temporary(std::size_t index, const std::filesystem::path& name) = 0;
     // The copy of item `index` is complete and about to take its name.
     virtual void before_publish(std::size_t index, const FileIdentity& copy) = 0;

@@ -6,6 +6,7 @@
 
 #include "base/plan_item.h"
 #include "carry/file_identity.h"
+#include "carry/move_no_replace.h"
 
 namespace zolvane::carry_detail {
 
@@ -37,6 +38,6 @@ enum class AheadRecord { none, journal };
 // `ahead`, the source's as source_status read it, or on Windows the one
 // taken under the new name.
 [[nodiscard]] std::error_code move_source(const RenamePlanItem& item, const std::optional<FileIdentity>& ahead,
-                                          FileIdentity& made);
+                                          FileIdentity& made, const BeforeAside& before_aside);
 
 }  // namespace zolvane::carry_detail

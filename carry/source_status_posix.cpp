@@ -24,12 +24,13 @@ SourceStatus source_status(const std::filesystem::path::string_type& src, AheadR
     return status;
 }
 
-std::error_code move_source(const RenamePlanItem& item, const std::optional<FileIdentity>& ahead, FileIdentity& made)
+std::error_code move_source(const RenamePlanItem& item, const std::optional<FileIdentity>& ahead, FileIdentity& made,
+                            const BeforeAside& before_aside)
 {
     // Taken before the move: should the name change hands in between, the
     // record names a file the move did not carry, and an undo refuses.
     made = ahead.value_or(FileIdentity{});
-    return move_no_replace(item.src, item.dst);
+    return move_no_replace(item.src, item.dst, before_aside);
 }
 
 }  // namespace zolvane::carry_detail

@@ -31,13 +31,14 @@ SourceStatus source_status(const std::filesystem::path::string_type& src, AheadR
     return status;
 }
 
-std::error_code move_source(const RenamePlanItem& item, const std::optional<FileIdentity>&, FileIdentity& made)
+std::error_code move_source(const RenamePlanItem& item, const std::optional<FileIdentity>&, FileIdentity& made,
+                            const BeforeAside& before_aside)
 {
     // Taken under the new name, since FAT and exFAT derive the file index
     // from the directory entry. Should that fail, the move is still done, and
     // an undo, matching no file, leaves it where it is.
     made = {};
-    const std::error_code ec = move_no_replace(item.src, item.dst);
+    const std::error_code ec = move_no_replace(item.src, item.dst, before_aside);
     if (!ec && identify(item.dst, made)) {
         made = {};
     }

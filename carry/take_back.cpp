@@ -96,7 +96,7 @@ Outcome _take_back_copy(const RenamePlanItem& item, const DoneItem& done, carry_
 // could still swap the entry; no portable call removes or renames a name only
 // while it holds a given file.
 Outcome _take_back(const RenamePlanItem& item, const DoneItem& done, carry_detail::ChunkWatch& watch,
-                   std::error_code& ec)
+                   const BeforeAside& before_aside, std::error_code& ec)
 {
     if (item.op == Op::copy) {
         return _take_back_copy(item, done, watch, ec);
@@ -113,7 +113,7 @@ Outcome _take_back(const RenamePlanItem& item, const DoneItem& done, carry_detai
         ec = make_error_code(CarryError::changed_since_run);
         return done.unconfirmed ? Outcome::passed_over : Outcome::failed;
     }
-    ec = move_no_replace(item.dst, item.src);
+    ec = move_no_replace(item.dst, item.src, before_aside);
     return ec ? Outcome::failed : Outcome::back;
 }
 
@@ -200,8 +200,17 @@ RunReport take_back_run(const RenamePlan& plan, const std::vector<DoneItem>& don
         }
         Outcome outcome = Outcome::failed;
         std::error_code ec;
+        // A file stepping aside on its way back is recorded as the run's own
+        // steps are; without the record it stays where it is.
+        const BeforeAside before_aside = [&](const fs::path& hidden) {
+            if (control.recorder == nullptr) {
+                return true;
+            }
+            control.recorder->before_temporary(it->index, hidden.filename());
+            return !control.recorder->failed();
+        };
         try {
-            outcome = _take_back(item, *it, watch, ec);
+            outcome = _take_back(item, *it, watch, before_aside, ec);
         } catch (const std::bad_alloc&) {
             ec = std::make_error_code(std::errc::not_enough_memory);
         }

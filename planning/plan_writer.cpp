@@ -80,7 +80,12 @@ void PlanWriter::settle()
     const std::string_view name = _pending_name;
     if (!is_safe_name(name)) throw PlanError(PlanFailure::invalid_name, std::string(name));
     const HashedName wanted(name, _pending_hash);
-    const std::string target = unique_name(wanted, _target, _occupied);
+    // Where names are held without regard to case, a new name that differs
+    // from the file's own only in case names the file itself: its own name
+    // does not make it taken, though another file's target still does.
+    const bool case_variant =
+        _op == Op::rename && name != source && _occupied.same_name(name, source) && !_occupied.contains_name(wanted);
+    const std::string target = case_variant ? std::string(name) : unique_name(wanted, _target, _occupied);
     _occupied.insert_name(target == name ? wanted : HashedName(target));
     _plan.push_names(_src_folder, base::native_name(source), _dst_folder, base::native_name(target), _op);
 }

@@ -36,6 +36,11 @@ public:
     void reserve(std::size_t count, std::size_t bytes = 0) { _members.reserve(count, bytes); }
     [[nodiscard]] std::size_t size() const noexcept { return _members.size(); }
     [[nodiscard]] NameRule rule() const noexcept { return _rule; }
+    // Whether the rule holds `a` and `b` for one name.
+    [[nodiscard]] bool same_name(std::string_view a, std::string_view b) const
+    {
+        return a == b || (_rule == NameRule::lower_cased && lowered(a) == lowered(b));
+    }
 
     // For each wanted target, the first number not yet known to be taken.
     // Members are never removed and the disk is read as it stood, so a

@@ -288,12 +288,22 @@ bool _read_record(RecordKind kind, RecordReader& in, RecordedRun& run, std::vect
     case RecordKind::temporary: {
         std::uint64_t index = 0;
         PathText name;
-        if (!in.number(index) || index >= states.size() || !copies[static_cast<std::size_t>(index)] || !in.text(name)) {
+        if (!in.number(index) || index >= states.size() || !in.text(name)) {
             return false;
+        }
+        if (!is_temporary_name(name)) {
+            why = "it names a temporary that no copy or rename makes";
+            return false;
+        }
+        if (!copies[static_cast<std::size_t>(index)]) {
+            // A file that stepped aside in the run's folder, to go back to
+            // the name it had.
+            run.asides.push_back({run.folder / name, run.plan[static_cast<std::size_t>(index)].src});
+            return in.left() == 0;
         }
         // Only a name the copy could have made, in the run's output folder:
         // a leftover is removed by it.
-        if (!is_temporary_name(name) || !run.output_folder) {
+        if (!run.output_folder) {
             why = "it names a temporary that no copy makes";
             return false;
         }

@@ -17,6 +17,14 @@ namespace zolvane {
 
 // What a run's journal tells of it, read back after the window that made it
 // has gone (its format: journal_records.h).
+// A file under a hidden name in the run's folder, and the name it goes back to.
+struct SteppedAside {
+    std::filesystem::path hidden;
+    std::filesystem::path name;
+
+    bool operator==(const SteppedAside&) const = default;
+};
+
 struct RecordedRun {
     std::filesystem::path folder;                        // the run's folder, as the window had it
     std::optional<std::filesystem::path> output_folder;  // where a copying run put its copies
@@ -48,6 +56,10 @@ struct RecordedRun {
     // The hidden names its copies were made under before they took their
     // own, in the output folder: any still there after a kill are leftovers.
     std::vector<std::filesystem::path> temporaries;
+    // The hidden names its files stepped aside under where a name changed
+    // only in case, run or undo, each with the name the file had before the
+    // run: any still there after a kill go back to that name.
+    std::vector<SteppedAside> asides;
 };
 
 // Reads a journal's bytes, trusting none of them: a name or folder that the

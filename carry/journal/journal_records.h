@@ -60,7 +60,11 @@ namespace zolvane::carry_detail {
 //    10 temporary number item, path name: the copy of a copy item is about
 //                 to be made under this hidden name (".zolvane-", 16
 //                 lowercase hex digits, ".part") in the output folder; one
-//                 still there after the run is a leftover to remove
+//                 still there after the run is a leftover to remove. Of a
+//                 rename item whose name changes only in case (run or
+//                 undo): its file is about to step aside under this name in
+//                 the run's folder; one still there goes back to the item's
+//                 source name
 //    11 superseded (nothing): a later run went ahead without a journal of
 //                 its own (none could be made), so no undo is offered from
 //                 this file or any older one

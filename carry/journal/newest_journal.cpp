@@ -6,6 +6,7 @@
 
 #include "base/error_text.h"
 #include "carry/journal/journal_records.h"
+#include "carry/move_no_replace.h"
 #include "carry/take_back.h"
 #include "carry/temporary_name.h"
 
@@ -33,6 +34,24 @@ void remove_leftover_temporaries(const std::vector<fs::path>& temporaries) noexc
         // Not followed: a link planted under the name goes nowhere.
         if (fs::symlink_status(temporary, ec).type() == fs::file_type::regular) {
             remove_temporary(temporary);
+        }
+    }
+}
+
+void put_back_asides(const std::vector<SteppedAside>& asides) noexcept
+{
+    for (const SteppedAside& aside : asides) {
+        std::error_code ec;
+        if (fs::symlink_status(aside.hidden, ec).type() != fs::file_type::regular) {
+            continue;
+        }
+        if (const std::error_code failed = move_no_replace(aside.hidden, aside.name)) {
+            try {
+                const std::u8string hidden = aside.hidden.u8string();
+                std::cerr << "zolvane: a file stays under the hidden name " << std::string(hidden.begin(), hidden.end())
+                          << ": " << error_text(failed) << std::endl;
+            } catch (...) {
+            }
         }
     }
 }
@@ -104,6 +123,7 @@ std::optional<OpenedJournal> open_newest_journal(const StateFolder& state)
         journal->_total = run->total;
         OpenedJournal opened{std::move(journal), std::move(*run)};
         remove_leftover_temporaries(opened.run.temporaries);
+        put_back_asides(opened.run.asides);
         settle_unconfirmed(opened.run);
         return opened;
     }

@@ -16,6 +16,12 @@ namespace zolvane {
 // hidden name in the run's output folder, never anything else.
 void remove_leftover_temporaries(const std::vector<std::filesystem::path>& temporaries) noexcept;
 
+// Gives each file a run or an undo left under a hidden name, where a name was
+// to change only in case, its name back (RecordedRun::asides): only a regular
+// file under exactly a recorded name, and never over another entry; one that
+// cannot go back stays hidden, and is named on standard error.
+void put_back_asides(const std::vector<SteppedAside>& asides) noexcept;
+
 // The newest journal in the state folder and what it tells, checked against
 // the disk where the run stopped before recording outcomes, its leftover
 // temporaries removed. None when the newest is in use by another window, or

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "disk_image.h"
 #include "carry/journal/run_journal.h"
 #include "carry/last_run.h"
+#include "carry/run_recorder.h"
 #include "carry/temporary_name.h"
 
 namespace zolvane {
@@ -162,6 +164,158 @@ TEST(CopyOntoFuseDisk, HalfMadeCopyOnExfatGoesAtTheNextStart)
     EXPECT_EQ(names_in(out), (std::vector<std::string>{stranger, "clip0.mp4"}));
     EXPECT_EQ(testing::read_file(out / stranger), "someone else's");
     EXPECT_TRUE(restarted.offered());
+}
+
+// Renames onto names that differ only in case, on FAT through fusefat, which
+// finds a file under any case of its name and refuses each no-replace call
+// for it: the Run gives every file its new name, with nothing left under a
+// hidden name, and Undo gives the old names back the same way. A name that
+// is another file's stays refused.
+TEST(RenameOnFuseDisk, CaseOnlyRenamesOnFatAreCarriedOutAndTakenBack)
+{
+    if (const std::string missing = fuse_missing("fusefat"); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    TempFolder work;
+    const fs::path image = work / "fat.img";
+    const fs::path mount_point = work / "fat";
+    fs::create_directory(mount_point);
+    ASSERT_TRUE(
+        testing::shell("truncate -s 64M '" + image.string() + "' && mkfs.vfat '" + image.string() + "' >/dev/null"))
+        << "mkfs.vfat failed";
+    if (!testing::shell("fusefat -o rw+ '" + image.string() + "' '" + mount_point.string() + "' >/dev/null")) {
+        GTEST_SKIP() << "fusefat cannot mount here";
+    }
+    testing::Mounted mounted(mount_point);
+    const fs::path dir = mount_point / "DCIM";
+    fs::create_directory(dir);
+    struct Case {
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"DSC_0412.JPG", "dsc_0412.jpg"},
+        {"Holiday Photo.jpeg", "HOLIDAY PHOTO.JPEG"},
+        {"readme.TXT", "README.txt"},
+    };
+    RenamePlan plan;
+    for (const auto& c : cases) {
+        testing::write_file(dir / c.from, c.from);
+        plan.push_back({dir / c.from, dir / c.to, Op::rename});
+    }
+    testing::write_file(dir / "other.txt", "other");
+    testing::write_file(dir / "b.txt", "b");
+    plan.push_back({dir / "b.txt", dir / "OTHER.TXT", Op::rename});
+    const std::vector<std::string> before = names_in(dir);
+
+    LastRun window(work / "state");
+    ASSERT_TRUE(window.prepare(plan));
+    const RunReport report = window.carry_out(plan, {});
+
+    EXPECT_EQ(report.applied, std::size(cases));
+    ASSERT_EQ(report.failures.size(), 1U);
+    EXPECT_EQ(report.failures.front().src, dir / "b.txt");
+    EXPECT_EQ(names_in(dir),
+              (std::vector<std::string>{"HOLIDAY PHOTO.JPEG", "README.txt", "b.txt", "dsc_0412.jpg", "other.txt"}));
+    for (const auto& c : cases) {
+        EXPECT_EQ(testing::read_file(dir / c.to), c.from);
+    }
+    EXPECT_EQ(testing::read_file(dir / "other.txt"), "other");
+
+    const LastRun::UndoResult undone = window.take_back({});
+    EXPECT_EQ(undone.undo, LastRun::Undo::done);
+    EXPECT_TRUE(undone.report.failures.empty()) << undone.report.failures.front().description;
+    EXPECT_EQ(names_in(dir), before);
+    for (const auto& c : cases) {
+        EXPECT_EQ(testing::read_file(dir / c.from), c.from);
+    }
+}
+
+// Hands every record on to the run's journal; when a file is about to step
+// aside under a hidden name, takes that step for it and kills the process,
+// as a kill between the two steps of a case-only rename would.
+class KillAfterStepAside final : public RunRecorder {
+public:
+    KillAfterStepAside(RunJournal& journal, const RenamePlan& plan) : _journal(journal), _plan(plan) {}
+
+    std::size_t batch_end(std::size_t first) const noexcept override { return _journal.batch_end(first); }
+    void before_items(std::size_t first, std::span<const std::optional<FileIdentity>> sources) override
+    {
+        _journal.before_items(first, sources);
+    }
+    void before_temporary(std::size_t index, const fs::path& name) override
+    {
+        _journal.before_temporary(index, name);
+        fs::rename(_plan[index].src, _plan[index].src.parent_path() / name);
+        ::kill(::getpid(), SIGKILL);
+    }
+    void before_publish(std::size_t index, const FileIdentity& copy) override { _journal.before_publish(index, copy); }
+    void after_item(std::size_t index, const ItemResult& result) override { _journal.after_item(index, result); }
+    void stopped_at(std::size_t index) override { _journal.stopped_at(index); }
+    void finish() override { _journal.finish(); }
+    void taken_back(std::size_t index) override { _journal.taken_back(index); }
+    void undo_through() override { _journal.undo_through(); }
+    bool failed() const noexcept override { return _journal.failed(); }
+
+private:
+    RunJournal& _journal;
+    const RenamePlan& _plan;
+};
+
+// A case-only rename on FAT killed between its two steps: the journal named
+// the hidden name first, so the next start gives the file its old name back,
+// and an Undo of the items before it leaves every name as it was.
+TEST(RenameOnFuseDisk, CaseOnlyRenameKilledHalfwayIsNotLeftHidden)
+{
+    if (const std::string missing = fuse_missing("fusefat"); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    TempFolder work;
+    const fs::path image = work / "fat.img";
+    const fs::path mount_point = work / "fat";
+    fs::create_directory(mount_point);
+    ASSERT_TRUE(
+        testing::shell("truncate -s 64M '" + image.string() + "' && mkfs.vfat '" + image.string() + "' >/dev/null"))
+        << "mkfs.vfat failed";
+    if (!testing::shell("fusefat -o rw+ '" + image.string() + "' '" + mount_point.string() + "' >/dev/null")) {
+        GTEST_SKIP() << "fusefat cannot mount here";
+    }
+    testing::Mounted mounted(mount_point);
+    const fs::path dir = mount_point / "DCIM";
+    fs::create_directory(dir);
+    testing::write_file(dir / "a.txt", "first");
+    testing::write_file(dir / "IMG_1.JPG", "photo");
+    // The first item is an ordinary rename, done before the kill.
+    const RenamePlan plan = {{dir / "a.txt", dir / "b.txt", Op::rename},
+                             {dir / "IMG_1.JPG", dir / "img_1.jpg", Op::rename}};
+    const fs::path state_path = work / "state";
+
+    const std::string child = testing::run_in_child([&]() -> std::string {
+        StateFolder own;
+        std::error_code ec;
+        if (own.open(state_path, StateFolder::Missing::create)) {
+            return "no state folder";
+        }
+        const std::unique_ptr<RunJournal> journal = RunJournal::begin(own, dir, plan, ec);
+        if (!journal) {
+            return "no journal";
+        }
+        KillAfterStepAside killer(*journal, plan);
+        (void)carry_out_plan(plan, {.recorder = &killer});
+        return "not killed";
+    });
+    ASSERT_TRUE(child.starts_with("child:")) << child;
+    const std::vector<std::string> left = names_in(dir);
+    ASSERT_EQ(left.size(), 2U);
+    ASSERT_TRUE(carry_detail::is_temporary_name(left[0])) << left[0];
+
+    LastRun restarted(state_path);
+    (void)restarted.take_up_newest();
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"IMG_1.JPG", "b.txt"}));
+    EXPECT_EQ(testing::read_file(dir / "IMG_1.JPG"), "photo");
+    ASSERT_TRUE(restarted.offered());
+    const LastRun::UndoResult undone = restarted.take_back({});
+    EXPECT_TRUE(undone.report.failures.empty()) << undone.report.failures.front().description;
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"IMG_1.JPG", "a.txt"}));
 }
 
 }  // namespace

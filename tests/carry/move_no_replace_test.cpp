@@ -93,6 +93,25 @@ TEST_P(MoveNoReplaceTest, MissingSourceCreatesNothing)
     EXPECT_FALSE(testing::entry_exists(dir / "b.txt"));
 }
 
+// Where a folder tells case apart, a name that differs from the source's only
+// in case can be another file: the move is refused as for any taken name,
+// both files stay as they were, and no hidden name is left.
+TEST(MoveNoReplace, CaseVariantThatIsAnotherFileStaysRefused)
+{
+    TempFolder dir;
+    testing::write_file(dir / "IMG.JPG", "upper");
+    testing::write_file(dir / "img.jpg", "lower");
+    if (testing::read_file(dir / "IMG.JPG") != "upper") {
+        GTEST_SKIP() << "this folder does not tell case apart";
+    }
+
+    EXPECT_EQ(move_no_replace(dir / "IMG.JPG", dir / "img.jpg"), std::errc::file_exists);
+
+    EXPECT_EQ(testing::read_file(dir / "IMG.JPG"), "upper");
+    EXPECT_EQ(testing::read_file(dir / "img.jpg"), "lower");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, MoveNoReplaceTest, ::testing::ValuesIn(move_cases),
                          [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.label); });
 

@@ -524,19 +524,19 @@ TEST(ReadJournal, RefusesWhatMakesNoSense)
         // makes, of a copy item.
         {"a temporary that is not a copy's hidden name",
          good_header + one_item(ItemOp::copy, {"dir", "a"}, {"out", "b"}) + temporary(0, "b"),
-         "it names a temporary that no copy makes"},
+         "it names a temporary that no copy or rename makes"},
         {"a temporary that climbs out",
          good_header + one_item(ItemOp::copy, {"dir", "a"}, {"out", "b"}) +
              temporary(0, "../.zolvane-0123456789abcdef.part"),
-         "it names a temporary that no copy makes"},
+         "it names a temporary that no copy or rename makes"},
         {"a temporary in capitals",
          good_header + one_item(ItemOp::copy, {"dir", "a"}, {"out", "b"}) +
              temporary(0, ".zolvane-0123456789ABCDEF.part"),
-         "it names a temporary that no copy makes"},
-        {"a temporary of a rename",
-         good_header + one_item(ItemOp::rename, {"dir", "a"}, {"dir", "b"}) +
-             temporary(0, ".zolvane-0123456789abcdef.part"),
-         "a record is damaged"},
+         "it names a temporary that no copy or rename makes"},
+        {"a rename's temporary that climbs out",
+         good_header + one_item(ItemOp::rename, {"dir", "a"}, {"dir", "A"}) +
+             temporary(0, "../.zolvane-0123456789abcdef.part"),
+         "it names a temporary that no copy or rename makes"},
         {"a temporary of an item beyond the plan",
          good_header + one_item(ItemOp::copy, {"dir", "a"}, {"out", "b"}) +
              temporary(1, ".zolvane-0123456789abcdef.part"),
@@ -560,6 +560,17 @@ TEST(ReadJournal, RefusesWhatMakesNoSense)
     ASSERT_TRUE(with_temporary) << why;
     EXPECT_EQ(with_temporary->temporaries,
               std::vector<fs::path>{fs::path("out") / fs::path() / ".zolvane-0123456789abcdef.part"});
+    // A rename's step aside, in the run's folder, goes back to its source.
+    const std::optional<RecordedRun> with_aside =
+        read_journal(good_header + one_item(ItemOp::rename, {"dir", "a"}, {"dir", "A"}) +
+                         temporary(0, ".zolvane-0123456789abcdef.part"),
+                     why);
+    ASSERT_TRUE(with_aside) << why;
+    ASSERT_EQ(with_aside->asides.size(), 1U);
+    EXPECT_EQ(with_aside->asides[0].hidden.filename(), ".zolvane-0123456789abcdef.part");
+    EXPECT_EQ(with_aside->asides[0].hidden.parent_path(), with_aside->plan[0].src.parent_path());
+    EXPECT_EQ(with_aside->asides[0].name, with_aside->plan[0].src);
+    EXPECT_TRUE(with_aside->temporaries.empty());
 }
 
 // Bytes changed at random, cut and repeated: the reader takes them all as

@@ -368,10 +368,10 @@ TEST_F(WindowsCarryTest, NamesOutsideTheCodePageRoundTrip)
     EXPECT_EQ(testing::read_file(dir / "out" / testing::utf8_path(copied_to)), "copied\n");
 }
 
-// Names that differ only in case are one path on Windows: such a rename is
-// skipped, by the same lower-casing the planner compares names with. (The
-// rename would not be tried anyway: Wine leaves a case-only rename undone.)
-TEST_F(WindowsCarryTest, RenameOntoTheSamePathIgnoringCaseIsSkipped)
+// A rename onto a name that differs only in case is carried out, whether the
+// system renames in one step (Windows) or reports success and leaves the old
+// name (Wine), with no hidden name left behind; Undo gives the old name back.
+TEST_F(WindowsCarryTest, RenameOntoACaseVariantIsCarriedOutAndTakenBack)
 {
     struct Row {
         std::string src;
@@ -385,24 +385,39 @@ TEST_F(WindowsCarryTest, RenameOntoTheSamePathIgnoringCaseIsSkipped)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.src + " -> " + row.dst);
-        testing::write_file(dir / row.src, row.src);
-        const RenamePlanItem item{dir / row.src, dir / row.dst, Op::rename};
+        TempFolder folder;
+        testing::write_file(folder / row.src, row.src);
+        const RenamePlanItem item{folder / row.src, folder / row.dst, Op::rename};
 
-        const ItemResult result = carry_out_item(item);
         const RunReport report = carry_out_plan({item});
 
-        EXPECT_EQ(result.outcome, ItemOutcome::skipped);
-        EXPECT_EQ(report.applied, 0U);
+        EXPECT_EQ(report.applied, 1U);
         EXPECT_TRUE(report.failures.empty());
-        EXPECT_EQ(testing::read_file(dir / row.src), row.src);
-        EXPECT_TRUE(names_in(dir.path()).contains(row.src));
+        EXPECT_EQ(names_in(folder.path()), std::set<std::string>{row.dst});
+        EXPECT_EQ(testing::read_file(folder / row.dst), row.src);
+
+        EXPECT_FALSE(move_no_replace(item.dst, item.src));
+        EXPECT_EQ(names_in(folder.path()), std::set<std::string>{row.src});
     }
 
-    // Names that only look alike are different paths: the rename happens.
+    // In a folder deeper than 260 characters as well.
+    const testing::DeepFolder deep(dir.path());
+    testing::write_by_system(deep / "Same.jpg", "same\n");
+    const RenamePlanItem deep_item{deep / "Same.jpg", deep / "SAME.JPG", Op::rename};
+    const RunReport deep_report = carry_out_plan({deep_item});
+    EXPECT_EQ(deep_report.applied, 1U);
+    EXPECT_TRUE(deep_report.failures.empty());
+    EXPECT_EQ(names_in(deep.path()), std::set<std::string>{"SAME.JPG"});
+    EXPECT_EQ(testing::read_by_system(deep / "SAME.JPG"), "same\n");
+    const RunReport deep_undone = take_back_run({deep_item}, deep_report.done);
+    EXPECT_EQ(deep_undone.applied, 1U);
+    EXPECT_EQ(names_in(deep.path()), std::set<std::string>{"Same.jpg"});
+
+    // The same name exactly is still skipped.
     testing::write_file(dir / "b.txt", "b\n");
-    const RunReport report = carry_out_plan({{dir / "b.txt", dir / "B(1).txt", Op::rename}});
-    EXPECT_EQ(report.applied, 1U);
-    EXPECT_EQ(testing::read_file(dir / "B(1).txt"), "b\n");
+    const ItemResult result = carry_out_item({dir / "b.txt", dir / "b.txt", Op::rename});
+    EXPECT_EQ(result.outcome, ItemOutcome::skipped);
+    EXPECT_EQ(testing::read_file(dir / "b.txt"), "b\n");
 }
 
 }  // namespace
@@ -464,9 +479,8 @@ TEST_F(WindowsCarryTest, NamesWindowsCannotHoldFailAndCreateNothing)
 }
 
 // A folder deeper than 260 characters: the run renames and copies there,
-// refuses a taken name and a name Windows cannot hold as anywhere else,
-// skips a rename onto the same name in other letter case, and its undo
-// takes everything back.
+// refuses a taken name and a name Windows cannot hold as anywhere else, and
+// its undo takes everything back.
 TEST_F(WindowsCarryTest, RenameAndCopyWorkInAFolderDeeperThan260Characters)
 {
     const testing::DeepFolder deep(dir.path());
@@ -479,7 +493,6 @@ TEST_F(WindowsCarryTest, RenameAndCopyWorkInAFolderDeeperThan260Characters)
     const RenamePlan plan = {
         {deep / "photo.jpg", deep / "2024_photo.jpg", Op::rename},
         {deep / "2024_photo.jpg", deep / "out" / "2024_photo.jpg", Op::copy},
-        {deep / "Same.jpg", deep / "SAME.JPG", Op::rename},
         {deep / "Same.jpg", deep / "taken.jpg", Op::rename},
         {deep / "Same.jpg", deep / "out" / "x.", Op::copy},
     };

@@ -129,14 +129,8 @@ TEST(BuildPlan, FormsTheNamesOfEveryMode)
         {"format commas",
          {.mode = prefix, .new_name = "p", .format = ",,"},
          {"a.jpg>pa.jpg.,,", "b.txt>pb.txt.,,", "c>pc.,,"}},
-#ifdef _WIN32
-        // 'B.txt' names the very file 'b.txt' there, so it is taken.
-        {"partial",
-         {.mode = partial, .new_name = "B", .old_text = "b"},
-         {"a.jpg>a(1).jpg", "b.txt>B(1).txt", "c>c(1)"}},
-#else
+        // On Windows 'B.txt' names the very file 'b.txt', which may take it.
         {"partial", {.mode = partial, .new_name = "B", .old_text = "b"}, {"a.jpg>a(1).jpg", "b.txt>B.txt", "c>c(1)"}},
-#endif
         {"partial case-insensitive",
          {.mode = partial, .new_name = "x", .old_text = "A", .case_sensitive = false},
          {"a.jpg>x.jpg", "b.txt>b(1).txt", "c>c(1)"}},

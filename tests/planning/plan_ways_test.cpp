@@ -150,5 +150,48 @@ TEST(PlanWays, FullPathTooLongFailsByHandleAsByPath)
     EXPECT_EQ(std::system(("rm -rf '" + (base.path() / step).string() + "'").c_str()), 0);
 }
 
+// Where names are held without regard to case, a name that differs from the
+// file's own only in case is free for that file alone: another file's target
+// still takes it, and a name equal to the file's own is numbered as before.
+TEST(PlanWays, CaseVariantOfItsOwnNameIsFreeForTheFileAlone)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        std::string old_text;
+        std::string new_text;
+        NameRule rule;
+        std::vector<std::string> expected;  // "src>dst" by name
+    } cases[] = {
+        {"case only", {"IMG_1.JPG"}, "IMG", "img", NameRule::lower_cased, {"IMG_1.JPG>img_1.JPG"}},
+        {"case only, exact", {"IMG_1.JPG"}, "IMG", "img", NameRule::exact, {"IMG_1.JPG>img_1.JPG"}},
+        {"the same name", {"IMG_1.JPG"}, "IMG", "IMG", NameRule::lower_cased, {"IMG_1.JPG>IMG_1(1).JPG"}},
+        {"two files, one name",
+         {"IMG_1.JPG", "Img_1.JPG"},
+         "img",
+         "img",
+         NameRule::lower_cased,
+         {"IMG_1.JPG>img_1.JPG", "Img_1.JPG>img_1(1).JPG"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        for (const auto& name : c.files) folder.write(name, name);
+        const RenameSettings settings{.folder = folder.path(),
+                                      .mode = Mode::partial,
+                                      .new_name = c.new_text,
+                                      .old_text = c.old_text,
+                                      .case_sensitive = false};
+        for (const auto& way : all_ways()) {
+            SCOPED_TRACE(describe(way));
+            std::vector<std::string> lines;
+            for (const auto& item : plan_renames_by(way, settings, {}, c.rule)) {
+                lines.push_back(item.src.filename().string() + ">" + item.dst.filename().string());
+            }
+            EXPECT_EQ(lines, c.expected);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zolvane::planning

@@ -119,6 +119,38 @@ TEST(WindowsBuildPlan, TakenNamesAreComparedWithoutCase)
                                                "x_photo.jpg>x_x_photo.jpg"}));
 }
 
+// A new name that differs from the file's own only in case is free for that
+// file, though the disk finds the file under it; a name equal to the file's
+// own is numbered as before.
+TEST(WindowsBuildPlan, CaseVariantOfItsOwnNameIsFree)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        std::string old_text;
+        std::string new_text;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"case only", {"IMG_1.JPG"}, "IMG", "img", {"IMG_1.JPG>img_1.JPG"}},
+        {"the same name", {"IMG_1.JPG"}, "IMG", "IMG", {"IMG_1.JPG>IMG_1(1).JPG"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        for (const auto& name : c.files) folder.write(name, name);
+        const RenameSettings settings{.folder = folder.path(),
+                                      .mode = Mode::partial,
+                                      .new_name = c.new_text,
+                                      .old_text = c.old_text,
+                                      .case_sensitive = false};
+        std::vector<std::string> lines;
+        for (const RenamePlanItem& item : plan_renames(settings)) {
+            lines.push_back(utf8_name(item.src) + ">" + utf8_name(item.dst));
+        }
+        EXPECT_EQ(lines, c.expected);
+    }
+}
+
 // Names Windows cannot hold count as free while the plan is built, also next
 // to the entry the system would take them for ('x' for 'x.', 'a' for a stream
 // 'a:b.txt', the NUL device for 'NUL.txt'); only the run refuses them.

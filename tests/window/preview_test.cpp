@@ -529,9 +529,8 @@ TEST_F(PreviewTest, APatternFollowsItsBoxAndItsFailuresReadInEitherLanguage)
         EXPECT_EQ(dialogs.shown[0].message, c.message);
     }
 }
-// Names that differ only in case are two names only where names are compared
-// by their bytes; elsewhere such a rename is a case-only rename of its own.
-#ifndef _WIN32
+// A name that changes only in case is planned as it is asked for, whether or
+// not the folder tells such names apart.
 TEST_F(PreviewTest, CaseModeFollowsItsChoicesAndLeavesTheNewNameOut)
 {
     TempFolder files{file("DSC_0412.JPG"), file("straße don't.txt"), file("notes")};
@@ -558,7 +557,6 @@ TEST_F(PreviewTest, CaseModeFollowsItsChoicesAndLeavesTheNewNameOut)
               "(1 files keep their names)\n");
     EXPECT_EQ(files.names(), (std::vector<std::string>{"DSC_0412.JPG", "notes", "straße don't.txt"}));
 }
-#endif
 
 }  // namespace
 }  // namespace zolvane::testing
