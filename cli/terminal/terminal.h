@@ -18,13 +18,19 @@ enum class Stream { out, err };
 [[nodiscard]] bool is_terminal(Stream stream);
 
 // Writes UTF-8 text: to a console as Unicode, redirected as the UTF-8 bytes.
+// Unbuffered: each call is written whole before it returns, so a text should
+// hold whole characters.
 void write(Stream stream, std::string_view utf8);
 
-// One line of standard input without its line end, as UTF-8; false at its end.
+// One line of standard input without its line end, as UTF-8; false at its end
+// or after a Ctrl-C. Reads the system's input itself: do not mix it with
+// std::cin.
 [[nodiscard]] bool read_line(std::string& line);
 
-// From here on the first Ctrl-C asks `stop` to stop (and nothing else);
-// `interrupted()` tells afterwards whether it came.
+// From here on the first Ctrl-C asks `stop` to stop (and nothing else) and
+// ends a read_line that waits; `interrupted()` tells afterwards whether it
+// came. A second Ctrl-C ends the program as the system would, for a user who
+// will not wait for the next safe point. Called once; later calls do nothing.
 void stop_on_interrupt(std::stop_source stop);
 [[nodiscard]] bool interrupted();
 
