@@ -334,7 +334,7 @@ std::string bash_script(const CommandDoc& top, const std::vector<CommandDoc>& co
     return s;
 }
 
-// A text inside the brackets or after the colon of a zsh _arguments spec.
+// A text inside the brackets or after a colon of one of zsh's _arguments.
 std::string zsh_text(std::string_view text)
 {
     std::string out;
@@ -352,9 +352,8 @@ std::string zsh_action(const OptionDoc& option)
     return " ";
 }
 
-std::string zsh_spec(const OptionDoc& option)
+std::string zsh_argument(const OptionDoc& option)
 {
-    std::string spec;
     const std::string help = "[" + zsh_text(option.help) + "]";
     const std::string value = option.value.empty() ? "" : ":" + zsh_text(option.value) + ":" + zsh_action(option);
     if (option.names.size() == 1) return single_quoted(option.names.front() + help + value);
@@ -375,7 +374,7 @@ std::string zsh_script(const CommandDoc& top, const std::vector<CommandDoc>& com
         s += "        " + single_quoted(command.name + ":" + zsh_text(command.help)) + "\n";
     }
     s += "    )\n    _arguments -C \\\n";
-    for (const OptionDoc& option : top.options) s += "        " + zsh_spec(option) + " \\\n";
+    for (const OptionDoc& option : top.options) s += "        " + zsh_argument(option) + " \\\n";
     s += "        '1: :->command' \\\n"
          "        '*:: :->arguments'\n"
          "    case $state in\n"
@@ -384,7 +383,7 @@ std::string zsh_script(const CommandDoc& top, const std::vector<CommandDoc>& com
          "        case $words[1] in\n";
     for (const CommandDoc& command : commands) {
         s += "        " + command.name + ")\n            _arguments";
-        for (const OptionDoc& option : command.options) s += " \\\n                " + zsh_spec(option);
+        for (const OptionDoc& option : command.options) s += " \\\n                " + zsh_argument(option);
         for (std::size_t k = 0; k < command.positionals.size(); ++k) {
             const OptionDoc& positional = command.positionals[k];
             s += " \\\n                " +
