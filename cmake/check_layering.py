@@ -21,7 +21,7 @@ LIBRARIES = {
     "carry": {"base"},
     "photo_dates": {"base"},
     "window": {"planning", "carry", "photo_dates", "base"},
-    "cli/terminal": set(),
+    "cli/terminal": {"base"},
     "cli": {"cli/terminal", "planning", "carry", "photo_dates", "base"},
 }
 ALLOWED = dict(LIBRARIES)
@@ -30,7 +30,7 @@ ALLOWED["tests/support"] = {"base"}
 for library, below in LIBRARIES.items():
     # A library's tests reach what the library may, and the shared helpers.
     ALLOWED["tests/" + library] = {library} | below | {"tests/support"}
-ALLOWED["tests/terminal"] = {"cli/terminal", "tests/support"}
+ALLOWED["tests/terminal"] = {"cli/terminal", "base", "tests/support"}
 ALLOWED["bench"] = set(LIBRARIES)
 
 # Third-party headers and the only folders that may include them: Qt in the

@@ -6,7 +6,7 @@ include(GNUInstallDirs)
 set(ZOLVANE_APP_ID example.zolvane.Zolvane)
 set(packaging_dir ${CMAKE_CURRENT_LIST_DIR})
 
-install(TARGETS zolvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS zolvane zolvane-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The freedesktop.org places: a desktop entry, the icon in the hicolor theme
 # and AppStream metadata, all named by the application's id.
@@ -41,6 +41,22 @@ if(UNIX AND NOT APPLE)
                        DEPENDS ${source} VERBATIM)
     list(APPEND gzipped ${CMAKE_CURRENT_BINARY_DIR}/${name})
   endforeach()
+  # The command line's manual page and bash completion, written by the
+  # program from its own option table; a cross-built program cannot run here.
+  if(NOT CMAKE_CROSSCOMPILING)
+    add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/zolvane-cli.1.gz
+                       COMMAND $<TARGET_FILE:zolvane-cli> man-page > ${CMAKE_CURRENT_BINARY_DIR}/zolvane-cli.1
+                       COMMAND gzip -9n -f ${CMAKE_CURRENT_BINARY_DIR}/zolvane-cli.1
+                       DEPENDS zolvane-cli VERBATIM)
+    add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/zolvane-cli.bash
+                       COMMAND $<TARGET_FILE:zolvane-cli> completion bash > ${CMAKE_CURRENT_BINARY_DIR}/zolvane-cli.bash
+                       DEPENDS zolvane-cli VERBATIM)
+    list(APPEND gzipped ${CMAKE_CURRENT_BINARY_DIR}/zolvane-cli.1.gz ${CMAKE_CURRENT_BINARY_DIR}/zolvane-cli.bash)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zolvane-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    # The folder bash-completion loads a command's script from, by its name.
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zolvane-cli.bash
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zolvane-cli)
+  endif()
   add_custom_target(zolvane_packaging_docs ALL DEPENDS ${gzipped})
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zolvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz

@@ -61,8 +61,9 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/THIRD-PARTY-NOTICES.txt ${ZOLVANE
                @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${ZOLVANE_LICENSE_TXT} ${ZOLVANE_NOTICES_TXT} DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# Release builds carry no symbols: the program is what the installer ships.
+# Release builds carry no symbols: the programs are what the installer ships.
 target_link_options(zolvane PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+target_link_options(zolvane-cli PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 
 # The installer, built on request (scripts/package-windows): NSIS's makensis
 # runs on the build machine, also when cross-building.
@@ -71,10 +72,10 @@ find_program(ZOLVANE_MAKENSIS NAMES makensis)
 if(ZOLVANE_MAKENSIS)
   add_custom_command(OUTPUT ${ZOLVANE_INSTALLER}
     COMMAND ${ZOLVANE_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DVERSION4=${ZOLVANE_VERSION_DOTS}
-            -DEXE=$<TARGET_FILE:zolvane> -DQT_CHINESE_TEXTS=${ZOLVANE_QT_CHINESE_TEXTS}
+            -DEXE=$<TARGET_FILE:zolvane> -DCLI_EXE=$<TARGET_FILE:zolvane-cli> -DQT_CHINESE_TEXTS=${ZOLVANE_QT_CHINESE_TEXTS}
             -DLICENSE_TXT=${ZOLVANE_LICENSE_TXT} -DNOTICES_TXT=${ZOLVANE_NOTICES_TXT}
             -DICON=${ZOLVANE_ICO} -DOUTFILE=${ZOLVANE_INSTALLER} ${windows_dir}/zolvane.nsi
-    DEPENDS zolvane ${windows_dir}/zolvane.nsi ${ZOLVANE_ICO} ${ZOLVANE_QT_CHINESE_TEXTS}
+    DEPENDS zolvane zolvane-cli ${windows_dir}/zolvane.nsi ${ZOLVANE_ICO} ${ZOLVANE_QT_CHINESE_TEXTS}
             ${ZOLVANE_LICENSE_TXT} ${ZOLVANE_NOTICES_TXT}
     VERBATIM)
   add_custom_target(installer DEPENDS ${ZOLVANE_INSTALLER})

@@ -1,5 +1,6 @@
-; The Windows installer of Zolvane: one program file with its licence and
-; the notices of the others' work in it, a Start-menu entry and an
+; The Windows installer of Zolvane: the program and its command line beside
+; it, with its licence and the notices of the others' work, a Start-menu
+; entry (for the window only) and an
 ; uninstaller listed in Programs and Features. Per machine into Program
 ; Files by default; per user, without administrator rights, when the user
 ; chooses it or has no such rights. Built by the `installer` target of the
@@ -7,6 +8,7 @@
 ;   VERSION   the version shown to the user, e.g. 0.1
 ;   VERSION4  the same in four numbers, e.g. 0.1.0.0
 ;   EXE       the built zolvane.exe
+;   CLI_EXE   the built zolvane-cli.exe, the console program
 ;   QT_CHINESE_TEXTS  Qt's own Chinese texts, qtbase_zh_CN.qm
 ;   LICENSE_TXT  the GNU GPL version 3, installed as LICENSE.txt
 ;   NOTICES_TXT  the third-party notices, installed as THIRD-PARTY-NOTICES.txt
@@ -101,6 +103,7 @@ FunctionEnd
 Section "${APP_NAME}"
   SetOutPath "$INSTDIR"
   File "/oname=zolvane.exe" "${EXE}"
+  File "/oname=zolvane-cli.exe" "${CLI_EXE}"
   File "/oname=LICENSE.txt" "${LICENSE_TXT}"
   File "/oname=THIRD-PARTY-NOTICES.txt" "${NOTICES_TXT}"
   SetOutPath "$INSTDIR\translations"
@@ -133,6 +136,7 @@ SectionEnd
 Section "Uninstall"
   Delete "$SMPROGRAMS\${APP_NAME}.lnk"
   Delete "$INSTDIR\zolvane.exe"
+  Delete "$INSTDIR\zolvane-cli.exe"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
   Delete "$INSTDIR\translations\qtbase_zh_CN.qm"

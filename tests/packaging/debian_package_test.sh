@@ -50,7 +50,10 @@ fail() { echo "FAIL: $*"; failed=1; }
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 expected=(
   ./usr/bin/zolvane
+  ./usr/bin/zolvane-cli
   ./usr/share/man/man1/zolvane.1.gz
+  ./usr/share/man/man1/zolvane-cli.1.gz
+  ./usr/share/bash-completion/completions/zolvane-cli
   ./usr/share/doc/zolvane/copyright
   ./usr/share/doc/zolvane/changelog.gz
   ./usr/share/doc/zolvane/THIRD-PARTY-NOTICES.gz
@@ -108,9 +111,20 @@ is_installed || { echo "apt did not install the package"; exit 1; }
 
 "$window_test" /usr/bin/zolvane "$send_close" "$out"
 
+# The command line beside it: it starts without Qt, its manual page is found
+# by man, and bash loads its completion by the command's name.
+[ "$(command -v zolvane-cli)" = /usr/bin/zolvane-cli ] || { echo "zolvane-cli is not /usr/bin/zolvane-cli on the PATH"; exit 1; }
+/usr/bin/zolvane-cli --help >/dev/null || { echo "zolvane-cli --help failed"; exit 1; }
+! ldd /usr/bin/zolvane-cli | grep -qi qt || { echo "zolvane-cli links Qt"; exit 1; }
+[ "$(man -w zolvane-cli)" = /usr/share/man/man1/zolvane-cli.1.gz ] || { echo "man does not find zolvane-cli(1)"; exit 1; }
+offered=$(bash --norc --noprofile -c 'source /usr/share/bash-completion/completions/zolvane-cli
+  COMP_WORDS=(zolvane-cli completion b); COMP_CWORD=2; _zolvane_cli; echo "${COMPREPLY[*]}"')
+[ "$offered" = bash ] || { echo "the installed bash completion offers '$offered' for 'zolvane-cli completion b'"; exit 1; }
+
 apt_get purge zolvane
 installed=
-if is_installed || [ -e /usr/bin/zolvane ] || [ -e "/usr/share/applications/$app_id.desktop" ]; then
+if is_installed || [ -e /usr/bin/zolvane ] || [ -e /usr/bin/zolvane-cli ] ||
+   [ -e "/usr/share/applications/$app_id.desktop" ]; then
   echo "the package did not go"; exit 1
 fi
 echo "installed, ran, closed with status 0 and removed"

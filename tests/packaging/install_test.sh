@@ -15,6 +15,9 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
 [ -x bin/zolvane ] || fail "bin/zolvane is not an installed program"
+[ -x bin/zolvane-cli ] || fail "bin/zolvane-cli is not an installed program"
+[ -f share/man/man1/zolvane-cli.1.gz ] || fail "missing share/man/man1/zolvane-cli.1.gz"
+[ -f share/bash-completion/completions/zolvane-cli ] || fail "missing share/bash-completion/completions/zolvane-cli"
 desktop=share/applications/$app_id.desktop
 metainfo=share/metainfo/$app_id.metainfo.xml
 for f in "$desktop" "$metainfo" "share/icons/hicolor/scalable/apps/$app_id.svg"; do

@@ -88,6 +88,7 @@ for row in "${modes[@]}"; do
   fi
   wineserver -w
   [ -f "$c/$dir/zolvane.exe" ] || fail "$option: no $dir/zolvane.exe"
+  [ -f "$c/$dir/zolvane-cli.exe" ] || fail "$option: no $dir/zolvane-cli.exe"
   [ -f "$c/$dir/uninstall.exe" ] || fail "$option: no $dir/uninstall.exe"
   [ -f "$c/$dir/translations/qtbase_zh_CN.qm" ] || fail "$option: no Qt's Chinese texts in $dir/translations"
   # The licence and the notices beside the program, with Windows' line ends.
@@ -116,6 +117,11 @@ for row in "${modes[@]}"; do
   echo "QuietUninstallString: $quiet"
   [ "$failed" -eq 0 ] || break
 
+  # The command line beside it is a console program that starts by itself.
+  help=$("$wine" "$c/$dir/zolvane-cli.exe" --help </dev/null 2>&1) ||
+    fail "$option: $dir/zolvane-cli.exe --help did not end with status 0: $help"
+  grep -qF completion <<<"$help" || fail "$option: $dir/zolvane-cli.exe --help shows no commands: $help"
+
   mkdir -p "$out_dir/installer-test"
   "$window_test" --start-only "$wine" "$c/$dir/zolvane.exe" "$send_close" "$out_dir/installer-test" ||
     fail "$option: the installed program"
@@ -128,7 +134,7 @@ for row in "${modes[@]}"; do
   # The uninstaller hands its work to a copy of itself in the scratch folder.
   wineserver -w
 
-  for doc in zolvane.exe LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+  for doc in zolvane.exe zolvane-cli.exe LICENSE.txt THIRD-PARTY-NOTICES.txt; do
     [ ! -e "$c/$dir/$doc" ] || fail "$option: the uninstaller left $dir/$doc"
   done
   [ ! -e "$c/$dir" ] || fail "$option: $dir is still there"
