@@ -94,8 +94,9 @@ void BM_cli_plan_beside_the_planner(benchmark::State& state)
         in_turn(
             [&] {
                 cli += seconds_of([&] {
-                    if (run_program({cli_program, "plan", folder.path().string(), "--mode", "prefix", "--name", "2024_"},
-                                    home.path()) != 0) {
+                    if (run_program(
+                            {cli_program, "plan", folder.path().string(), "--mode", "prefix", "--name", "2024_"},
+                            home.path()) != 0) {
                         state.SkipWithError("zolvane-cli plan failed");
                     }
                 });
