@@ -7,7 +7,8 @@ namespace {
 
 using namespace zolvane;
 
-int run(int argc, char** argv) {
+int run(int argc, char** argv)
+{
     const std::vector<std::string> arguments = terminal::utf8_arguments(argc, argv);
     CLI::App app{"Give all files of a folder new names in one go", "zolvane-cli"};
     app.require_subcommand(1);
@@ -28,8 +29,8 @@ int run(int argc, char** argv) {
     if (*man) {
         terminal::write(terminal::Stream::out, terminal::man_page(app, "0.1"));
     } else if (*completion) {
-        const terminal::Shell which = shell == "bash"  ? terminal::Shell::bash
-                                      : shell == "zsh" ? terminal::Shell::zsh
+        const terminal::Shell which = shell == "bash"   ? terminal::Shell::bash
+                                      : shell == "zsh"  ? terminal::Shell::zsh
                                       : shell == "fish" ? terminal::Shell::fish
                                                         : terminal::Shell::powershell;
         terminal::write(terminal::Stream::out, terminal::completion_script(app, which));
@@ -39,6 +40,4 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    return run(argc, argv);
-}
+int main(int argc, char** argv) { return run(argc, argv); }
