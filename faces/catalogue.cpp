@@ -7,7 +7,7 @@ namespace zolvane::faces {
 
 namespace {
 
-constexpr std::array<CatalogueEntry, 91> entries{{
+constexpr std::array<CatalogueEntry, 102> entries{{
     {"title", "Zolvane", "Zolvane"},
     {"lang", "Language:", "语言："},
     {"select_folder", "Select Folder", "选择文件夹"},
@@ -115,6 +115,21 @@ constexpr std::array<CatalogueEntry, 91> entries{{
     {"ext_case_keep", "unchanged", "不变"},
     {"ext_case_lower", "lower case", "小写"},
     {"ext_case_upper", "UPPER CASE", "大写"},
+    // The command line's own.
+    {"cli_needs_yes", "Standard input is not a terminal, so no one can answer the question: give --yes to go ahead.",
+     "标准输入不是终端，无人能回答确认问题：如要继续，请加上 --yes。"},
+    {"cli_undo_memory_only", "The record of this run cannot be saved, so it cannot be undone once this command ends.",
+     "无法保存本次执行的记录，本命令结束后将无法撤销。"},
+    {"cli_nothing_to_undo", "There is no run to undo.", "没有可撤销的执行。"},
+    {"cli_no_runs", "No runs are kept.", "没有保存的执行记录。"},
+    {"cli_run_line", "{when}  {files} files, {done} done  {state}  {folder}",
+     "{when}  {files} 个文件，已完成 {done} 个  {state}  {folder}"},
+    {"cli_run_offered", "can be undone", "可撤销"},
+    {"cli_run_kept", "kept", "已保存"},
+    {"cli_run_undone", "undone", "已撤销"},
+    {"cli_run_cut_off", "cut off", "已中断"},
+    {"cli_run_lost", "record incomplete", "记录不完整"},
+    {"cli_run_in_use", "in use right now", "正在使用中"},
 }};
 
 }  // namespace
