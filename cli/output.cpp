@@ -64,7 +64,8 @@ nlohmann::ordered_json outcome_json(const RunReport& report, bool interrupted, J
     outcome["interrupted"] = interrupted;
     outcome["journal"] = journal == JournalState::kept          ? "kept"
                          : journal == JournalState::memory_only ? "memory-only"
-                                                                : "lost";
+                         : journal == JournalState::lost        ? "lost"
+                                                                : "none";
     return outcome;
 }
 

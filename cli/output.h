@@ -33,8 +33,10 @@ void write_json(const nlohmann::ordered_json& document);
 // A path as put_name puts it: the whole path in `key`.
 void put_path(nlohmann::ordered_json& object, const std::string& key, const std::filesystem::path& path);
 
-// How a run's record stands afterwards.
-enum class JournalState { kept, memory_only, lost };
+// How a run's record stands afterwards: on disk for a later undo; only in
+// the program, gone with it; cut short by a failed write; or none, since
+// nothing ran.
+enum class JournalState { kept, memory_only, lost, none };
 
 // A run's or an undo's outcome: done, each failure with its names and the
 // system's text, whether it stopped, and how its journal stands.

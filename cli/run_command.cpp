@@ -31,7 +31,7 @@ ExitCode run_command(const Session& session, const SettingsArguments& arguments)
     }
     if (plan.empty()) {
         if (session.json) {
-            document["outcome"] = outcome_json({}, false, JournalState::kept, session.lang);
+            document["outcome"] = outcome_json({}, false, JournalState::none, session.lang);
             write_json(document);
         }
         return ExitCode::done;
@@ -55,8 +55,7 @@ ExitCode run_command(const Session& session, const SettingsArguments& arguments)
     if (session.stop.stop_requested() || !confirmed(session, question)) {
         last_run.cancel();
         if (session.json) {
-            document["outcome"] =
-                outcome_json({}, session.stop.stop_requested(), JournalState::memory_only, session.lang);
+            document["outcome"] = outcome_json({}, session.stop.stop_requested(), JournalState::none, session.lang);
             document["outcome"]["refused"] = true;
             write_json(document);
         }

@@ -63,6 +63,48 @@ TEST_F(CliTest, CtrlCStopsACopyRunAtASafePointAndUndoTakesBackWhatWasDone)
     EXPECT_EQ(folder.names(), sources);
 }
 
+TEST_F(CliTest, ARunKilledPartWayIsListedCutOffAndUndoTakesItBack)
+{
+    constexpr std::size_t files = 20'000;
+    for (std::size_t k = 1; k <= files; ++k) {
+        folder.write(numbered("file%05zu.txt", k), numbered("file%05zu.txt", k));
+    }
+    const std::vector<std::string> sources = folder.names();
+
+    RunningProgram run(call({"--quiet", "run", dir(), "--name", "t", "--yes"}));
+    const fs::path first = folder / "t_00001.txt";
+    std::error_code ec;
+    while (!fs::exists(first, ec)) {
+        std::this_thread::yield();
+    }
+    run.kill();
+    EXPECT_EQ(run.wait().code, -1);
+
+    // Every file under its old name or its new one, never both or neither.
+    std::size_t renamed = 0;
+    for (std::size_t k = 1; k <= files; ++k) {
+        const bool old_name = fs::exists(folder / numbered("file%05zu.txt", k));
+        const bool new_name = fs::exists(folder / numbered("t_%05zu.txt", k));
+        ASSERT_NE(old_name, new_name) << k;
+        renamed += new_name ? 1 : 0;
+    }
+    EXPECT_GT(renamed, 0u);
+    EXPECT_LT(renamed, files);
+
+    const nlohmann::json listed = nlohmann::json::parse(cli({"--json", "runs"}).out);
+    ASSERT_EQ(listed["runs"].size(), 1u);
+    const nlohmann::json& cut_off = listed["runs"][0];
+    EXPECT_EQ(cut_off["files"], files);
+    EXPECT_EQ(cut_off["done"], renamed);
+    EXPECT_EQ(cut_off["cut_off"], true);
+    EXPECT_EQ(cut_off["offered"], true);
+    EXPECT_NE(cli({"runs"}).out.find("can be undone, cut off"), std::string::npos);
+
+    const ProgramResult undo = cli({"undo", "--yes"});
+    EXPECT_EQ(undo.code, 0) << undo.err;
+    EXPECT_EQ(folder.names(), sources);
+}
+
 TEST_F(CliTest, RunsListsTheKeptRunsNewestFirstWithWhatUndoOffers)
 {
     folder.write("a.jpg");

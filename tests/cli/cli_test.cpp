@@ -322,6 +322,13 @@ TEST_F(SampleFolderCliTest, OnATerminalTheQuestionIsAskedAfterThePlan)
             << result.err;
         EXPECT_EQ(folder.names(), c.names);
     }
+    // Refused, the document says so, with nothing done and no journal.
+    const ProgramResult refused = cli({"--json", "run", dir(), "--mode", "prefix", "--name", "x"}, "n\n", true);
+    EXPECT_EQ(refused.code, 1);
+    const nlohmann::json outcome = nlohmann::json::parse(refused.out)["outcome"];
+    EXPECT_EQ(outcome["refused"], true);
+    EXPECT_EQ(outcome["done"], 0);
+    EXPECT_EQ(outcome["journal"], "none");
     // Only the Run that went ahead is kept: the others' journals went.
     const ProgramResult runs = cli({"--json", "runs"});
     EXPECT_EQ(nlohmann::json::parse(runs.out)["runs"].size(), 1u);

@@ -106,6 +106,8 @@ RunningProgram::~RunningProgram()
 
 void RunningProgram::interrupt() const { ::kill(_pid, SIGINT); }
 
+void RunningProgram::kill() const { ::kill(_pid, SIGKILL); }
+
 ProgramResult RunningProgram::wait()
 {
     ProgramResult result;

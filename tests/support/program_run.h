@@ -34,6 +34,8 @@ public:
 
     // Ctrl-C, as a terminal sends it.
     void interrupt() const;
+    // Ends it at once, as a power cut or `kill -9` would, with no chance to tidy up.
+    void kill() const;
     // Waits for the end, reading both outputs meanwhile.
     [[nodiscard]] ProgramResult wait();
 
