@@ -43,6 +43,35 @@ TEST(ShownText, EachByteThatIsNotUtf8ShowsAsOneReplacementCharacter)
 }
 #endif
 
+#ifdef _WIN32
+TEST(ShownText, EachLoneSurrogateShowsAsOneReplacementCharacter)
+{
+    struct Case {
+        std::wstring name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {L"a.jpg", "a.jpg"},
+        {L"\x4E2D\x6587.txt", "中文.txt"},
+        {L"\xD83D\xDE00.png", "\U0001F600.png"},
+        {L"a\xD800"
+         L"b",
+         "a\uFFFD"
+         "b"},
+        {L"\xDC00\xD800", "\uFFFD\uFFFD"},
+        {L"x\xD83D", "x\uFFFD"},
+        {L"\xFEFF"
+         L"bom",
+         "\uFEFF"
+         "bom"},  // kept, as the window shows a UTF-16 name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(shown_name(RenamePlan::native_view(c.name)), c.shown);
+    }
+}
+#endif
+
 TEST(ShownText, ElidesPastTheLimitKeepingWholeCharacters)
 {
     const std::string a(512, 'a');
