@@ -84,6 +84,10 @@ public:
     [[nodiscard]] std::size_t items() const noexcept { return _done.size(); }
     [[nodiscard]] const std::filesystem::path& folder() const noexcept { return _folder; }
     [[nodiscard]] std::chrono::system_clock::time_point started() const noexcept { return _started; }
+    // The last run's plan, and the items of it an undo would take back, by
+    // their places in it.
+    [[nodiscard]] const RenamePlan& plan() const noexcept { return _plan; }
+    [[nodiscard]] const std::vector<DoneItem>& done_items() const noexcept { return _done; }
 
 private:
     [[nodiscard]] bool _open_state(StateFolder::Missing missing);

@@ -20,9 +20,10 @@ LIBRARIES = {
     "planning": {"base"},
     "carry": {"base"},
     "photo_dates": {"base"},
-    "window": {"planning", "carry", "photo_dates", "base"},
+    "faces": {"planning", "carry", "photo_dates", "base"},
+    "window": {"faces", "planning", "carry", "photo_dates", "base"},
     "cli/terminal": {"base"},
-    "cli": {"cli/terminal", "planning", "carry", "photo_dates", "base"},
+    "cli": {"cli/terminal", "faces", "planning", "carry", "photo_dates", "base"},
 }
 ALLOWED = dict(LIBRARIES)
 ALLOWED["main.cpp"] = {"window"} | LIBRARIES["window"]

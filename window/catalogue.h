@@ -1,26 +1,25 @@
 #pragma once
 
 #include <initializer_list>
-#include <span>
 #include <string_view>
 #include <utility>
 
 #include <QString>
 
+#include "faces/catalogue.h"
+
 namespace zolvane {
+
+using faces::catalogue_entries;
+using faces::CatalogueEntry;
 
 // The two language names, which are also the language drop-down's entries.
 inline const QString lang_english = QStringLiteral("English");
 inline const QString lang_chinese = QStringLiteral("中文");
 
-struct CatalogueEntry {
-    std::string_view key;
-    std::string_view english;  // UTF-8
-    std::string_view chinese;  // UTF-8
-};
-
-// Every key in its fixed order, with both texts.
-[[nodiscard]] std::span<const CatalogueEntry> catalogue_entries() noexcept;
+// The catalogue's language for a name of the drop-down; any other name reads
+// the English table.
+[[nodiscard]] faces::Language language_of(const QString& lang);
 
 // A placeholder name without its braces, and the value put in its place.
 using Placeholder = std::pair<std::string_view, QString>;

@@ -28,8 +28,9 @@ bool ends_paragraph(std::size_t k, std::size_t lines)
 
 namespace preview_detail {
 
-DecodedText::DecodedText(std::size_t lines, const QString& copy_tag, const QString& rename_tag, const QString& mark)
-    : _copy_tag(copy_tag), _rename_tag(rename_tag), _mark(mark)
+DecodedText::DecodedText(std::size_t lines, const faces::PreviewWords& words)
+    : _copy_tag(utf8_text(words.copy_tag)), _rename_tag(utf8_text(words.rename_tag)),
+      _arrow(utf8_text(faces::preview_arrow)), _mark(utf8_text(words.mark))
 {
     // Names are mostly short; one reservation saves most regrowth on big folders.
     _text.reserve(static_cast<qsizetype>(lines) * 48);
@@ -44,16 +45,18 @@ void DecodedText::name(RenamePlan::native_view name)
 #endif
 }
 
-void DecodedText::end_line(bool paragraph) { _text += paragraph ? QChar(u'\n') : QChar(QChar::LineSeparator); }
-
-void DecodedText::line(const QString& line)
+void DecodedText::end_line(std::size_t item, std::size_t items)
 {
-    _text += line;
+    _text += ends_paragraph(item, items) ? QChar(u'\n') : QChar(QChar::LineSeparator);
+}
+
+void DecodedText::line(std::string_view line)
+{
+    _text += utf8_text(line);
     _text += QChar(u'\n');
 }
 
-Utf8Text::Utf8Text(std::size_t lines, const QString& copy_tag, const QString& rename_tag, const QString& mark)
-    : _copy_tag(copy_tag.toUtf8()), _rename_tag(rename_tag.toUtf8()), _mark(mark.toUtf8())
+Utf8Text::Utf8Text(std::size_t lines, faces::PreviewWords words) : _words(std::move(words))
 {
     _text.reserve(lines * 64);
 }
@@ -71,11 +74,14 @@ void Utf8Text::name(std::string_view name)
     }
 }
 
-void Utf8Text::end_line(bool paragraph) { _text.append(paragraph ? "\n" : "\u2028"); }
-
-void Utf8Text::line(const QString& line)
+void Utf8Text::end_line(std::size_t item, std::size_t items)
 {
-    _append(line.toUtf8());
+    _text.append(ends_paragraph(item, items) ? "\n" : "\u2028");
+}
+
+void Utf8Text::line(std::string_view line)
+{
+    _text.append(line);
     _text.append("\n");
 }
 
@@ -91,24 +97,10 @@ void Utf8Text::_append(const QByteArray& bytes)
 template <typename Text>
 QString preview_content_as(const RenamePlan& plan, const QString& lang, const std::vector<bool>& fell_back)
 {
-    const std::size_t unchanged = plan.unchanged();
-    if (plan.empty() && unchanged == 0) {
+    const faces::Language language = language_of(lang);
+    Text text(plan.size(), faces::preview_words(language));
+    if (!faces::write_preview(text, plan, language, fell_back)) {
         return _t(lang, "no_files");
-    }
-    Text text(plan.size(), QLatin1Char('[') + _t(lang, "op_copy") + QLatin1String("] "),
-              QLatin1Char('[') + _t(lang, "op_rename") + QLatin1String("] "), _t(lang, "date_from_modified"));
-    for (std::size_t k = 0; k < plan.size(); ++k) {
-        text.tag(plan.op(k) == Op::copy);
-        text.name(plan.src_name(k));
-        text.arrow();
-        text.name(plan.dst_name(k));
-        if (k < fell_back.size() && fell_back[k]) {
-            text.mark();
-        }
-        text.end_line(ends_paragraph(k, plan.size()));
-    }
-    if (unchanged != 0) {
-        text.line(_t(lang, "unchanged_count", {{"n", QString::number(unchanged)}}));
     }
     return text.take();
 }

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "base/plan_item.h"
+#include "faces/preview_lines.h"
 
 namespace zolvane {
 
@@ -27,18 +28,19 @@ namespace preview_detail {
 // Windows (UTF-16 names) and macOS (composed forms) need of name_text.
 class DecodedText {
 public:
-    DecodedText(std::size_t lines, const QString& copy_tag, const QString& rename_tag, const QString& mark);
+    DecodedText(std::size_t lines, const faces::PreviewWords& words);
     void tag(bool copy) { _text += copy ? _copy_tag : _rename_tag; }
     void name(RenamePlan::native_view name);
-    void arrow() { _text += QLatin1String("  ->  "); }
+    void arrow() { _text += _arrow; }
     void mark() { _text += _mark; }
-    void end_line(bool paragraph);
-    void line(const QString& line);  // a whole line of the window's own text
+    void end_line(std::size_t item, std::size_t items);
+    void line(std::string_view line);  // a whole line of the window's own text
     [[nodiscard]] QString take() { return std::move(_text); }
 
 private:
     QString _copy_tag;
     QString _rename_tag;
+    QString _arrow;
     QString _mark;
     QString _text;
 };
@@ -47,21 +49,19 @@ private:
 // where a QString per name and its appending cost more than the names.
 class Utf8Text {
 public:
-    Utf8Text(std::size_t lines, const QString& copy_tag, const QString& rename_tag, const QString& mark);
-    void tag(bool copy) { _append(copy ? _copy_tag : _rename_tag); }
+    Utf8Text(std::size_t lines, faces::PreviewWords words);
+    void tag(bool copy) { _text += copy ? _words.copy_tag : _words.rename_tag; }
     void name(std::string_view name);
-    void arrow() { _text.append("  ->  "); }
-    void mark() { _append(_mark); }
-    void end_line(bool paragraph);
-    void line(const QString& line);  // a whole line of the window's own text
+    void arrow() { _text += faces::preview_arrow; }
+    void mark() { _text += _words.mark; }
+    void end_line(std::size_t item, std::size_t items);
+    void line(std::string_view line);  // a whole line of the window's own text
     [[nodiscard]] QString take();
 
 private:
     void _append(const QByteArray& bytes);
 
-    QByteArray _copy_tag;
-    QByteArray _rename_tag;
-    QByteArray _mark;
+    faces::PreviewWords _words;
     std::string _text;
 };
 

@@ -5,11 +5,11 @@
 #include <QString>
 
 #include "carry/carry_out.h"
+#include "faces/run_summary.h"
 
 namespace zolvane {
 
-// A summary names at most this many failures; the count is always complete.
-inline constexpr std::size_t listed_failures_cap = 20;
+using faces::listed_failures_cap;
 
 // The `partial_fail_msg` text for a run, or an undo, with failures, in `lang`.
 [[nodiscard]] QString partial_fail_message(const RunReport& report, const QString& lang);

@@ -14,7 +14,7 @@
 #include "planning/rename_plan.h"
 #include "carry/carry_out.h"
 #include "carry/last_run.h"
-#include "window/dated_plan.h"
+#include "faces/dated_plan.h"
 #include "window/dialogs.h"
 #include "window/failure_message.h"
 #include "window/form_text.h"
@@ -91,7 +91,7 @@ void ZolvaneApp::_preview(std::function<void()> next)
                             }};
         try {
             std::vector<bool> fell_back;
-            outcome.plan = plan_with_dates(request, control, &fell_back);
+            outcome.plan = faces::plan_with_dates(request, control, &fell_back);
             // One text for the whole area, made here: appending line by
             // line is many times slower on a big folder.
             outcome.lines = preview_content(outcome.plan, lang, fell_back);

@@ -65,63 +65,78 @@ void settle_unconfirmed(RecordedRun& run)
     }
 }
 
+JournalRead read_journal_file(const StateFolder& state, const JournalFile::Name& name, JournalFile& file,
+                              RecordedRun& run, std::size_t& intact)
+{
+    const fs::path path = state.path() / name;
+    if (const std::error_code ec = file.open(state, name)) {
+        _skip_line(path, ec == std::errc::too_many_symbolic_link_levels ? std::string("a link stands in its place")
+                                                                        : "it cannot be opened: " + error_text(ec));
+        return JournalRead::skipped;
+    }
+    JournalFile::Facts facts;
+    if (const std::error_code ec = file.facts(facts)) {
+        _skip_line(path, "it cannot be read: " + error_text(ec));
+        return JournalRead::skipped;
+    }
+    if (!facts.regular) {
+        _skip_line(path, "not a regular file");
+        return JournalRead::skipped;
+    }
+    if (!facts.owned) {
+        _skip_line(path, "it belongs to another user");
+        return JournalRead::skipped;
+    }
+    if (facts.size > journal_size_limit) {
+        _skip_line(path, "too large (" + std::to_string(facts.size) + " bytes)");
+        return JournalRead::skipped;
+    }
+    if (file.lock(JournalFile::Lock::shared, JournalFile::Wait::no)) {
+        return JournalRead::busy;  // a window is running it or taking it back
+    }
+    std::string bytes;
+    const std::error_code read_error = file.read(facts.size, bytes);
+    file.unlock();
+    if (read_error) {
+        _skip_line(path, "it cannot be read: " + error_text(read_error));
+        return JournalRead::skipped;
+    }
+    std::string why;
+    std::optional<RecordedRun> recorded = read_journal(bytes, why, &intact);
+    if (!recorded) {
+        _skip_line(path, why);
+        return JournalRead::skipped;
+    }
+    if (!recorded->superseded && journal_sequence(name) != recorded->sequence) {
+        _skip_line(path, "its name and its plan disagree on its number");
+        return JournalRead::skipped;
+    }
+    run = std::move(*recorded);
+    return JournalRead::read;
+}
+
 std::optional<OpenedJournal> open_newest_journal(const StateFolder& state)
 {
     if (!state.is_open()) {
         return std::nullopt;
     }
     for (const JournalFile::Name& name : journal_names_newest_first(state)) {
-        const fs::path path = state.path() / name;
         std::unique_ptr<RunJournal> journal(new RunJournal);
-        if (const std::error_code ec = journal->_file.open(state, name)) {
-            _skip_line(path, ec == std::errc::too_many_symbolic_link_levels ? std::string("a link stands in its place")
-                                                                            : "it cannot be opened: " + error_text(ec));
-            continue;
-        }
-        JournalFile::Facts facts;
-        if (const std::error_code ec = journal->_file.facts(facts)) {
-            _skip_line(path, "it cannot be read: " + error_text(ec));
-            continue;
-        }
-        if (!facts.regular) {
-            _skip_line(path, "not a regular file");
-            continue;
-        }
-        if (!facts.owned) {
-            _skip_line(path, "it belongs to another user");
-            continue;
-        }
-        if (facts.size > journal_size_limit) {
-            _skip_line(path, "too large (" + std::to_string(facts.size) + " bytes)");
-            continue;
-        }
-        if (journal->_file.lock(JournalFile::Lock::shared, JournalFile::Wait::no)) {
-            return std::nullopt;  // a window is running it or taking it back
-        }
-        std::string bytes;
-        const std::error_code read_error = journal->_file.read(facts.size, bytes);
-        journal->_file.unlock();
-        if (read_error) {
-            _skip_line(path, "it cannot be read: " + error_text(read_error));
-            continue;
-        }
-        std::string why;
+        RecordedRun run;
         std::size_t intact = 0;
-        std::optional<RecordedRun> run = read_journal(bytes, why, &intact);
-        if (!run) {
-            _skip_line(path, why);
+        const JournalRead read = read_journal_file(state, name, journal->_file, run, intact);
+        if (read == JournalRead::skipped) {
             continue;
         }
-        if (run->superseded) {
+        if (read == JournalRead::busy) {
+            return std::nullopt;
+        }
+        if (run.superseded) {
             return std::nullopt;  // a run without a record came after it, and an older run is not the last
         }
-        if (journal_sequence(name) != run->sequence) {
-            _skip_line(path, "its name and its plan disagree on its number");
-            continue;
-        }
         journal->_size = intact;
-        journal->_total = run->total;
-        OpenedJournal opened{std::move(journal), std::move(*run)};
+        journal->_total = run.total;
+        OpenedJournal opened{std::move(journal), std::move(run)};
         remove_leftover_temporaries(opened.run.temporaries);
         put_back_asides(opened.run.asides);
         settle_unconfirmed(opened.run);

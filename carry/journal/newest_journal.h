@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -33,6 +34,13 @@ struct OpenedJournal {
     RecordedRun run;
 };
 [[nodiscard]] std::optional<OpenedJournal> open_newest_journal(const StateFolder& state);
+
+// How reading one journal of the state folder went: `skipped` with a line
+// on standard error where it cannot be trusted, `busy` where a window holds
+// it for a run or an undo.
+enum class JournalRead { read, skipped, busy };
+[[nodiscard]] JournalRead read_journal_file(const StateFolder& state, const carry_detail::JournalFile::Name& name,
+                                            carry_detail::JournalFile& file, RecordedRun& run, std::size_t& intact);
 
 // Counts among the done the unconfirmed items whose targets hold what the run
 // would have left there.

@@ -6,7 +6,7 @@
 #include "planning/rename_plan.h"
 #include "planning/rename_settings.h"
 
-namespace zolvane {
+namespace zolvane::faces {
 
 // The plan of `settings`, each file's moment taken read by the photo dates
 // library where the mode or the order asks for it. `fell_back`, when given,
@@ -15,4 +15,4 @@ namespace zolvane {
 [[nodiscard]] RenamePlan plan_with_dates(const RenameSettings& settings, const PlanControl& control = {},
                                          std::vector<bool>* fell_back = nullptr);
 
-}  // namespace zolvane
+}  // namespace zolvane::faces

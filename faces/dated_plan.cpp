@@ -1,4 +1,4 @@
-#include "window/dated_plan.h"
+#include "faces/dated_plan.h"
 
 #include <filesystem>
 #include <unordered_map>
@@ -6,7 +6,7 @@
 #include "photo_dates/read_taken_time.h"
 #include "planning/mode_table.h"
 
-namespace zolvane {
+namespace zolvane::faces {
 
 RenamePlan plan_with_dates(const RenameSettings& settings, const PlanControl& control, std::vector<bool>* fell_back)
 {
@@ -31,4 +31,4 @@ RenamePlan plan_with_dates(const RenameSettings& settings, const PlanControl& co
     return plan;
 }
 
-}  // namespace zolvane
+}  // namespace zolvane::faces

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "carry/carry_out.h"
+#include "faces/catalogue.h"
+
+namespace zolvane::cli {
+
+// The progress line of a run or an undo, as the window's reads: files done
+// of all, the bytes of the copies where there are any, the file in hand.
+[[nodiscard]] std::string progress_text(const RunProgress& progress, faces::Language lang);
+
+}  // namespace zolvane::cli
