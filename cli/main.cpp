@@ -1,3 +1,4 @@
+#include <sstream>
 #include <stop_token>
 #include <string>
 #include <utility>
@@ -62,12 +63,19 @@ int run(int argc, char** argv)
     try {
         app.parse(std::move(reversed));
     } catch (const CLI::ParseError& error) {
-        return app.exit(error) == 0 ? 0 : static_cast<int>(cli::ExitCode::usage);
+        // Through the terminal's own writes, so that a value typed in any
+        // language reaches a Windows console whole.
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = app.exit(error, out, err);
+        terminal::write(terminal::Stream::out, out.str());
+        terminal::write(terminal::Stream::err, err.str());
+        return code == 0 ? 0 : static_cast<int>(cli::ExitCode::usage);
     }
     session.lang = lang == "zh" ? faces::Language::chinese : faces::Language::english;
 
     if (*man) {
-        terminal::write(terminal::Stream::out, terminal::man_page(app, "0.1"));
+        terminal::write(terminal::Stream::out, terminal::man_page(app, ZOLVANE_VERSION));
         return 0;
     }
     if (*completion) {
