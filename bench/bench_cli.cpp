@@ -125,7 +125,8 @@ void BM_cli_run_beside_a_plain_loop(benchmark::State& state)
     double cli = 0, plain = 0;
     bool plain_first = false;
     for (auto _ : state) {
-        state.PauseTiming();
+        // The setup is in the benchmark's own time; the counters time the two
+        // sides alone.
         Folder ours("bench-cli-run");
         Folder theirs("bench-cli-loop");
         Folder home("bench-cli-state");
@@ -137,7 +138,6 @@ void BM_cli_run_beside_a_plain_loop(benchmark::State& state)
                                (theirs.path() / ("2024_" + entry.path().filename().string())).string());
         }
         ::sync();
-        state.ResumeTiming();
         in_turn(
             [&] {
                 cli += seconds_of([&] {
@@ -158,7 +158,6 @@ void BM_cli_run_beside_a_plain_loop(benchmark::State& state)
                 });
             },
             plain_first);
-        state.PauseTiming();
     }
     state.counters["cli_ms"] = cli * 1e3 / static_cast<double>(state.iterations());
     state.counters["plain_ms"] = plain * 1e3 / static_cast<double>(state.iterations());
