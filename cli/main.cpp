@@ -33,8 +33,7 @@ int run(int argc, char** argv)
 
     std::string lang = terminal::user_language();
     cli::Session session;
-    app.add_option("--lang", lang, "The language of the texts (else the locale's)")
-        ->check(CLI::IsMember({"en", "zh"}));
+    app.add_option("--lang", lang, "The language of the texts (else the locale's)")->check(CLI::IsMember({"en", "zh"}));
     app.add_flag("--json", session.json, "One JSON document on standard output");
     app.add_flag("--quiet,-q", session.quiet, "No progress line, and no plan lines before a run");
 
