@@ -115,4 +115,15 @@ bool confirmed(const Session& session, const std::string& question)
     return typed == "y" || typed == "Y" || typed == "yes" || typed == "YES" || typed == "Yes" || typed == "是";
 }
 
+ExitCode refused(const Session& session, nlohmann::ordered_json& document, JournalState journal)
+{
+    const bool interrupted = session.stop.stop_requested();
+    if (session.json) {
+        document["outcome"] = outcome_json({}, interrupted, journal, session.lang);
+        document["outcome"]["refused"] = true;
+        write_json(document);
+    }
+    return interrupted ? ExitCode::interrupted : ExitCode::nothing_done;
+}
+
 }  // namespace zolvane::cli

@@ -57,6 +57,11 @@ enum class JournalState { kept, memory_only, lost, none };
 // or --yes was given.
 [[nodiscard]] bool confirmed(const Session& session, const std::string& question);
 
+// A question answered no, or a Ctrl-C before the answer: in JSON the
+// outcome of nothing done, `journal` as it stands, marked refused; 130 after
+// Ctrl-C, else 1.
+[[nodiscard]] ExitCode refused(const Session& session, nlohmann::ordered_json& document, JournalState journal);
+
 // False, with the message naming --yes, where no one can answer a question.
 [[nodiscard]] bool question_can_be_answered(const Session& session);
 

@@ -45,4 +45,9 @@ std::string progress_text(const RunProgress& progress, faces::Language lang)
     return line;
 }
 
+RunControl progress_control(const Session& session, terminal::ProgressLine& line)
+{
+    return {session.stop, [&line, &session](const RunProgress& p) { line.show(progress_text(p, session.lang)); }};
+}
+
 }  // namespace zolvane::cli

@@ -54,17 +54,11 @@ ExitCode run_command(const Session& session, const SettingsArguments& arguments)
     }
     if (session.stop.stop_requested() || !confirmed(session, question)) {
         last_run.cancel();
-        if (session.json) {
-            document["outcome"] = outcome_json({}, session.stop.stop_requested(), JournalState::none, session.lang);
-            document["outcome"]["refused"] = true;
-            write_json(document);
-        }
-        return session.stop.stop_requested() ? ExitCode::interrupted : ExitCode::nothing_done;
+        return refused(session, document, JournalState::none);
     }
 
     terminal::ProgressLine line(!session.quiet && terminal::is_terminal(terminal::Stream::err));
-    RunControl control{session.stop,
-                       [&line, &session](const RunProgress& p) { line.show(progress_text(p, session.lang)); }};
+    RunControl control = progress_control(session, line);
     const RunReport report = last_run.carry_out(plan, std::move(control));
     line.clear();
 

@@ -59,17 +59,11 @@ ExitCode undo_command(const Session& session)
                                               {"src", faces::elided_middle(faces::shown_path(last_run.folder()))},
                                               {"when", run_time_text(last_run.started())}});
     if (session.stop.stop_requested() || !confirmed(session, question)) {
-        if (session.json) {
-            document["outcome"] = outcome_json({}, session.stop.stop_requested(), JournalState::kept, session.lang);
-            document["outcome"]["refused"] = true;
-            write_json(document);
-        }
-        return session.stop.stop_requested() ? ExitCode::interrupted : ExitCode::nothing_done;
+        return refused(session, document, JournalState::kept);
     }
 
     terminal::ProgressLine line(!session.quiet && terminal::is_terminal(terminal::Stream::err));
-    RunControl control{session.stop,
-                       [&line, &session](const RunProgress& p) { line.show(progress_text(p, session.lang)); }};
+    RunControl control = progress_control(session, line);
     LastRun::UndoResult result = last_run.take_back(std::move(control));
     line.clear();
     switch (result.undo) {
