@@ -7,8 +7,9 @@
 
 namespace zolvane::base {
 
-// Generated from the Unicode Character Database (scripts/gen_unicode_case.py
-// --digits), so the Qt-free side reads the digits the window's toolkit reads.
+// From a table generated from the Unicode Character Database
+// (scripts/gen_unicode_case.py --digits), so that every face on every
+// platform takes the same digits, whatever Unicode version its toolkit speaks.
 int decimal_digit_value(char32_t c) noexcept
 {
     using namespace digit_table;
