@@ -1,9 +1,6 @@
 #include "cli/settings_options.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <limits>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -11,8 +8,8 @@
 
 #include "base/text.h"
 #include "cli/argument_path.h"
+#include "faces/scope_count.h"
 #include "planning/date_format.h"
-#include "planning/plan_error.h"
 
 namespace zolvane::cli {
 
@@ -42,48 +39,6 @@ const Choices<ExtensionCase> extension_case_choices{
 
 // The text without white space at either end, as the form trims its fields.
 std::string trimmed(const std::string& text) { return base::encode_text(base::trim(base::decode_text(text))); }
-
-// The scope count as the form reads it: absent when blank, else a whole
-// number >= 0 with an optional sign and single underscores between digits,
-// clamped past the int64 range. A terminal gives ASCII digits.
-std::optional<std::int64_t> scope_count(const std::string& typed)
-{
-    const std::string text = trimmed(typed);
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    std::size_t i = 0;
-    bool negative = false;
-    if (text[0] == '+' || text[0] == '-') {
-        negative = text[0] == '-';
-        ++i;
-    }
-    constexpr std::uint64_t limit = std::numeric_limits<std::int64_t>::max();
-    std::uint64_t value = 0;
-    bool previous_was_digit = false;
-    bool any_digit = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '_' && previous_was_digit) {
-            previous_was_digit = false;
-            continue;
-        }
-        if (c < '0' || c > '9') {
-            throw PlanError(PlanFailure::scope_int);
-        }
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
-        previous_was_digit = true;
-        any_digit = true;
-    }
-    if (!any_digit || !previous_was_digit) {
-        throw PlanError(PlanFailure::scope_int);
-    }
-    if (negative && value != 0) {
-        throw PlanError(PlanFailure::scope_negative);
-    }
-    return static_cast<std::int64_t>(value);
-}
 
 // A folder as typed, made absolute against the current folder: the run's
 // journal names it, and an undo may come from anywhere. Blank stays blank, for
@@ -159,7 +114,7 @@ RenameSettings read_settings(const SettingsArguments& arguments)
     settings.old_text = arguments.old_text;
     settings.case_sensitive = !arguments.ignore_case;
     settings.regex = arguments.pattern;
-    settings.scope_chars = scope_count(arguments.scope_chars);
+    settings.scope_chars = faces::scope_count(base::decode_text(arguments.scope_chars));
     const std::string output = trimmed(arguments.copy_to);
     if (!output.empty()) {
         settings.output_folder = absolute_path(output);

@@ -1,12 +1,11 @@
 #include "window/form_text.h"
 
-#include <limits>
+#include <string>
 
-#include <QChar>
 #include <QList>
 
-#include "planning/plan_error.h"
 #include "base/text.h"
+#include "faces/scope_count.h"
 
 namespace zolvane {
 
@@ -27,45 +26,8 @@ QString trimmed_text(const QString& text)
 
 std::optional<std::int64_t> parse_scope_count(const QString& text)
 {
-    const QString trimmed = trimmed_text(text);
-    if (trimmed.isEmpty()) {
-        return std::nullopt;
-    }
-    const QList<uint> code_points = trimmed.toUcs4();
-    qsizetype i = 0;
-    bool negative = false;
-    if (code_points[0] == '+' || code_points[0] == '-') {
-        negative = code_points[0] == '-';
-        ++i;
-    }
-
-    constexpr std::uint64_t limit = std::numeric_limits<std::int64_t>::max();
-    std::uint64_t value = 0;
-    bool previous_was_digit = false;
-    bool any_digit = false;
-    for (; i < code_points.size(); ++i) {
-        const char32_t c = code_points[i];
-        if (c == '_' && previous_was_digit) {
-            previous_was_digit = false;
-            continue;
-        }
-        // General category Nd only: '²' has a digit value but is no decimal digit.
-        if (!QChar::isDigit(c)) {
-            throw PlanError(PlanFailure::scope_int);
-        }
-        const auto digit = static_cast<std::uint64_t>(QChar::digitValue(c));
-        value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
-        previous_was_digit = true;
-        any_digit = true;
-    }
-    // A trailing underscore, or a sign with nothing behind it.
-    if (!any_digit || !previous_was_digit) {
-        throw PlanError(PlanFailure::scope_int);
-    }
-    if (negative && value != 0) {
-        throw PlanError(PlanFailure::scope_negative);
-    }
-    return static_cast<std::int64_t>(value);
+    const QList<uint> code_points = text.toUcs4();
+    return faces::scope_count(std::u32string(code_points.begin(), code_points.end()));
 }
 
 }  // namespace zolvane

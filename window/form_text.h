@@ -12,10 +12,8 @@ namespace zolvane {
 // the planner trims with; zero-width characters are kept.
 [[nodiscard]] QString trimmed_text(const QString& text);
 
-// The scope count as typed: absent when blank, else a whole number >= 0 with
-// an optional ASCII sign, any Unicode decimal digits and single underscores
-// between digits. Values past the int64 range are clamped. Throws PlanError
-// "scope_int" for anything else and "scope_negative" below zero.
+// The scope count as typed, read as faces::scope_count reads it, so that the
+// window and the command line take the same texts.
 [[nodiscard]] std::optional<std::int64_t> parse_scope_count(const QString& text);
 
 }  // namespace zolvane
