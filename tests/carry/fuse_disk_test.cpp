@@ -53,25 +53,47 @@ std::string fuse_missing(const char* driver)
     return {};
 }
 
+// A FAT image made by mkfs.vfat in `work`, mounted through fusefat at
+// work/fat into `mounted`; `why` says why not where it cannot be, and
+// `failed` where the image itself could not be made.
+struct FatMount {
+    std::string why;
+    bool failed = false;
+    [[nodiscard]] bool ready() const { return why.empty(); }
+};
+
+FatMount mount_fat(const TempFolder& work, std::optional<testing::Mounted>& mounted)
+{
+    if (std::string missing = fuse_missing("fusefat"); !missing.empty()) {
+        return {std::move(missing)};
+    }
+    const fs::path image = work / "fat.img";
+    const fs::path mount_point = work / "fat";
+    fs::create_directory(mount_point);
+    if (!testing::shell("truncate -s 64M '" + image.string() + "' && mkfs.vfat '" + image.string() + "' >/dev/null")) {
+        return {"mkfs.vfat failed", true};
+    }
+    if (!testing::shell("fusefat -o rw+ '" + image.string() + "' '" + mount_point.string() + "' >/dev/null")) {
+        return {"fusefat cannot mount here"};
+    }
+    mounted.emplace(mount_point);
+    return {};
+}
+
 // A copy Run onto FAT through fusefat, which has no call for permission
 // bits (chmod answers "Function not implemented"): the copies keep the
 // file system's own bits and every item succeeds, its contents whole.
 TEST(CopyOntoFuseDisk, FatWithoutPermissionBitsTakesEveryCopy)
 {
-    if (const std::string missing = fuse_missing("fusefat"); !missing.empty()) {
-        GTEST_SKIP() << missing;
-    }
     TempFolder work;
-    const fs::path image = work / "fat.img";
-    const fs::path mount_point = work / "fat";
-    fs::create_directory(mount_point);
-    ASSERT_TRUE(
-        testing::shell("truncate -s 64M '" + image.string() + "' && mkfs.vfat '" + image.string() + "' >/dev/null"))
-        << "mkfs.vfat failed";
-    if (!testing::shell("fusefat -o rw+ '" + image.string() + "' '" + mount_point.string() + "' >/dev/null")) {
-        GTEST_SKIP() << "fusefat cannot mount here";
+    std::optional<testing::Mounted> mounted;
+    if (const FatMount fat = mount_fat(work, mounted); !fat.ready()) {
+        if (fat.failed) {
+            FAIL() << fat.why;
+        }
+        GTEST_SKIP() << fat.why;
     }
-    testing::Mounted mounted(mount_point);
+    const fs::path mount_point = mounted->point();
     const fs::path out = mount_point / "OUT";
     fs::create_directory(out);
     TempFolder dir;
@@ -173,20 +195,15 @@ TEST(CopyOntoFuseDisk, HalfMadeCopyOnExfatGoesAtTheNextStart)
 // is another file's stays refused.
 TEST(RenameOnFuseDisk, CaseOnlyRenamesOnFatAreCarriedOutAndTakenBack)
 {
-    if (const std::string missing = fuse_missing("fusefat"); !missing.empty()) {
-        GTEST_SKIP() << missing;
-    }
     TempFolder work;
-    const fs::path image = work / "fat.img";
-    const fs::path mount_point = work / "fat";
-    fs::create_directory(mount_point);
-    ASSERT_TRUE(
-        testing::shell("truncate -s 64M '" + image.string() + "' && mkfs.vfat '" + image.string() + "' >/dev/null"))
-        << "mkfs.vfat failed";
-    if (!testing::shell("fusefat -o rw+ '" + image.string() + "' '" + mount_point.string() + "' >/dev/null")) {
-        GTEST_SKIP() << "fusefat cannot mount here";
+    std::optional<testing::Mounted> mounted;
+    if (const FatMount fat = mount_fat(work, mounted); !fat.ready()) {
+        if (fat.failed) {
+            FAIL() << fat.why;
+        }
+        GTEST_SKIP() << fat.why;
     }
-    testing::Mounted mounted(mount_point);
+    const fs::path mount_point = mounted->point();
     const fs::path dir = mount_point / "DCIM";
     fs::create_directory(dir);
     struct Case {
@@ -266,20 +283,15 @@ private:
 // and an Undo of the items before it leaves every name as it was.
 TEST(RenameOnFuseDisk, CaseOnlyRenameKilledHalfwayIsNotLeftHidden)
 {
-    if (const std::string missing = fuse_missing("fusefat"); !missing.empty()) {
-        GTEST_SKIP() << missing;
-    }
     TempFolder work;
-    const fs::path image = work / "fat.img";
-    const fs::path mount_point = work / "fat";
-    fs::create_directory(mount_point);
-    ASSERT_TRUE(
-        testing::shell("truncate -s 64M '" + image.string() + "' && mkfs.vfat '" + image.string() + "' >/dev/null"))
-        << "mkfs.vfat failed";
-    if (!testing::shell("fusefat -o rw+ '" + image.string() + "' '" + mount_point.string() + "' >/dev/null")) {
-        GTEST_SKIP() << "fusefat cannot mount here";
+    std::optional<testing::Mounted> mounted;
+    if (const FatMount fat = mount_fat(work, mounted); !fat.ready()) {
+        if (fat.failed) {
+            FAIL() << fat.why;
+        }
+        GTEST_SKIP() << fat.why;
     }
-    testing::Mounted mounted(mount_point);
+    const fs::path mount_point = mounted->point();
     const fs::path dir = mount_point / "DCIM";
     fs::create_directory(dir);
     testing::write_file(dir / "a.txt", "first");
