@@ -32,17 +32,22 @@ std::string run_in_child(const std::function<std::string()>& body)
         ::_exit(0);  // no test framework teardown in the child
     }
     ::close(fds[1]);
+    return output_of_child(pid, fds[0]);
+}
+
+std::string output_of_child(pid_t pid, int read_end)
+{
     std::string answer;
     char buffer[4096];
     for (;;) {
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        const ssize_t n = ::read(read_end, buffer, sizeof buffer);
         if (n > 0) {
             answer.append(buffer, static_cast<std::size_t>(n));
         } else if (n == 0 || errno != EINTR) {
             break;
         }
     }
-    ::close(fds[0]);
+    ::close(read_end);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

@@ -1,9 +1,8 @@
 #include "tests/terminal/program_output.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include "tests/support/child_process.h"
 
 namespace zolvane::testing {
 
@@ -28,24 +27,7 @@ std::string output_of_this_program(const std::vector<std::string>& arguments)
         ::_exit(127);
     }
     ::close(fds[1]);
-    std::string output;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n > 0) {
-            output.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0 || errno != EINTR) {
-            break;
-        }
-    }
-    ::close(fds[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return "child: ended with status " + std::to_string(status) + " after '" + output + "'";
-    }
-    return output;
+    return output_of_child(pid, fds[0]);
 }
 
 }  // namespace zolvane::testing
