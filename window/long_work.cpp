@@ -26,9 +26,6 @@ namespace zolvane {
 
 namespace {
 
-// Work that ends sooner shows no progress line at all.
-constexpr int progress_delay = 300;  // ms
-
 // The bar's steps: fine enough for a million files.
 constexpr int bar_steps = 1000;
 
@@ -64,7 +61,7 @@ void LongWork::_start(Kind kind, Worker::Job job)
     _progress = {};
     const unsigned job_id = ++_job;
     // Short work shows nothing; the progress line appears once it has lasted.
-    QTimer::singleShot(progress_delay, _widgets.main_frame, [this, job_id] {
+    QTimer::singleShot(_progress_delay, _widgets.main_frame, [this, job_id] {
         if (_busy && _job == job_id) {
             _widgets.progress_frame->show();
             _show_progress();

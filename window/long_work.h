@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stop_token>
@@ -50,6 +51,10 @@ public:
 
     // Whether a Preview, Run or Undo Run is going on, its dialogs included.
     [[nodiscard]] bool busy() const noexcept { return _busy; }
+
+    // How long work goes before its progress line appears: work that ends
+    // sooner shows none. Tests set it out of a busy machine's reach.
+    void set_progress_delay(std::chrono::milliseconds delay) noexcept { _progress_delay = delay; }
 
     // Work on the worker, the form busy meanwhile: `job` runs there with a
     // stop token, `done` runs here with its result. The result travels by a
@@ -106,6 +111,7 @@ private:
     Kind _kind = Kind::preview;
     WorkProgress _progress;
     unsigned _job = 0;  // counts jobs, so a late timer knows its job has ended
+    std::chrono::milliseconds _progress_delay{300};
     // Last: the worker ends, at its next safe point, before anything it
     // could use goes. The widgets it reports to must outlive this.
     Worker _worker;

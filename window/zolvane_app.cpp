@@ -83,4 +83,6 @@ void ZolvaneApp::_on_lang_change()
     _refresh_i18n();
 }
 
+void ZolvaneApp::set_progress_delay(std::chrono::milliseconds delay) { _long_work->set_progress_delay(delay); }
+
 }  // namespace zolvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -53,6 +54,8 @@ public:
     // between the chunks of every copy: tests hold or slow the work there.
     // Set while no work goes on.
     void set_carry_step(std::function<void()> step) { _carry_step = std::move(step); }
+    // How long work goes before its progress line appears.
+    void set_progress_delay(std::chrono::milliseconds delay);
 
     // Whether the worker has read the newest journal since the start: Undo
     // Run is offered from then on.

@@ -189,8 +189,12 @@ TEST_F(WorkTest, LongRunKeepsTheWindowAnsweringAndProgressOnlyGrows)
     EXPECT_FALSE(widget<QPushButton>("stop_btn")->isEnabled());
 }
 
+// Work that ends before the delay shows no progress line; the delay is put
+// beyond what a busy machine could take over two files, so the test does
+// not hang on the clock.
 TEST_F(WorkTest, ShortWorkShowsNoProgress)
 {
+    app->set_progress_delay(std::chrono::hours(1));
     const TempFolder source{file("a.txt"), file("b.txt")};
     bool shown = false;
     QObject::connect(widget<QProgressBar>("progress_bar"), &QProgressBar::valueChanged, [&] { shown = true; });
