@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,42 @@ TEST(BashCompletionTest, CommandsOptionsTheirChoicesAndFoldersAreOffered)
 
 // The shells this machine may not have: their scripts are at least read by
 // the shell without a fault.
+// fish asked as it asks when Tab is pressed (complete -C): the commands, an
+// option's choices and the options of a command; the hidden ones never.
+TEST(FishCompletionTest, CommandsOptionsAndTheirChoicesAreOffered)
+{
+    if (!installed("fish")) GTEST_SKIP() << "fish is not installed";
+    const TestApp test;
+    testing::TempFolder folder;
+    const fs::path script = folder / "completion.fish";
+    write_file(script, completion_script(test.app, Shell::fish));
+    struct Row {
+        const char* line;
+        std::vector<std::string> offered;  // the first column of each answer, sorted
+    } rows[] = {
+        {"zolvane-cli r", {"run", "runs"}},
+        {"zolvane-cli run --mode ", {"date", "partial", "prefix", "replace-all", "suffix"}},
+        {"zolvane-cli plan --sc", {"--scope-chars"}},
+        {"zolvane-cli plan --deb", {}},
+        {"zolvane-cli man-", {}},
+        {"zolvane-cli completion ", {"bash", "fish", "powershell", "zsh"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        bool ok = false;
+        const std::string answer = output_of("fish --no-config -c " +
+                                                 quoted("source " + quoted(script.string()) + "; complete -C " +
+                                                        quoted(row.line) + " | cut -f1 | sort") +
+                                                 " 2>&1",
+                                             &ok);
+        EXPECT_TRUE(ok);
+        std::vector<std::string> offered;
+        std::istringstream lines(answer);
+        for (std::string line; std::getline(lines, line);) offered.push_back(line);
+        EXPECT_EQ(offered, row.offered) << answer;
+    }
+}
+
 TEST(CompletionScriptTest, ZshFishAndPowerShellReadTheirScripts)
 {
     const TestApp test;
