@@ -12,7 +12,7 @@
 #include "base/text.h"
 #include "base/unicode_case.h"
 #include "carry/carry_ways.h"
-#include "carry/temporary_name.h"
+#include "carry/move_aside.h"
 
 namespace zolvane {
 
@@ -141,11 +141,6 @@ bool _case_variants(const std::string& a, const std::string& b)
 
 }  // namespace
 
-std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst)
-{
-    return move_no_replace(src, dst, BeforeAside());
-}
-
 std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,
                                 const BeforeAside& before_aside)
 {
@@ -155,22 +150,8 @@ std::error_code move_no_replace(const std::filesystem::path& src, const std::fil
     }
     // A folder that holds names without regard to case finds the file itself
     // under its new name, and no exclusive call renames it in place; a plain
-    // rename may do nothing at all (FUSE sees one file under both names). So
-    // the file steps aside under a dot-name and comes back under the new
-    // one, each step refusing to replace anything: should the new name be
-    // another file's after all, the second step fails and the file returns.
-    const std::filesystem::path aside = dst.parent_path() / carry_detail::temporary_name();
-    if (before_aside && !before_aside(aside)) {
-        return std::make_error_code(std::errc::operation_canceled);
-    }
-    if (const std::error_code away = _move_any_way(src, aside)) {
-        return away;
-    }
-    const std::error_code back = _move_any_way(aside, dst);
-    if (back) {
-        (void)_move_any_way(aside, src);
-    }
-    return back;
+    // rename may do nothing at all (FUSE sees one file under both names).
+    return carry_detail::move_by_way_of_aside(src, dst, before_aside, _move_any_way);
 }
 
 }  // namespace zolvane

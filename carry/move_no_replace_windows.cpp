@@ -4,8 +4,8 @@
 
 #include "base/windows_path.h"
 #include "base/system_call.h"
+#include "carry/move_aside.h"
 #include "carry/run_resolver.h"
-#include "carry/temporary_name.h"
 
 namespace zolvane {
 
@@ -43,11 +43,6 @@ bool _listed_as_named(const std::filesystem::path& path)
 
 }  // namespace
 
-std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst)
-{
-    return move_no_replace(src, dst, BeforeAside());
-}
-
 std::error_code move_no_replace(const std::filesystem::path& src, const std::filesystem::path& dst,
                                 const BeforeAside& before_aside)
 {
@@ -63,26 +58,14 @@ std::error_code move_no_replace(const std::filesystem::path& src, const std::fil
     }
     // A new name that differs from the old only in case: Windows renames the
     // file in one step, but some systems (Wine) report success and leave the
-    // old name. There the file steps aside under a dot-name and comes back
-    // under the new one, each step refusing to replace anything.
+    // old name; there it goes by way of a hidden name.
     if (const std::error_code ec = _move(src, dst)) {
         return ec;
     }
     if (_listed_as_named(dst)) {
         return {};
     }
-    const std::filesystem::path aside = dst.parent_path() / carry_detail::temporary_name();
-    if (before_aside && !before_aside(aside)) {
-        return std::make_error_code(std::errc::operation_canceled);
-    }
-    if (const std::error_code away = _move(src, aside)) {
-        return away;
-    }
-    const std::error_code back = _move(aside, dst);
-    if (back) {
-        (void)_move(aside, src);
-    }
-    return back;
+    return carry_detail::move_by_way_of_aside(src, dst, before_aside, _move);
 }
 
 }  // namespace zolvane
