@@ -33,19 +33,24 @@ BLOCK_BITS = 5
 BLOCK_SIZE = 1 << BLOCK_BITS
 
 
-def read_unicode_data(path):
-    simple_lower = {}
-    simple_upper = {}
+def unicode_data_records(path):
+    """Each record of UnicodeData.txt: its code point and its fields."""
     with open(path, encoding="utf-8") as f:
         for line in f:
             fields = line.rstrip("\n").split(";")
             if len(fields) < 15:
                 continue
-            cp = int(fields[0], 16)
-            if fields[12]:
-                simple_upper[cp] = int(fields[12], 16)
-            if fields[13]:
-                simple_lower[cp] = int(fields[13], 16)
+            yield int(fields[0], 16), fields
+
+
+def read_unicode_data(path):
+    simple_lower = {}
+    simple_upper = {}
+    for cp, fields in unicode_data_records(path):
+        if fields[12]:
+            simple_upper[cp] = int(fields[12], 16)
+        if fields[13]:
+            simple_lower[cp] = int(fields[13], 16)
     return simple_lower, simple_upper
 
 
@@ -162,6 +167,22 @@ def render_stages(out, records, blocks, stage1):
     out.append("};")
 
 
+def render_tail(out, sequences, longest, records, per_line, blocks, stage1, namespace):
+    """What both case tables end with: the sequences, the records, the two
+    stages and the namespace's end; the whole text."""
+    render_sequences(out, sequences, longest)
+    out.append("")
+    out.append(f"inline constexpr Record records[{len(records)}] = {{")
+    out.append(c_array(["{" + ", ".join(str(v) for v in r) + "}" for r in records], per_line))
+    out.append("};")
+    out.append("")
+    render_stages(out, records, blocks, stage1)
+    out.append("")
+    out.append(f"}}  // namespace zolvane::base::{namespace}")
+    out.append("")
+    return "\n".join(out)
+
+
 def render(version, sequences, records, blocks, stage1):
     longest = max(len(s) for s in sequences)
     out = []
@@ -187,17 +208,7 @@ def render(version, sequences, records, blocks, stage1):
     out.append("    std::uint8_t sequence;")
     out.append("};")
     out.append("")
-    render_sequences(out, sequences, longest)
-    out.append("")
-    out.append(f"inline constexpr Record records[{len(records)}] = {{")
-    out.append(c_array(["{" + f"{a}, {b}, {c}" + "}" for a, b, c in records], 6))
-    out.append("};")
-    out.append("")
-    render_stages(out, records, blocks, stage1)
-    out.append("")
-    out.append("}  // namespace zolvane::base::case_table")
-    out.append("")
-    return "\n".join(out)
+    return render_tail(out, sequences, longest, records, 6, blocks, stage1, "case_table")
 
 
 LETTER = 1
@@ -209,34 +220,29 @@ CASE_IGNORABLE = 8
 def read_mapping_data(path):
     simple = ({}, {}, {})  # lower, upper, title
     flags = {}
-    with open(path, encoding="utf-8") as f:
-        ranges = {}
-        for line in f:
-            fields = line.rstrip("\n").split(";")
-            if len(fields) < 15:
-                continue
-            cp = int(fields[0], 16)
-            category = fields[2]
-            flag = 0
-            # Marks belong to the letter they sit on: "e" and a combining
-            # accent stay one word.
-            if category[0] in "LM":
-                flag |= LETTER
-            elif category[0] == "N":
-                flag |= DIGIT
-            if fields[1].endswith(", First>"):
-                ranges[fields[1][1:-8]] = (cp, flag)
-                continue
-            if fields[1].endswith(", Last>"):
-                first, first_flag = ranges[fields[1][1:-7]]
-                for c in range(first, cp + 1):
-                    flags[c] = first_flag
-                continue
-            if flag:
-                flags[cp] = flag
-            for mapping, field in zip(simple, (13, 12, 14)):
-                if fields[field]:
-                    mapping[cp] = int(fields[field], 16)
+    ranges = {}
+    for cp, fields in unicode_data_records(path):
+        category = fields[2]
+        flag = 0
+        # Marks belong to the letter they sit on: "e" and a combining
+        # accent stay one word.
+        if category[0] in "LM":
+            flag |= LETTER
+        elif category[0] == "N":
+            flag |= DIGIT
+        if fields[1].endswith(", First>"):
+            ranges[fields[1][1:-8]] = (cp, flag)
+            continue
+        if fields[1].endswith(", Last>"):
+            first, first_flag = ranges[fields[1][1:-7]]
+            for c in range(first, cp + 1):
+                flags[c] = first_flag
+            continue
+        if flag:
+            flags[cp] = flag
+        for mapping, field in zip(simple, (13, 12, 14)):
+            if fields[field]:
+                mapping[cp] = int(fields[field], 16)
     return simple, flags
 
 
@@ -341,17 +347,7 @@ def render_mapping(version, sequences, records, blocks, stage1):
     out.append("    std::uint8_t flags;")
     out.append("};")
     out.append("")
-    render_sequences(out, sequences, longest)
-    out.append("")
-    out.append(f"inline constexpr Record records[{len(records)}] = {{")
-    out.append(c_array(["{" + ", ".join(str(v) for v in r) + "}" for r in records], 4))
-    out.append("};")
-    out.append("")
-    render_stages(out, records, blocks, stage1)
-    out.append("")
-    out.append("}  // namespace zolvane::base::case_map_table")
-    out.append("")
-    return "\n".join(out)
+    return render_tail(out, sequences, longest, records, 4, blocks, stage1, "case_map_table")
 
 
 DIGITS_PER_RUN = 10
@@ -362,19 +358,14 @@ def build_digits(ucd):
     decimal digit value, nothing else may have one, and the digits must come
     as ten consecutive code points valued 0 to 9."""
     values = {}
-    with open(os.path.join(ucd, "UnicodeData.txt"), encoding="utf-8") as f:
-        for line in f:
-            fields = line.rstrip("\n").split(";")
-            if len(fields) < 15:
-                continue
-            cp = int(fields[0], 16)
-            is_nd = fields[2] == "Nd"
-            if is_nd and fields[1].endswith((", First>", ", Last>")):
-                raise ValueError(f"U+{cp:04X}: a range of decimal digits")
-            if is_nd != bool(fields[6]):
-                raise ValueError(f"U+{cp:04X}: category {fields[2]} with decimal digit value '{fields[6]}'")
-            if is_nd:
-                values[cp] = int(fields[6])
+    for cp, fields in unicode_data_records(os.path.join(ucd, "UnicodeData.txt")):
+        is_nd = fields[2] == "Nd"
+        if is_nd and fields[1].endswith((", First>", ", Last>")):
+            raise ValueError(f"U+{cp:04X}: a range of decimal digits")
+        if is_nd != bool(fields[6]):
+            raise ValueError(f"U+{cp:04X}: category {fields[2]} with decimal digit value '{fields[6]}'")
+        if is_nd:
+            values[cp] = int(fields[6])
     zeros = []
     for cp in sorted(values):
         if values[cp] == 0:
