@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <csignal>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,9 @@
 
 #include "carry_fixture.h"
 #include "disk_image.h"
+#include "journal_forwarder.h"
 #include "carry/journal/run_journal.h"
 #include "carry/last_run.h"
-#include "carry/run_recorder.h"
 #include "carry/temporary_name.h"
 
 namespace zolvane {
@@ -250,31 +249,18 @@ TEST(RenameOnFuseDisk, CaseOnlyRenamesOnFatAreCarriedOutAndTakenBack)
 // Hands every record on to the run's journal; when a file is about to step
 // aside under a hidden name, takes that step for it and kills the process,
 // as a kill between the two steps of a case-only rename would.
-class KillAfterStepAside final : public RunRecorder {
+class KillAfterStepAside final : public testing::ForwardToJournal {
 public:
-    KillAfterStepAside(RunJournal& journal, const RenamePlan& plan) : _journal(journal), _plan(plan) {}
+    KillAfterStepAside(RunJournal& journal, const RenamePlan& plan) : ForwardToJournal(journal), _plan(plan) {}
 
-    std::size_t batch_end(std::size_t first) const noexcept override { return _journal.batch_end(first); }
-    void before_items(std::size_t first, std::span<const std::optional<FileIdentity>> sources) override
-    {
-        _journal.before_items(first, sources);
-    }
     void before_temporary(std::size_t index, const fs::path& name) override
     {
-        _journal.before_temporary(index, name);
+        ForwardToJournal::before_temporary(index, name);
         fs::rename(_plan[index].src, _plan[index].src.parent_path() / name);
         ::kill(::getpid(), SIGKILL);
     }
-    void before_publish(std::size_t index, const FileIdentity& copy) override { _journal.before_publish(index, copy); }
-    void after_item(std::size_t index, const ItemResult& result) override { _journal.after_item(index, result); }
-    void stopped_at(std::size_t index) override { _journal.stopped_at(index); }
-    void finish() override { _journal.finish(); }
-    void taken_back(std::size_t index) override { _journal.taken_back(index); }
-    void undo_through() override { _journal.undo_through(); }
-    bool failed() const noexcept override { return _journal.failed(); }
 
 private:
-    RunJournal& _journal;
     const RenamePlan& _plan;
 };
 

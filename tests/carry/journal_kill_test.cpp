@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "carry_fixture.h"
+#include "journal_forwarder.h"
 #include "carry/carry_ways.h"
 #include "carry/journal/newest_journal.h"
 #include "carry/journal/run_journal.h"
@@ -70,42 +71,33 @@ struct KillPoint {
 }
 
 // Hands everything on to a run's journal, and kills the process at `at`.
-class KillAt final : public RunRecorder {
+class KillAt final : public testing::ForwardToJournal {
 public:
-    KillAt(RunJournal& journal, KillPoint at) : _journal(journal), _at(at) {}
+    KillAt(RunJournal& journal, KillPoint at) : ForwardToJournal(journal), _at(at) {}
 
-    std::size_t batch_end(std::size_t first) const noexcept override { return _journal.batch_end(first); }
     void before_items(std::size_t first, std::span<const std::optional<FileIdentity>> sources) override
     {
         _kill_if(Moment::announcing, first);
-        _journal.before_items(first, sources);
+        ForwardToJournal::before_items(first, sources);
         _kill_if(Moment::announced, first);
-    }
-    void before_temporary(std::size_t index, const std::filesystem::path& name) override
-    {
-        _journal.before_temporary(index, name);
     }
     void before_publish(std::size_t index, const FileIdentity& copy) override
     {
-        _journal.before_publish(index, copy);
+        ForwardToJournal::before_publish(index, copy);
         _kill_if(Moment::publishing, index);
     }
     void after_item(std::size_t index, const ItemResult& result) override
     {
         _kill_if(Moment::outcome_due, index);
-        _journal.after_item(index, result);
+        ForwardToJournal::after_item(index, result);
         _kill_if(Moment::recorded, index);
     }
-    void stopped_at(std::size_t index) override { _journal.stopped_at(index); }
     void finish() override
     {
         _kill_if(Moment::finishing, 0);
-        _journal.finish();
+        ForwardToJournal::finish();
         _kill_if(Moment::finished, 0);
     }
-    void taken_back(std::size_t index) override { _journal.taken_back(index); }
-    void undo_through() override { _journal.undo_through(); }
-    bool failed() const noexcept override { return _journal.failed(); }
 
 private:
     void _kill_if(Moment moment, std::size_t index) const
@@ -115,7 +107,6 @@ private:
         }
     }
 
-    RunJournal& _journal;
     KillPoint _at;
 };
 
